@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test.
+# --sanitize: the same in a second build tree with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh"
+dir="$root/build"
+opts=(-DGAME_WERROR=ON)
+if [ "${1:-}" = "--sanitize" ]; then
+  dir="$root/build-asan"
+  opts+=(-DGAME_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+"$root/scripts/build.sh" "$dir" "${opts[@]}"
+cd "$dir"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600
