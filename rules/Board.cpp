@@ -26,7 +26,8 @@ std::unique_ptr<Board> Board::CreateBoard(const std::vector<int>& mapNumbers) {
     for (const int number : mapNumbers) {
         // Map numbers come from saved games and from peers: refuse what no template answers.
         if (number < FirstMapNumber || number > LastMapNumber) {
-            engine::Log::Error("CreateBoard: map number " + std::to_string(number) + " is not between 1 and 7.");
+            engine::Log::Error("CreateBoard: map number " + std::to_string(number) +
+                               " is not between 1 and 7.");
             return nullptr;
         }
         const std::string path = MapTemplateRegistry::PathOfMapNumber(number);
@@ -46,7 +47,9 @@ std::unique_ptr<Board> Board::CreateBoard(const std::vector<int>& mapNumbers) {
     return board;
 }
 
-std::unique_ptr<Board> Board::CreateDefaultBoard() { return CreateBoard({1}); }
+std::unique_ptr<Board> Board::CreateDefaultBoard() {
+    return CreateBoard({1});
+}
 
 std::unique_ptr<Board> Board::GetLogicCopyOfBoard(const Board* boardToCopy) {
     if (boardToCopy == nullptr) return nullptr;

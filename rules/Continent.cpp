@@ -18,7 +18,9 @@ Continent::~Continent() = default;
 
 void Continent::AddRegion(std::unique_ptr<Region> region) {
     region->OnRegionOwnerHasChanged.Subscribe(
-        [this](Region* r, int newOwnerId, int previousOwnerId) { OnRegionOwnerHasChanged(r, newOwnerId, previousOwnerId); },
+        [this](Region* r, int newOwnerId, int previousOwnerId) {
+            OnRegionOwnerHasChanged(r, newOwnerId, previousOwnerId);
+        },
         this);
     regions.push_back(region.get());
     ownedRegions.push_back(std::move(region));
@@ -35,8 +37,8 @@ int Continent::GetIdOfRegionOnContinent(const Region* region) const {
 }
 
 int Continent::GetRegionsNumberControlledByPlayer(int playerId) const {
-    return static_cast<int>(
-        std::count_if(regions.begin(), regions.end(), [&](const Region* r) { return r->RegionOwnerId() == playerId; }));
+    return static_cast<int>(std::count_if(regions.begin(), regions.end(),
+                                          [&](const Region* r) { return r->RegionOwnerId() == playerId; }));
 }
 
 std::array<int, 5> Continent::GetOwnedRegionsNumberArray() const {
@@ -65,15 +67,20 @@ void Continent::CheckForNewOwner() {
     if (continentOwnerId != previous) OnContinentOwnerHasChanged.Raise(this, continentOwnerId, previous);
 }
 
-void Continent::OnRegionOwnerHasChanged(Region*, int, int) { CheckForNewOwner(); }
+void Continent::OnRegionOwnerHasChanged(Region*, int, int) {
+    CheckForNewOwner();
+}
 
-std::unique_ptr<Continent> Continent::GetLogicCopyOfContinent(const Continent& continentToCopy, Map* parentMap) {
-    auto copy = std::make_unique<Continent>(continentToCopy.name, parentMap != nullptr ? parentMap : continentToCopy.map);
+std::unique_ptr<Continent> Continent::GetLogicCopyOfContinent(const Continent& continentToCopy,
+                                                              Map* parentMap) {
+    auto copy = std::make_unique<Continent>(continentToCopy.name,
+                                            parentMap != nullptr ? parentMap : continentToCopy.map);
     copy->victoryPointsForContinent = continentToCopy.victoryPointsForContinent;
     copy->continentOwnerId = continentToCopy.continentOwnerId;
     copy->ownedRegions.reserve(continentToCopy.regions.size());
     copy->regions.reserve(continentToCopy.regions.size());
-    for (const Region* r : continentToCopy.regions) copy->AddRegion(Region::GetLogicCopyOfRegion(*r, copy.get()));
+    for (const Region* r : continentToCopy.regions)
+        copy->AddRegion(Region::GetLogicCopyOfRegion(*r, copy.get()));
     return copy;
 }
 

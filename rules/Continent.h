@@ -47,7 +47,8 @@ public:
     // Handler of the regions' owner events.
     void OnRegionOwnerHasChanged(Region* region, int newOwnerId, int previousOwnerId);
 
-    static std::unique_ptr<Continent> GetLogicCopyOfContinent(const Continent& continentToCopy, Map* parentMap);
+    static std::unique_ptr<Continent> GetLogicCopyOfContinent(const Continent& continentToCopy,
+                                                              Map* parentMap);
     void FixReferencesToCurrentTree();
 
     engine::Event<Continent*, int, int> OnContinentOwnerHasChanged;

@@ -17,9 +17,10 @@ std::unique_ptr<Map> Map::FromTemplate(const MapTemplate& data, Board* board, st
     for (const MapContinentTemplate& c : data.continents) {
         for (const MapRegionTemplate& r : c.regions) {
             for (const MapConnection& link : r.connections) {
-                const bool known = link.continent >= 0 && link.continent < static_cast<int>(data.continents.size()) &&
-                                   link.region >= 0 &&
-                                   link.region < static_cast<int>(data.continents[link.continent].regions.size());
+                const bool known =
+                    link.continent >= 0 && link.continent < static_cast<int>(data.continents.size()) &&
+                    link.region >= 0 &&
+                    link.region < static_cast<int>(data.continents[link.continent].regions.size());
                 if (!known) {
                     if (error != nullptr) {
                         *error = "region \"" + r.name + "\" of \"" + c.name + "\" links to continent " +
@@ -47,7 +48,8 @@ std::unique_ptr<Map> Map::FromTemplate(const MapTemplate& data, Board* board, st
         for (std::size_t r = 0; r < regions.size(); ++r) {
             Region* source = map->continents[c]->GetRegion(static_cast<int>(r));
             for (const MapConnection& link : regions[r].connections) {
-                source->AddNewConncection(map->continents[link.continent]->GetRegion(link.region), link.overWater);
+                source->AddNewConncection(map->continents[link.continent]->GetRegion(link.region),
+                                          link.overWater);
             }
         }
     }

@@ -25,7 +25,8 @@ public:
     Map& operator=(const Map&) = delete;
 
     // The map of a template, or nothing (and the reason) when a link leads to a region the map lacks.
-    static std::unique_ptr<Map> FromTemplate(const MapTemplate& data, Board* board, std::string* error = nullptr);
+    static std::unique_ptr<Map> FromTemplate(const MapTemplate& data, Board* board,
+                                             std::string* error = nullptr);
 
     std::string name;
 

@@ -33,7 +33,8 @@ std::string MapTemplateRegistry::PathOfMapNumber(int number) {
 std::shared_ptr<const MapTemplate> MapTemplateRegistry::Get(const std::string& path, std::string* error) {
     State& s = Registry();
     std::lock_guard lock(s.mutex);
-    if (const auto o = s.overrides.find(path); o != s.overrides.end() && !o->second.empty()) return o->second.back();
+    if (const auto o = s.overrides.find(path); o != s.overrides.end() && !o->second.empty())
+        return o->second.back();
     if (const auto c = s.cache.find(path); c != s.cache.end()) return c->second;
 
     const std::string prefix = kPathPrefix;

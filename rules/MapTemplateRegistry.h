@@ -23,13 +23,13 @@ public:
 
     // While alive, the path answers this template instead of its file. Overrides of one path nest.
     class ScopedOverride {
-    public:
+      public:
         ScopedOverride(std::string path, MapTemplate data);
         ~ScopedOverride();
         ScopedOverride(const ScopedOverride&) = delete;
         ScopedOverride& operator=(const ScopedOverride&) = delete;
 
-    private:
+      private:
         std::string path_;
         std::shared_ptr<const MapTemplate> data_;
     };

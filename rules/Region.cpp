@@ -217,7 +217,8 @@ int Region::RemoveTroopsOfPlayerFromRegion(int playerId, int numberOfRemovedTroo
     }
     ownedTroops[playerId] = WrapAdd(ownedTroops[playerId], -numberOfRemovedTroops);
     if (ownedTroops[playerId] < 0) {
-        debugErrorMessage("Negative Number Of troops in region! 0 value to number of troops will be assigned.");
+        debugErrorMessage(
+            "Negative Number Of troops in region! 0 value to number of troops will be assigned.");
         ownedTroops[playerId] = 0;
     }
     checkForNewOwner();
@@ -236,8 +237,8 @@ int Region::AddCityOfPlayerToRegion(int playerId, int numberOfNewCities) {
         return ownedCities[playerId];
     }
     if (!CanPlayerBuildCityInRegion(playerId)) {
-        debugErrorMessage("Gracz " + std::to_string(playerId) + " nie moze budowac miasta w regionie: " +
-                          GetStringId());
+        debugErrorMessage("Gracz " + std::to_string(playerId) +
+                          " nie moze budowac miasta w regionie: " + GetStringId());
         return ownedCities[playerId];
     }
     if (!IsAnyCityInRegion()) firstCityPlayerIndex = playerId;
@@ -319,8 +320,8 @@ FullRegionID Region::GetFullRegionID() const {
     const int regionId = continent->GetIdOfRegionOnContinent(this);
     if (map == nullptr) return FullRegionID(-1, -1, regionId);
     const Board* board = map->GetBoard();
-    return FullRegionID(board != nullptr ? board->GetIdOfMapOnBoard(map) : -1, map->GetIdOfContinentOnMap(continent),
-                        regionId);
+    return FullRegionID(board != nullptr ? board->GetIdOfMapOnBoard(map) : -1,
+                        map->GetIdOfContinentOnMap(continent), regionId);
 }
 
 std::string Region::GetStringId() const {
@@ -340,8 +341,8 @@ void Region::OnMouseUpAsButton() {
 }
 
 std::unique_ptr<Region> Region::GetLogicCopyOfRegion(const Region& regionToCopy, Continent* parentContinent) {
-    auto copy = std::make_unique<Region>(regionToCopy.name,
-                                         parentContinent != nullptr ? parentContinent : regionToCopy.continent);
+    auto copy = std::make_unique<Region>(
+        regionToCopy.name, parentContinent != nullptr ? parentContinent : regionToCopy.continent);
     copy->hasGoodToken = regionToCopy.hasGoodToken;
     copy->isStartCity = regionToCopy.isStartCity;
     copy->coinsInRegionOnStart = regionToCopy.coinsInRegionOnStart;
@@ -364,7 +365,8 @@ void Region::FixReferencesToCurrentTree() {
     const Board* board = map != nullptr ? map->GetBoard() : nullptr;
     for (Connection& c : connections) {
         Region* target = nullptr;
-        if (board != nullptr && c.TargetRegion() != nullptr) target = board->GetRegion(c.TargetRegion()->GetFullRegionID());
+        if (board != nullptr && c.TargetRegion() != nullptr)
+            target = board->GetRegion(c.TargetRegion()->GetFullRegionID());
         c = Connection(target, c.IsOverWaterConnection());
     }
 }

@@ -27,7 +27,8 @@ public:
     using PlayerCounts = std::array<int, PlayerSlots>;
 
     using OnRegionClickedHandler = std::function<void(Region* clickedRegion)>;
-    using OnRegionOwnerHasChangedHandler = std::function<void(Region* region, int newOwnerId, int previousOwnerId)>;
+    using OnRegionOwnerHasChangedHandler =
+        std::function<void(Region* region, int newOwnerId, int previousOwnerId)>;
     using OnCoinsTakenInRegionHandler = std::function<void(Region* region)>;
 
     // Keys of the region's snapshot in a saved game.
@@ -113,7 +114,9 @@ public:
     // Scratch counts of the computer players.
     void UpdateOwnedTroopsCopyToCurrentState() { OwnedTroopsCopy = ownedTroops; }
     void UpdateOwnedCitiesCopyToCurrentState() { OwnedCitiesCopy = ownedCities; }
-    void UpdateNumberOfCoinsInRegionCopyToCurrentState() { NumberOfCoinsInRegionCopy = numberOfCoinsInRegion; }
+    void UpdateNumberOfCoinsInRegionCopyToCurrentState() {
+        NumberOfCoinsInRegionCopy = numberOfCoinsInRegion;
+    }
     bool SaveOwnedTroopsCopyAsCurrent();
 
     // Identity and diagnostics.
@@ -126,7 +129,8 @@ public:
 
     // Logic copy: template data, counts, tokens and owner carried over; links still lead to the source's
     // tree until FixReferencesToCurrentTree re-points them into this region's own board.
-    static std::unique_ptr<Region> GetLogicCopyOfRegion(const Region& regionToCopy, Continent* parentContinent);
+    static std::unique_ptr<Region> GetLogicCopyOfRegion(const Region& regionToCopy,
+                                                        Continent* parentContinent);
     void FixReferencesToCurrentTree();
 
     // Saved-game snapshot.

@@ -35,8 +35,8 @@ TEST(Board, RegionsComeInBoardOrderAndTheirAddressesLeadBack) {
     EXPECT_EQ(board->Maps()[1]->GetBoard(), board.get());
 
     const std::vector<Region*> regions = board->GetRegions();
-    EXPECT_EQ(Names(regions), (std::vector<std::string>{"West 0", "West 1", "West 2", "East 0", "East 1", "East 2",
-                                                        "North 0", "North 1", "South 0"}));
+    EXPECT_EQ(Names(regions), (std::vector<std::string>{"West 0", "West 1", "West 2", "East 0", "East 1",
+                                                        "East 2", "North 0", "North 1", "South 0"}));
     const std::vector<FullRegionID> expected = {{0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {0, 1, 0}, {0, 1, 1},
                                                 {0, 1, 2}, {1, 0, 0}, {1, 0, 1}, {1, 1, 0}};
     std::unordered_map<FullRegionID, Region*> byId;
@@ -57,8 +57,14 @@ TEST(Board, RegionsComeInBoardOrderAndTheirAddressesLeadBack) {
 
 TEST(Board, LookupsOutOfRangeAnswerNone) {
     auto board = SyntheticMaps::CreateBoard({1, 2});
-    const FullRegionID misses[] = {FullRegionID::InvalidID(), {2, 0, 0}, {-1, 0, 0}, {0, 2, 0},
-                                   {0, -1, 0},                {0, 0, 3}, {0, 0, -1}, {1, 1, 1}};
+    const FullRegionID misses[] = {FullRegionID::InvalidID(),
+                                   {2, 0, 0},
+                                   {-1, 0, 0},
+                                   {0, 2, 0},
+                                   {0, -1, 0},
+                                   {0, 0, 3},
+                                   {0, 0, -1},
+                                   {1, 1, 1}};
     for (const FullRegionID& id : misses) {
         EXPECT_EQ(board->GetRegion(id), nullptr) << id.mapId << "," << id.continentId << "," << id.regionId;
     }
@@ -130,11 +136,10 @@ TEST(Continent, OwnerIsThePlurality) {
         int continentOwner;
     };
     const Case cases[] = {
-        {{0, 0, 1, 1, 2}, -1},    // 2, 2, 1
-        {{0, 0, 1, 2, -1}, 0},    // 2, 1, 1
-        {{-1, -1, 3, -1, -1}, 3}, // a single owned region
-        {{-1, -1, -1, -1, -1}, -1},
-        {{0, 1, 2, 2, -1}, 2},    // a later, higher count beats an earlier tie
+        {{0, 0, 1, 1, 2}, -1},                              // 2, 2, 1
+        {{0, 0, 1, 2, -1}, 0},                              // 2, 1, 1
+        {{-1, -1, 3, -1, -1}, 3},                           // a single owned region
+        {{-1, -1, -1, -1, -1}, -1}, {{0, 1, 2, 2, -1}, 2},  // a later, higher count beats an earlier tie
         {{4, 4, 4, 0, 0}, 4},
     };
     for (const Case& c : cases) {
@@ -142,7 +147,8 @@ TEST(Continent, OwnerIsThePlurality) {
         ASSERT_NE(board, nullptr);
         Continent* continent = board->GetContinents().front();
         for (int i = 0; i < 5; ++i) {
-            if (c.regionOwners[i] >= 0) continent->GetRegion(i)->AddTroopsOfPlayerToRegion(c.regionOwners[i], 1);
+            if (c.regionOwners[i] >= 0)
+                continent->GetRegion(i)->AddTroopsOfPlayerToRegion(c.regionOwners[i], 1);
         }
         EXPECT_EQ(continent->GetWinningPlayerOnContinent(), c.continentOwner) << c.continentOwner;
         continent->CheckForNewOwner();
@@ -160,7 +166,9 @@ TEST(Continent, OwnerEventCarriesContinentNewAndPreviousOwner) {
         bool operator==(const Change&) const = default;
     };
     std::vector<Change> changes;
-    west->OnContinentOwnerHasChanged.Subscribe([&](Continent* c, int now, int before) { changes.push_back({c, now, before}); });
+    west->OnContinentOwnerHasChanged.Subscribe([&](Continent* c, int now, int before) {
+        changes.push_back({c, now, before});
+    });
     west->GetRegion(0)->AddTroopsOfPlayerToRegion(1, 1);
     west->GetRegion(1)->AddTroopsOfPlayerToRegion(2, 1);
     west->GetRegion(2)->AddTroopsOfPlayerToRegion(2, 1);
@@ -196,7 +204,8 @@ TEST(Connection, MadeWithoutATargetLogsAndStillExists) {
     Connection c(nullptr, true);
     EXPECT_EQ(c.TargetRegion(), nullptr);
     EXPECT_TRUE(c.IsOverWaterConnection());
-    EXPECT_EQ(log.Errors(), std::vector<std::string>{"Podano null jako targetRegion przy tworzeniu nowego połączenia"});
+    EXPECT_EQ(log.Errors(),
+              std::vector<std::string>{"Podano null jako targetRegion przy tworzeniu nowego połączenia"});
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -26,8 +25,8 @@ protected:
     void SetUp() override {
         previous = MapTemplateRegistry::AssetsDirectory();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        assets = fs::temp_directory_path() /
-                 ("board-assets-" + std::to_string(::getpid()) + "-" + info->name());
+        assets =
+            fs::temp_directory_path() / ("board-assets-" + std::to_string(::getpid()) + "-" + info->name());
         fs::remove_all(assets);
         fs::create_directories(assets / "maps");
         MapTemplateRegistry::SetAssetsDirectory(assets.string());
@@ -68,8 +67,9 @@ TEST_F(CreateBoardTest, RefusesNumbersNoTemplateAnswers) {
         {{8}, "CreateBoard: map number 8 is not between 1 and 7."},
         {{-1}, "CreateBoard: map number -1 is not between 1 and 7."},
         {{1, 2147483647}, "CreateBoard: map number 2147483647 is not between 1 and 7."},
-        {{1, 5}, "CreateBoard: map template \"Maps/Map 05\" did not load: cannot open " +
-                     (assets / "maps" / "map05.json").string()},
+        {{1, 5},
+         "CreateBoard: map template \"Maps/Map 05\" did not load: cannot open " +
+             (assets / "maps" / "map05.json").string()},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -98,10 +98,12 @@ TEST_F(CreateBoardTest, RefusesTemplatesTheBoardCannotUse) {
     };
     const Case cases[] = {
         {1, "CreateBoard: map template \"Maps/Map 01\" did not load: it is the template of map 6"},
-        {2, "CreateBoard: map template \"Maps/Map 02\" did not load: region \"East 2\" of \"East\" links to "
-            "continent 2 region 0, which the map lacks"},
-        {3, "CreateBoard: map template \"Maps/Map 03\" did not load: region \"West 0\" of \"West\" links to "
-            "continent 1 region 3, which the map lacks"},
+        {2,
+         "CreateBoard: map template \"Maps/Map 02\" did not load: region \"East 2\" of \"East\" links to "
+         "continent 2 region 0, which the map lacks"},
+        {3,
+         "CreateBoard: map template \"Maps/Map 03\" did not load: region \"West 0\" of \"West\" links to "
+         "continent 1 region 3, which the map lacks"},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -158,8 +160,9 @@ TEST_F(CreateBoardTest, OverridesStandInForAPathAndNest) {
     }
     LogCapture log;
     EXPECT_EQ(Board::CreateBoard({7}), nullptr);
-    EXPECT_EQ(log.Errors(), std::vector<std::string>{
-                                "CreateBoard: map template \"Maps/Map 07\" did not load: it is the template of map 4"});
+    EXPECT_EQ(log.Errors(),
+              std::vector<std::string>{
+                  "CreateBoard: map template \"Maps/Map 07\" did not load: it is the template of map 4"});
 }
 
 TEST_F(CreateBoardTest, DefaultBoardIsMapOne) {

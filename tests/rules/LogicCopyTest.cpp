@@ -59,7 +59,8 @@ TEST_F(LogicCopyTest, CarriesTheStateOverUnderTheSameAddresses) {
     ASSERT_EQ(copyContinents.size(), liveContinents.size());
     for (std::size_t c = 0; c < liveContinents.size(); ++c) {
         EXPECT_EQ(copyContinents[c]->name, liveContinents[c]->name);
-        EXPECT_EQ(copyContinents[c]->GetWinningPlayerOnContinent(), liveContinents[c]->GetWinningPlayerOnContinent());
+        EXPECT_EQ(copyContinents[c]->GetWinningPlayerOnContinent(),
+                  liveContinents[c]->GetWinningPlayerOnContinent());
         EXPECT_EQ(copyContinents[c]->GetVictoryPointsNumberForControllingContinent(),
                   liveContinents[c]->GetVictoryPointsNumberForControllingContinent());
         EXPECT_EQ(copyContinents[c]->Importance, 0.0);
@@ -144,7 +145,7 @@ TEST_F(LogicCopyTest, IsIndependentOfTheLiveBoard) {
     east0.AddTroopsOfPlayerToRegion(2, 5);
     copy->GetRegion({1, 1, 0})->TakeAllCoins();
     copy->Maps()[0]->OnMouseUpAsButton();
-    EXPECT_EQ(copy->GetContinents()[1]->GetWinningPlayerOnContinent(), -1);  // East 0: 2, East 1: 3
+    EXPECT_EQ(copy->GetContinents()[1]->GetWinningPlayerOnContinent(), -1);     // East 0: 2, East 1: 3
     east0.GetListOfNeighbours(false).front()->AddTroopsOfPlayerToRegion(2, 3);  // East 1, through a copy link
     EXPECT_EQ(copy->GetContinents()[1]->GetWinningPlayerOnContinent(), 2);
     EXPECT_EQ(liveEvents, 0);

@@ -254,10 +254,11 @@ TEST_F(RegionTest, OverRemovalEndsAtZeroArmiesButLeavesNegativeCities) {
     EXPECT_EQ(r.RegionOwnerId(), -1);  // city 1 against army 1
     EXPECT_EQ(r.RemoveCityOfPlayerFromRegion(0, 2), -1);
     EXPECT_EQ(r.RegionOwnerId(), 1);
-    EXPECT_EQ(log.Errors(),
-              (std::vector<std::string>{
-                  "Negative Number Of troops in region! 0 value to number of troops will be assigned." + Suffix(r),
-                  "Negative Number Of cities in region!" + Suffix(r)}));
+    EXPECT_EQ(
+        log.Errors(),
+        (std::vector<std::string>{
+            "Negative Number Of troops in region! 0 value to number of troops will be assigned." + Suffix(r),
+            "Negative Number Of cities in region!" + Suffix(r)}));
 }
 
 TEST_F(RegionTest, RemovingTheFirstBuildersLastCityClearsTheFirstCity) {
@@ -337,7 +338,8 @@ TEST_F(RegionTest, ScratchTroopsAreWrittenBackOnlyWhenNotNegative) {
     LogCapture log;
     EXPECT_FALSE(r.SaveOwnedTroopsCopyAsCurrent());
     EXPECT_EQ(r.GetNumberOfTroopsOfPlayerInRegion(1), 0);
-    EXPECT_EQ(log.Errors(), std::vector<std::string>{"Próba przypisania ujemnej ilości graczy w regionie!" + Suffix(r)});
+    EXPECT_EQ(log.Errors(),
+              std::vector<std::string>{"Próba przypisania ujemnej ilości graczy w regionie!" + Suffix(r)});
 }
 
 TEST_F(RegionTest, SnapshotRestoresCountsAndRechecksOwners) {
@@ -350,7 +352,9 @@ TEST_F(RegionTest, SnapshotRestoresCountsAndRechecksOwners) {
     auto fresh = SyntheticMaps::CreateBoard({1, 2});
     Region& target = *fresh->GetRegion(r.GetFullRegionID());
     std::vector<OwnerEvent> events;
-    target.OnRegionOwnerHasChanged.Subscribe([&](Region* region, int now, int before) { events.push_back({region, now, before}); });
+    target.OnRegionOwnerHasChanged.Subscribe([&](Region* region, int now, int before) {
+        events.push_back({region, now, before});
+    });
     target.SetupRegionFromDictionary(nullptr);
     EXPECT_TRUE(events.empty());
     target.SetupRegionFromDictionary(&saved);

@@ -12,8 +12,12 @@ MapRegionTemplate MakeRegion(std::string name, std::vector<MapConnection> links)
     return r;
 }
 
-MapConnection Land(int continent, int region) { return {continent, region, false}; }
-MapConnection Water(int continent, int region) { return {continent, region, true}; }
+MapConnection Land(int continent, int region) {
+    return {continent, region, false};
+}
+MapConnection Water(int continent, int region) {
+    return {continent, region, true};
+}
 
 }  // namespace
 
