@@ -104,6 +104,19 @@ std::optional<int64_t> Object::EnumValue() const {
     return members[0].primitive.AsInt64();
 }
 
+MemberType Object::RuntimeType() const {
+    switch (kind) {
+    case Kind::String: return MemberType::String();
+    case Kind::Class:
+        if (!info) return MemberType::Object();
+        return info->IsSystem() ? MemberType::SystemClass(info->name) : MemberType::Class(info->name, info->library);
+    case Kind::Array:
+        if (lengths.size() == 1 && arrayType == BinaryArrayType::Single) return elementType.Array();
+        break;
+    }
+    return MemberType::Object();
+}
+
 std::optional<std::vector<int32_t>> Object::Int32Elements() const {
     if (!IsArray() || elementType.binaryType != BinaryType::Primitive ||
         elementType.primitive != PrimitiveType::Int32) {
@@ -169,9 +182,17 @@ ClassBuilder Graph::Build(std::string name, std::string library) {
     return ClassBuilder(*this, std::move(name), std::move(library));
 }
 
+Object* Graph::Shared(const std::string& key) const {
+    auto it = shared_.find(key);
+    return it == shared_.end() ? nullptr : it->second;
+}
+
+void Graph::SetShared(const std::string& key, Object* object) { shared_[key] = object; }
+
 void Graph::Clear() {
     root = nullptr;
     interned_.clear();
+    shared_.clear();
     objects_.clear();
 }
 
@@ -218,6 +239,7 @@ ClassBuilder& ClassBuilder::Enum(std::string name, const std::string& enumName, 
 }
 
 ClassBuilder& ClassBuilder::Ref(std::string name, MemberType type, Object* o) {
+    if (o && !o->IsString() && type.binaryType == BinaryType::Object) type = o->RuntimeType();
     return Member(std::move(name), std::move(type), Value::Ref(o));
 }
 

@@ -108,6 +108,8 @@ public:
 
     // The value of an enumeration object ("value__"), when this is one.
     std::optional<int64_t> EnumValue() const;
+    // The type this object is named by where a slot holds it ("Int32[]" is a primitive array of Int32).
+    MemberType RuntimeType() const;
     // Elements of a primitive Int32 array.
     std::optional<std::vector<int32_t>> Int32Elements() const;
 };
@@ -138,11 +140,16 @@ public:
     Object* NewInt32Array(const std::vector<int32_t>& values);
     ClassBuilder Build(std::string name, std::string library);
 
+    // Objects the platform keeps one of per key (the empty item array of every list of one type).
+    Object* Shared(const std::string& key) const;
+    void SetShared(const std::string& key, Object* object);
+
     void Clear();
 
 private:
     std::vector<std::unique_ptr<Object>> objects_;
     std::unordered_map<std::string, Object*> interned_;
+    std::unordered_map<std::string, Object*> shared_;
 };
 
 // Builds a class object member by member, in member order:
@@ -161,7 +168,8 @@ public:
     ClassBuilder& StringRef(std::string name, Object* text);
     // An enumeration member of class `enumName` in the builder's library.
     ClassBuilder& Enum(std::string name, const std::string& enumName, int32_t v);
-    // An object member (null when `o` is null) declared as `type`.
+    // An object member (null when `o` is null) declared as `type`. Declared as a general object and
+    // holding a class or array, it is typed as the value's own type, as the formatter types it.
     ClassBuilder& Ref(std::string name, MemberType type, Object* o);
     ClassBuilder& ValueType();
     Object* Done();
