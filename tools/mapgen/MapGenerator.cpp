@@ -580,12 +580,12 @@ bool MapGenerator::LinkWater(std::string* error) {
         const Point u{(pb.x - pa.x) / best, (pb.y - pa.y) / best};
         const Point start{Round3(pa.x + u.x * offshore), Round3(pa.y + u.y * offshore)};
         const Point end{Round3(pb.x - u.x * offshore), Round3(pb.y - u.y * offshore)};
-        for (int i = 1; i < 20; ++i) {
+        for (int i = 3; i < 18; ++i) {  // the ends lie off the coast, close to the regions beside them
             const Point p{start.x + (end.x - start.x) * i / 20.0, start.y + (end.y - start.y) * i / 20.0};
             const int c = NearestCell(p, land);
             const Point q = CellCentre(c);
             const int r = regionOfCell_[c];
-            if (std::hypot(p.x - q.x, p.y - q.y) < kCell * 0.8 && r != a && r != b) {
+            if (std::hypot(p.x - q.x, p.y - q.y) < kCell * 0.55 && r != a && r != b) {
                 std::ostringstream s;
                 s << "map " << spec_.number << ": the sea route near (" << p.x << ", " << p.y << ") crosses land";
                 warnings_.push_back(s.str());

@@ -125,8 +125,22 @@ bool Draw(const MapTemplate& map, const std::string& path) {
 
     for (size_t ci = 0; ci < map.continents.size(); ++ci) {
         const SDL_Color base = kContinentColours[ci % std::size(kContinentColours)];
-        for (size_t ri = 0; ri < map.continents[ci].regions.size(); ++ri) {
-            const int shade = ri % 2 == 0 ? 0 : -22;
+        // Neighbouring regions of a continent get different shades (greedy colouring over land links).
+        const auto& regions = map.continents[ci].regions;
+        std::vector<int> tone(regions.size(), -1);
+        for (size_t ri = 0; ri < regions.size(); ++ri) {
+            std::vector<bool> used(8, false);
+            for (const auto& link : regions[ri].connections) {
+                if (link.continent == static_cast<int>(ci) && !link.overWater && link.region >= 0 &&
+                    link.region < static_cast<int>(regions.size()) && tone[link.region] >= 0) {
+                    used[tone[link.region] % 8] = true;
+                }
+            }
+            tone[ri] = 0;
+            while (tone[ri] < 7 && used[tone[ri]]) ++tone[ri];
+        }
+        for (size_t ri = 0; ri < regions.size(); ++ri) {
+            const int shade = -14 * tone[ri];
             const SDL_Color c{static_cast<Uint8>(std::max(0, base.r + shade)),
                               static_cast<Uint8>(std::max(0, base.g + shade)),
                               static_cast<Uint8>(std::max(0, base.b + shade)), 255};
