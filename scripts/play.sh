@@ -4,4 +4,4 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 "$root/scripts/build.sh" "$root/build" -DGAME_BUILD_TESTS=OFF
-exec "$root/build/tools/mapinfo" "$@"
+exec "$root/build/game" "$@"
