@@ -456,7 +456,8 @@ GameObject* Instantiate(const Template* source, Vector3 position, GameObject* pa
 }
 
 GameObject* Instantiate(std::string_view path, GameObject* parent) {
-    return Place(Templates::Load(path), nullptr, parent);
+    const Template* source = Templates::Load(path);  // warns when missing
+    return source != nullptr ? Place(source, nullptr, parent) : nullptr;
 }
 
 }  // namespace engine
