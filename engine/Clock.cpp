@@ -26,7 +26,8 @@ bool Clock::runUntil(const std::function<bool()>& predicate, double maxSimSecond
     const double end = time_ + maxSimSeconds;
     while (true) {
         if (predicate && predicate()) return true;
-        if (time_ + 1e-9 >= end || engine_.quitting()) return false;
+        // Half a step of slack: frame times are floats and their sum drifts a little below the limit.
+        if (time_ + dt / 2 >= end || engine_.quitting()) return false;
         step(dt);
     }
 }
