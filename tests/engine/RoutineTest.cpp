@@ -119,13 +119,13 @@ TEST_F(RoutineTest, RoutinesStopWithTheirOwner) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Host* h = GameObject::Create("h")->AddComponent<Host>();
+        Ref<Host> alive(h);
         RoutineHandle running = h->StartRoutine(h->Forever());
         Step(2);
         EXPECT_EQ(h->ticks, 3);
         c.stop(h);
         Step(3);
         EXPECT_FALSE(running.IsRunning());
-        Ref<Host> alive(h);
         if (alive) {
             EXPECT_EQ(h->ticks, 3);
         }
