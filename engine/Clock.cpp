@@ -4,7 +4,6 @@
 
 #include "engine/Engine.h"
 #include "engine/Graphics.h"
-#include "engine/Time.h"
 
 namespace engine {
 
@@ -34,13 +33,6 @@ bool Clock::runUntil(const std::function<bool()>& predicate, double maxSimSecond
 
 void Clock::runFor(double simSeconds) {
     runUntil([] { return false; }, simSeconds);
-}
-
-double Time::time() { return Engine::Current() ? Engine::Current()->clock().time() : 0; }
-float Time::deltaTime() { return Engine::Current() ? Engine::Current()->clock().deltaTime() : 0; }
-std::uint64_t Time::frameCount() { return Engine::Current() ? Engine::Current()->clock().frameCount() : 0; }
-double Time::realtimeSinceStartup() {
-    return Engine::Current() ? Engine::Current()->clock().realtimeSinceStartup() : 0;
 }
 
 }  // namespace engine

@@ -71,7 +71,6 @@ Graphics::~Graphics() {
     fonts_.clear();
     atlases_.clear();
     if (ttfReady_) TTF_Quit();
-    if (lastCapture_ != nullptr) SDL_FreeSurface(lastCapture_);
     ++g_rendererGeneration;
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (target_ != nullptr) SDL_FreeSurface(target_);
@@ -186,10 +185,6 @@ void Graphics::Render(Engine& engine) {
     }
     for (const auto& pass : overlays_) pass(context);
     lastFrame_ = std::move(context.records());
-    if (window_ != nullptr) {
-        if (lastCapture_ != nullptr) SDL_FreeSurface(lastCapture_);
-        lastCapture_ = nullptr;
-    }
     SDL_RenderPresent(renderer_);
 }
 

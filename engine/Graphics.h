@@ -72,6 +72,8 @@ public:
     const std::vector<DrawRecord>& lastFrame() const { return lastFrame_; }
     std::string DumpText() const;
     // The last rendered frame's pixel (window pixels from the top left); transparent black outside.
+    // Headless reads the drawing surface; a window reads its renderer back, which only holds the
+    // frame until the next one starts.
     Color ReadPixel(int x, int y) const;
     bool SaveScreenshot(const std::string& path) const;
 
@@ -90,7 +92,6 @@ private:
     std::string defaultFontPath_;
     std::vector<OverlayPass> overlays_;
     std::vector<DrawRecord> lastFrame_;
-    SDL_Surface* lastCapture_ = nullptr;  // window mode: the frame read back for ReadPixel
 };
 
 }  // namespace engine
