@@ -46,9 +46,9 @@ public:
     static constexpr engine::Color enabledNormalColor = engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
     static constexpr engine::Color enabledHighlightedColor = engine::Color::FromBytes(245, 245, 245);
     static constexpr engine::Color enabledPressedColor = engine::Color::FromBytes(200, 200, 200);
-    static constexpr engine::Color disabledNormalColor = engine::Color::FromBytes(200, 200, 200, 0.5f);
-    static constexpr engine::Color disabledHighlightedColor = engine::Color::FromBytes(190, 190, 190, 0.5f);
-    static constexpr engine::Color disabledPressedColor = engine::Color::FromBytes(145, 145, 145, 0.5f);
+    static constexpr engine::Color disabledNormalColor = engine::Color::FromBytes(200, 200, 200).WithAlpha(0.5f);
+    static constexpr engine::Color disabledHighlightedColor = engine::Color::FromBytes(190, 190, 190).WithAlpha(0.5f);
+    static constexpr engine::Color disabledPressedColor = engine::Color::FromBytes(145, 145, 145).WithAlpha(0.5f);
     static constexpr float colorAplhaValueForSurrenderedPlayer = 0.7f;
     static constexpr engine::Color backgroundColorForSurrenderedState = engine::Color::FromBytes(202, 197, 190);
 

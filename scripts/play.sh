@@ -3,5 +3,5 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
-"$root/scripts/build.sh" "$root/build" -DGAME_BUILD_TESTS=OFF
-exec "$root/build/tools/mapinfo" "$@"
+"$root/scripts/build.sh" "$root/build" -- game
+exec "$root/build/game" "$@"

@@ -5,7 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 dir="$root/build"
-opts=(-DGAME_WERROR=ON)
+opts=(-DGAME_WERROR=ON -DGAME_BUILD_TESTS=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   dir="$root/build-asan"
   opts+=(-DGAME_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)

@@ -92,7 +92,7 @@ TEST(GlobalConsts, Colours) {
     block.fadeDuration = 0.3f;
     const engine::ColorBlock off = GlobalConsts::GetColorBlockForButton(false, block);
     EXPECT_EQ(off.normalColor, GlobalConsts::disabledNormalColor);
-    EXPECT_EQ(off.pressedColor, engine::Color::FromBytes(145, 145, 145, 0.5f));
+    EXPECT_EQ(off.pressedColor, engine::Color::FromBytes(145, 145, 145).WithAlpha(0.5f));
     EXPECT_EQ(off.disabledColor, block.disabledColor);
     EXPECT_EQ(off.fadeDuration, 0.3f);
     EXPECT_EQ(GlobalConsts::GetColorBlockForButton(true, block).highlightedColor, engine::Color::FromBytes(245, 245, 245));

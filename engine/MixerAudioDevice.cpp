@@ -1,0 +1,96 @@
+#include "engine/MixerAudioDevice.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+constexpr int kChannels = 32;
+constexpr int kVoiceStride = 1 << 16;
+int ToMixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+}  // namespace
+
+MixerAudioDevice::MixerAudioDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Warning(std::string("Audio not available: ") + SDL_GetError());
+        return;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Log::Warning(std::string("Audio device not opened: ") + Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    open_ = true;
+    Mix_AllocateChannels(kChannels);
+    uses_.assign(kChannels, 0);
+    volumes_.assign(kChannels, 1.0f);
+}
+
+MixerAudioDevice::~MixerAudioDevice() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::shared_ptr<AudioClip> MixerAudioDevice::LoadClip(const std::string& path) {
+    if (!open_) return nullptr;
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (chunk == nullptr) {
+        Log::Warning("Sound not loaded: " + path + " (" + Mix_GetError() + ")");
+        return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->path = path;
+    clip->name = std::filesystem::path(path).stem().string();
+    clip->data = std::shared_ptr<void>(chunk, [](void* c) {
+        if (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) Mix_FreeChunk(static_cast<Mix_Chunk*>(c));
+    });
+    return clip;
+}
+
+int MixerAudioDevice::Play(const AudioClip& clip, float volume, bool loop) {
+    if (!open_ || !clip.data) return -1;
+    const int channel = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(clip.data.get()), loop ? -1 : 0);
+    if (channel < 0 || channel >= kChannels) return -1;
+    volumes_[static_cast<std::size_t>(channel)] = volume;
+    Mix_Volume(channel, ToMixVolume(volume * master_));
+    return channel + kVoiceStride * (++uses_[static_cast<std::size_t>(channel)] % 1024);
+}
+
+int MixerAudioDevice::ChannelOf(int voice) const {
+    if (!open_ || voice < 0) return -1;
+    const int channel = voice % kVoiceStride;
+    if (channel >= kChannels || voice / kVoiceStride != uses_[static_cast<std::size_t>(channel)] % 1024) return -1;
+    return channel;
+}
+
+void MixerAudioDevice::Stop(int voice) {
+    if (const int channel = ChannelOf(voice); channel >= 0) Mix_HaltChannel(channel);
+}
+
+void MixerAudioDevice::SetVolume(int voice, float volume) {
+    if (const int channel = ChannelOf(voice); channel >= 0) {
+        volumes_[static_cast<std::size_t>(channel)] = volume;
+        Mix_Volume(channel, ToMixVolume(volume * master_));
+    }
+}
+
+bool MixerAudioDevice::IsPlaying(int voice) const {
+    const int channel = ChannelOf(voice);
+    return channel >= 0 && Mix_Playing(channel) != 0;
+}
+
+void MixerAudioDevice::SetMasterVolume(float volume) {
+    master_ = std::clamp(volume, 0.0f, 1.0f);
+    if (!open_) return;
+    for (int c = 0; c < kChannels; ++c) Mix_Volume(c, ToMixVolume(volumes_[static_cast<std::size_t>(c)] * master_));
+}
+
+}  // namespace engine

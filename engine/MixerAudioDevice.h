@@ -1,0 +1,37 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/AudioDevice.h"
+
+namespace engine {
+
+// Sound through SDL_mixer: every clip a chunk, every voice a mixer channel.
+class MixerAudioDevice : public AudioDevice {
+public:
+    MixerAudioDevice();
+    ~MixerAudioDevice() override;
+    MixerAudioDevice(const MixerAudioDevice&) = delete;
+    MixerAudioDevice& operator=(const MixerAudioDevice&) = delete;
+
+    bool ok() const { return open_; }
+
+    std::shared_ptr<AudioClip> LoadClip(const std::string& path) override;
+    int Play(const AudioClip& clip, float volume, bool loop) override;
+    void Stop(int voice) override;
+    void SetVolume(int voice, float volume) override;
+    bool IsPlaying(int voice) const override;
+    void SetMasterVolume(float volume) override;
+    float masterVolume() const override { return master_; }
+
+private:
+    // A voice id is the channel plus a use count, so a reused channel does not answer for an old voice.
+    int ChannelOf(int voice) const;
+
+    bool open_ = false;
+    float master_ = 1;
+    std::vector<int> uses_;
+    std::vector<float> volumes_;
+};
+
+}  // namespace engine

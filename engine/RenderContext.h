@@ -1,0 +1,52 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Color.h"
+#include "engine/DrawRecord.h"
+#include "engine/Vector.h"
+
+struct SDL_Renderer;
+
+namespace engine {
+
+class Camera;
+class Graphics;
+class Texture;
+
+// What a renderer needs while drawing one frame: the target, the camera's mapping from world units to
+// window pixels, and the frame's draw records.
+class RenderContext {
+public:
+    RenderContext(Graphics& graphics, SDL_Renderer* target, const Camera* camera, int width, int height);
+
+    SDL_Renderer* target() const { return target_; }
+    const Camera* camera() const { return camera_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // A world point to window pixels (origin top left, y down).
+    Vector2 WorldToPixel(Vector3 world) const;
+    float pixelsPerUnit() const { return pixelsPerUnit_; }
+
+    // Triangles in window pixels; uv in 0..1 of the texture (ignored without one). Indices may be empty
+    // for a plain triangle list.
+    void DrawTriangles(const std::vector<Vector2>& pixels, const std::vector<Color>& colors,
+                       const std::vector<Vector2>& uv, const std::vector<int>& indices, Texture* texture);
+    // A textured or plain quad from four corners in pixels (bottom-left, bottom-right, top-right, top-left).
+    void DrawQuad(const Vector2 corners[4], Color color, Texture* texture, Vector2 uvMin, Vector2 uvMax);
+
+    void Record(DrawRecord record) { records_.push_back(std::move(record)); }
+    std::vector<DrawRecord>& records() { return records_; }
+
+private:
+    Graphics& graphics_;
+    SDL_Renderer* target_;
+    const Camera* camera_;
+    int width_, height_;
+    Vector3 cameraPosition_;
+    float pixelsPerUnit_ = 1;
+    std::vector<DrawRecord> records_;
+};
+
+}  // namespace engine
