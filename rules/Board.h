@@ -55,10 +55,14 @@ public:
     std::array<int, 5> GetOwnedRegionsNumberArray() const;
     std::array<int, 5> GetOwnedContinentsNumberArray() const;
 
+    // Expires when the board is destroyed; records that cache its regions check it before use.
+    std::weak_ptr<const void> LifeToken() const { return lifeToken; }
+
 private:
     void AddMap(std::unique_ptr<Map> map);
 
     std::vector<std::unique_ptr<Map>> ownedMaps;
     std::vector<Map*> maps;
     MapPoint boardSize{34, 26};
+    std::shared_ptr<const void> lifeToken = std::make_shared<char>();
 };
