@@ -197,7 +197,6 @@ TEST_F(GameStateCardsTest, ShipOnASetWhoseMovesAreDoneCostsACoinAndChangesNothin
     game->exposedCards[0] = MakeCard({A(ActionType::MoveArmies, 1), A(ActionType::BuildCity, 1)});
     ASSERT_TRUE(game->SelectCard(0, 0));
     ASSERT_TRUE(game->MakeMove(Move(0, R(SyntheticMaps::West0), R(SyntheticMaps::West1), 1)));
-    const std::string queue = GameStateSnapshot::Of(*game);
     ASSERT_TRUE(game->MakeMove(MoveInfo::GetAddShipToRegularMovementCardMoveInfo(0)));
     EXPECT_EQ(game->NumberOfExpectedActions(), 1);
     EXPECT_EQ(game->expectedActions->front()->ActionType, ActionType::BuildCity);
