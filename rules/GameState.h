@@ -262,7 +262,7 @@ public:
 
 private:
     // Set-up.
-    bool setupNewSetOfGames(PlayersList newPlayers, std::shared_ptr<::Board> board, bool goodsTokens,
+    bool setupNewSetOfGames(PlayersList&& newPlayers, std::shared_ptr<::Board> board, bool goodsTokens,
                             int gamesToPlay, bool mountainsBuildersSettlersGame, bool multiplayerGame);
     void setNewBoard(std::shared_ptr<::Board> board);
     void initialSetupCards();
