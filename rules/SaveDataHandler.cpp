@@ -84,6 +84,7 @@ void SaveDataHandler::SetPreferenceStore(std::shared_ptr<PreferenceStore> prefer
 void SaveDataHandler::ResetForTests() {
     UsingCustomPrefsFile = false;
     loadedData = false;
+    loadAttempted = false;
     initialized = false;
     data = SaveData();
     store.reset();
@@ -182,7 +183,8 @@ bool SaveDataHandler::LoadPrefsData() {
     InitIfNeeded();
     bool result = true;
     if (UsingCustomPrefsFile) {
-        data = SaveData();
+        // The table is replaced only by a file actually read: a missing or damaged file must not wipe
+        // what was set in memory meanwhile.
         FileStore::EnsureFolder(FileStore::DataFolder());
         result = readCustomFile(GetPathForFile(GetCustomPrefsFileName()));
     }
@@ -317,6 +319,10 @@ bool SaveDataHandler::InitIfNeeded() {
 
 bool SaveDataHandler::InitAndLoadDataIfNeeded() {
     InitIfNeeded();
-    if (!loadedData) LoadPrefsData();
+    // Getters load once; later loads only on request, so they never drop what was set since.
+    if (!loadedData && !loadAttempted) {
+        loadAttempted = true;
+        LoadPrefsData();
+    }
     return initialized;
 }

@@ -95,6 +95,7 @@ private:
     static bool writeCustomFile(const std::string& path);
 
     static inline bool loadedData = false;
+    static inline bool loadAttempted = false;
     static inline bool initialized = false;
     static inline SaveData data;
     static inline std::shared_ptr<PreferenceStore> store;
