@@ -14,9 +14,13 @@
 
 namespace {
 
-std::string str(int value) { return std::to_string(value); }
+std::string str(int value) {
+    return std::to_string(value);
+}
 
-bool validIndex(int index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
+bool validIndex(int index, std::size_t size) {
+    return index >= 0 && static_cast<std::size_t>(index) < size;
+}
 
 }  // namespace
 
@@ -24,8 +28,9 @@ bool validIndex(int index, std::size_t size) { return index >= 0 && static_cast<
 
 GameState::GameState() = default;
 
-GameState::GameState(const NewGameData::PlayersList* playersData, std::shared_ptr<::Board> board, bool goodsTokens,
-                     int gamesToPlay, bool mountainsBuildersSettlersGame, bool multiplayerGame) {
+GameState::GameState(const NewGameData::PlayersList* playersData, std::shared_ptr<::Board> board,
+                     bool goodsTokens, int gamesToPlay, bool mountainsBuildersSettlersGame,
+                     bool multiplayerGame) {
     if (playersData == nullptr || playersData->size() < 2) {
         logError("Nie można zainicjalizować GameState - Błędna lista graczy.");
         return;
@@ -37,14 +42,14 @@ GameState::GameState(const NewGameData::PlayersList* playersData, std::shared_pt
         seats.push_back(std::make_unique<PlayerInfo>(seat.PlayerName, seat.PlayerColor, static_cast<int>(i),
                                                      startMoney, seat.PlayerType));
     }
-    setupNewSetOfGames(std::move(seats), std::move(board), goodsTokens, gamesToPlay, mountainsBuildersSettlersGame,
-                       multiplayerGame);
+    setupNewSetOfGames(std::move(seats), std::move(board), goodsTokens, gamesToPlay,
+                       mountainsBuildersSettlersGame, multiplayerGame);
 }
 
 GameState::GameState(PlayersList players, std::shared_ptr<::Board> board, bool goodsTokens, int gamesToPlay,
                      bool mountainsBuildersSettlersGame, bool multiplayerGame) {
-    setupNewSetOfGames(std::move(players), std::move(board), goodsTokens, gamesToPlay, mountainsBuildersSettlersGame,
-                       multiplayerGame);
+    setupNewSetOfGames(std::move(players), std::move(board), goodsTokens, gamesToPlay,
+                       mountainsBuildersSettlersGame, multiplayerGame);
 }
 
 GameState::GameState(PlayersList players, std::shared_ptr<::Board> board) {
@@ -56,8 +61,9 @@ GameState::GameState(int numberOfPlayers, std::shared_ptr<::Board> board) {
     PlayersList generated;
     const int startMoney = GetStartMoneyForPlayersNumber(numberOfPlayers);
     for (int id = 0; id < numberOfPlayers; ++id) {
-        generated.push_back(std::make_unique<PlayerInfo>("Player" + str(id + 1), PlayerInfo::GetPlayerColorFromIndex(id),
-                                                         id, startMoney, PlayerType::AIEasy));
+        generated.push_back(std::make_unique<PlayerInfo>("Player" + str(id + 1),
+                                                         PlayerInfo::GetPlayerColorFromIndex(id), id,
+                                                         startMoney, PlayerType::AIEasy));
     }
     if (!board) board = ::Board::CreateDefaultBoard();
     setupNewSetOfGames(std::move(generated), std::move(board), true, 1, false, false);
@@ -110,7 +116,8 @@ GameState::GameState(const GameState& other, std::shared_ptr<::Board> board)
         if (!list) return std::nullopt;
         ActionsList copy;
         copy.reserve(list->size());
-        for (const auto& action : *list) copy.push_back(action ? std::make_shared<ActionInfo>(*action) : nullptr);
+        for (const auto& action : *list)
+            copy.push_back(action ? std::make_shared<ActionInfo>(*action) : nullptr);
         return copy;
     };
     expectedActions = copyActions(other.expectedActions);
@@ -129,8 +136,10 @@ GameState::GameState(const GameState& other, std::shared_ptr<::Board> board)
         if (!move) continue;
         auto copy = std::make_shared<MoveInfo>(*move);
         if (copy->ActionData) {
-            if (Region* target = repoint(move->ActionData->TargetRegion())) copy->ActionData->SetTargetRegion(target);
-            if (Region* source = repoint(move->ActionData->SourceRegion())) copy->ActionData->SetSourceRegion(source);
+            if (Region* target = repoint(move->ActionData->TargetRegion()))
+                copy->ActionData->SetTargetRegion(target);
+            if (Region* source = repoint(move->ActionData->SourceRegion()))
+                copy->ActionData->SetSourceRegion(source);
         }
         doneMoves.push_back(std::move(copy));
     }
@@ -147,7 +156,9 @@ GameState::~GameState() {
 
 // ---- The current instance -------------------------------------------------------------------------------
 
-GameState* GameState::GameStateInstance() { return instance_; }
+GameState* GameState::GameStateInstance() {
+    return instance_;
+}
 
 void GameState::CleanInstance() {
     if (instance_ != nullptr && instance_->board_) {
@@ -157,7 +168,9 @@ void GameState::CleanInstance() {
     instance_ = nullptr;
 }
 
-void GameState::ResetInstanceForTests() { instance_ = nullptr; }
+void GameState::ResetInstanceForTests() {
+    instance_ = nullptr;
+}
 
 void GameState::SetThisInstanceAsCurrent(std::shared_ptr<::Board> board) {
     instance_ = this;
@@ -171,10 +184,14 @@ void GameState::SetThisInstanceAsCurrent(std::shared_ptr<::Board> board) {
 
 int GameState::GetStartMoneyForPlayersNumber(int numberOfPlayers) {
     switch (numberOfPlayers) {
-        case 2: return 14;
-        case 3: return 11;
-        case 4: return 9;
-        default: return 8;
+        case 2:
+            return 14;
+        case 3:
+            return 11;
+        case 4:
+            return 9;
+        default:
+            return 8;
     }
 }
 
@@ -194,17 +211,23 @@ std::vector<GoodType> GameState::getGoodTokensStartSet() {
             GoodType::Iron, GoodType::Coal, GoodType::Coal,   GoodType::Ruby,   GoodType::Ruby};
 }
 
-std::shared_ptr<ActionInfo> GameState::BuildersCardAction() { return std::make_shared<ActionInfo>(buildersCardAction); }
+std::shared_ptr<ActionInfo> GameState::BuildersCardAction() {
+    return std::make_shared<ActionInfo>(buildersCardAction);
+}
 
 std::shared_ptr<ActionInfo> GameState::SettlersCardAction() {
     return std::make_shared<ActionInfo>(::ActionType::AddSettlersToActions, 1);
 }
 
-ActionsList GameState::SettlersCardActionsSet() { return {SettlersCardAction()}; }
+ActionsList GameState::SettlersCardActionsSet() {
+    return {SettlersCardAction()};
+}
 
 // ---- Error lines and checks -----------------------------------------------------------------------------
 
-std::string GameState::logError(const std::string& message) { return RuleChecks::logError(message); }
+std::string GameState::logError(const std::string& message) {
+    return RuleChecks::logError(message);
+}
 
 std::string GameState::logErrorCardSelection(const std::string& message, int playerId, int cardId) {
     return RuleChecks::logErrorCardSelection(message, playerId, cardId);
@@ -214,7 +237,9 @@ std::string GameState::logErrorAction(const std::string& message, int playerId, 
     return RuleChecks::logErrorAction(message, playerId, moveInfo);
 }
 
-std::string GameState::logErrorBid(const std::string& message) { return RuleChecks::logErrorBid(message); }
+std::string GameState::logErrorBid(const std::string& message) {
+    return RuleChecks::logErrorBid(message);
+}
 
 std::string GameState::logErrorBid(const std::string& message, int playerId, int amount) {
     return RuleChecks::logErrorBid(message, playerId, amount);
@@ -236,7 +261,9 @@ RuleChecks GameState::ruleChecks() const {
     return checks;
 }
 
-bool GameState::checkGamePhase(::GamePhase expected) const { return ruleChecks().checkGamePhase(expected); }
+bool GameState::checkGamePhase(::GamePhase expected) const {
+    return ruleChecks().checkGamePhase(expected);
+}
 
 bool GameState::checkPlayerAndCard(int playerId, int cardId, bool checkCurrentPlayer) const {
     return ruleChecks().checkPlayerAndCard(playerId, cardId, checkCurrentPlayer);
@@ -256,7 +283,8 @@ bool GameState::checkPlayerId(int playerId) const {
 // ---- Set-up ---------------------------------------------------------------------------------------------
 
 bool GameState::setupNewSetOfGames(PlayersList&& newPlayers, std::shared_ptr<::Board> board, bool goodsTokens,
-                                   int gamesToPlay, bool mountainsBuildersSettlersGame, bool multiplayerGame) {
+                                   int gamesToPlay, bool mountainsBuildersSettlersGame,
+                                   bool multiplayerGame) {
     bool rejected = false;
     if (newPlayers.empty()) {
         logError("Pusta tablica graczy!");
@@ -322,7 +350,9 @@ void GameState::subscribeToBoard() {
     if (!board_) return;
     for (Region* region : board_->GetRegions()) {
         region->OnRegionOwnerHasChanged.Subscribe(
-            [this](Region* r, int newOwnerId, int previousOwnerId) { OnRegionOwnerHasChanged(r, newOwnerId, previousOwnerId); },
+            [this](Region* r, int newOwnerId, int previousOwnerId) {
+                OnRegionOwnerHasChanged(r, newOwnerId, previousOwnerId);
+            },
             this);
     }
     for (Continent* continent : board_->GetContinents()) {
@@ -337,12 +367,14 @@ void GameState::subscribeToBoard() {
 void GameState::unsubscribeFromBoard() {
     if (!board_) return;
     for (Region* region : board_->GetRegions()) region->OnRegionOwnerHasChanged.UnsubscribeAll(this);
-    for (Continent* continent : board_->GetContinents()) continent->OnContinentOwnerHasChanged.UnsubscribeAll(this);
+    for (Continent* continent : board_->GetContinents())
+        continent->OnContinentOwnerHasChanged.UnsubscribeAll(this);
 }
 
 bool GameState::StartNewGameInSet() {
     if (!isCurrentGameEnded_ || isSetOfGamesEnded_) {
-        logError("Nie można rozpocząć nowej gry w aktualnej serii, bo aktualna gra się jeszcze nie zakończyła.");
+        logError(
+            "Nie można rozpocząć nowej gry w aktualnej serii, bo aktualna gra się jeszcze nie zakończyła.");
         return false;
     }
     isCurrentGameEnded_ = false;
@@ -445,14 +477,15 @@ void GameState::RestartGame() {
         player->CleanFinishedGamesResults();
         player->Surrendered = false;
     }
-    setupNewSetOfGames(std::move(players), board_, goodsTokenGame_, gamesAmountInSet_, mountainsBuildersSettlersGame_,
-                       multiplayerGame_);
+    setupNewSetOfGames(std::move(players), board_, goodsTokenGame_, gamesAmountInSet_,
+                       mountainsBuildersSettlersGame_, multiplayerGame_);
 }
 
 // ---- Simple queries -------------------------------------------------------------------------------------
 
 PlayerInfo* GameState::BidWinner() const {
-    return validIndex(bidWinnerID, players.size()) ? players[static_cast<std::size_t>(bidWinnerID)].get() : nullptr;
+    return validIndex(bidWinnerID, players.size()) ? players[static_cast<std::size_t>(bidWinnerID)].get()
+                                                   : nullptr;
 }
 
 PlayerInfo* GameState::PlayerSelectedToStartGame() const {
@@ -461,7 +494,9 @@ PlayerInfo* GameState::PlayerSelectedToStartGame() const {
                : nullptr;
 }
 
-GameState::CardsList GameState::GetExposedCardsList() const { return exposedCards; }
+GameState::CardsList GameState::GetExposedCardsList() const {
+    return exposedCards;
+}
 
 std::shared_ptr<Card> GameState::GetExposedCard(int index) const {
     if (!validIndex(index, exposedCards.size())) {
@@ -492,7 +527,9 @@ int GameState::getNumberOfNotSurrenderedPlayers() const {
         std::count_if(players.begin(), players.end(), [](const auto& p) { return !p->Surrendered; }));
 }
 
-int GameState::GetNumberOfPlayersInGame() const { return getNumberOfNotSurrenderedPlayers(); }
+int GameState::GetNumberOfPlayersInGame() const {
+    return getNumberOfNotSurrenderedPlayers();
+}
 
 std::vector<PlayerInfo*> GameState::GetPlayersInGame() const {
     std::vector<PlayerInfo*> result;
@@ -509,11 +546,13 @@ int GameState::GetNumberOfHumanPlayersInGame() const {
 }
 
 int GameState::GetNumberOfHumanPlayers() const {
-    return static_cast<int>(std::count_if(players.begin(), players.end(),
-                                          [](const auto& p) { return p->PlayerType() == PlayerType::Human; }));
+    return static_cast<int>(std::count_if(
+        players.begin(), players.end(), [](const auto& p) { return p->PlayerType() == PlayerType::Human; }));
 }
 
-bool GameState::IsAnyHumanPlayerInGame() const { return GetNumberOfHumanPlayersInGame() > 0; }
+bool GameState::IsAnyHumanPlayerInGame() const {
+    return GetNumberOfHumanPlayersInGame() > 0;
+}
 
 int GameState::GetNumberOfGoodsLeftOfType(GoodType goodType, bool withUniversal) const {
     int sum = 0;
@@ -531,8 +570,9 @@ int GameState::GetNumberOfGoodsLeftOfType(GoodType goodType, bool withUniversal)
 int GameState::currentPlayerIdOrNone() const {
     if (players.empty()) return -1;
     auto atOrder = [this]() {
-        return validIndex(currentOrderNumber, playersOrder.size()) ? playersOrder[static_cast<std::size_t>(currentOrderNumber)]
-                                                                   : -1;
+        return validIndex(currentOrderNumber, playersOrder.size())
+                   ? playersOrder[static_cast<std::size_t>(currentOrderNumber)]
+                   : -1;
     };
     switch (gamePhase_) {
         case ::GamePhase::Bid:
@@ -540,13 +580,16 @@ int GameState::currentPlayerIdOrNone() const {
                 if (bids[id] == NotBidValue) return static_cast<int>(id);
             }
             return atOrder();
-        case ::GamePhase::SelectPlayerToStartGame: return validIndex(bidWinnerID, players.size()) ? bidWinnerID : -1;
-        default: return atOrder();
+        case ::GamePhase::SelectPlayerToStartGame:
+            return validIndex(bidWinnerID, players.size()) ? bidWinnerID : -1;
+        default:
+            return atOrder();
     }
 }
 
 PlayerInfo* GameState::CurrentPlayer() const {
-    if (gamePhase_ == ::GamePhase::NoPhase) logError("Zażądano aktualnego gracza, ale tak naprawdę nie ma takiego.");
+    if (gamePhase_ == ::GamePhase::NoPhase)
+        logError("Zażądano aktualnego gracza, ale tak naprawdę nie ma takiego.");
     const int id = currentPlayerIdOrNone();
     return validIndex(id, players.size()) ? players[static_cast<std::size_t>(id)].get() : nullptr;
 }
@@ -566,7 +609,8 @@ bool GameState::Bid(int playerIndex, int amount) {
         return false;
     }
     bids[static_cast<std::size_t>(playerIndex)] = amount;
-    gameStateLog.push_back(std::make_shared<const GameStateLog>(GameStateLogType::PlayerBid, playerIndex, amount));
+    gameStateLog.push_back(
+        std::make_shared<const GameStateLog>(GameStateLogType::PlayerBid, playerIndex, amount));
     lastMoveTimeInMiliseconds_ = GlobalConsts::NowTimeInMilliseconds();
     return true;
 }
@@ -581,7 +625,8 @@ int GameState::EndBid(int preferedWinerIndex) {
             if (players[id]->Surrendered) {
                 bid = 0;
             } else {
-                logErrorBid("Nie wszyscy gracze zalicytowali. Nie można zakończyć licytacji!", static_cast<int>(id), -1);
+                logErrorBid("Nie wszyscy gracze zalicytowali. Nie można zakończyć licytacji!",
+                            static_cast<int>(id), -1);
                 return -1;
             }
         }
@@ -605,9 +650,11 @@ int GameState::EndBid(int preferedWinerIndex) {
         } else {
             std::vector<int> candidates;
             for (std::size_t id = 0; id < players.size(); ++id) {
-                if (!players[id]->Surrendered && bids[id] == topBid) candidates.push_back(static_cast<int>(id));
+                if (!players[id]->Surrendered && bids[id] == topBid)
+                    candidates.push_back(static_cast<int>(id));
             }
-            winner = candidates[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+            winner = candidates[static_cast<std::size_t>(
+                engine::Random::Range(0, static_cast<int>(candidates.size())))];
         }
     }
     setupPlayersOrderAfterBid(winner);
@@ -639,7 +686,8 @@ void GameState::moveSurrenderedPlayersToEndInPlayersOrder() {
     const std::size_t n = playersOrder.size();
     for (std::size_t i = n >= 2 ? n - 1 : 0; i-- > 0;) {
         if (!surrenderedAt(i)) continue;
-        for (std::size_t j = i; j + 1 < n && !surrenderedAt(j + 1); ++j) std::swap(playersOrder[j], playersOrder[j + 1]);
+        for (std::size_t j = i; j + 1 < n && !surrenderedAt(j + 1); ++j)
+            std::swap(playersOrder[j], playersOrder[j + 1]);
     }
     setCurrentPlayer(current);
 }
@@ -661,12 +709,13 @@ bool GameState::SelectPlayerToStartGameAfterBid(int playerWhoMakeChoiceID, int s
     }
     if (bidWinnerID == -1 || playerWhoMakeChoiceID != bidWinnerID) {
         logErrorSelectPlayerToStartGame(
-            "Niepoprawny indeks gracza decydującego o wyborze gracza rozpoczynającego.", playerWhoMakeChoiceID);
+            "Niepoprawny indeks gracza decydującego o wyborze gracza rozpoczynającego.",
+            playerWhoMakeChoiceID);
         return false;
     }
     playerSelectedToStartGame = selectedPlayerID;
-    gameStateLog.push_back(
-        std::make_shared<const GameStateLog>(GameStateLogType::SelectPlayerToStartAfterBid, selectedPlayerID, -1));
+    gameStateLog.push_back(std::make_shared<const GameStateLog>(GameStateLogType::SelectPlayerToStartAfterBid,
+                                                                selectedPlayerID, -1));
     setupPlayersOrderAfterBid(selectedPlayerID);
     currentOrderNumber = 0;
     gamePhase_ = ::GamePhase::Action;
@@ -688,7 +737,9 @@ std::vector<PlayerInfo*> GameState::GetPlayersThatNotBid() const {
     return result;
 }
 
-int GameState::GetPlayersAmountThatNotBid() const { return static_cast<int>(GetPlayersThatNotBid().size()); }
+int GameState::GetPlayersAmountThatNotBid() const {
+    return static_cast<int>(GetPlayersThatNotBid().size());
+}
 
 std::vector<PlayerInfo*> GameState::GetPlayersThatBid() const {
     std::vector<PlayerInfo*> result;
@@ -729,7 +780,9 @@ int GameState::GetBidLevelOfPlayer(int playerId) const {
                : -1;
 }
 
-bool GameState::HasPlayerBid(int playerId) const { return GetBidLevelOfPlayer(playerId) != NotBidValue; }
+bool GameState::HasPlayerBid(int playerId) const {
+    return GetBidLevelOfPlayer(playerId) != NotBidValue;
+}
 
 std::vector<PlayerInfo*> GameState::GetPlayersInOrder() const {
     std::vector<PlayerInfo*> result;
@@ -749,7 +802,8 @@ PlayerInfo* GameState::GetPlayerBeforePlayerInOrder(int playerID) const {
 std::vector<PlayerInfo*> GameState::GetNextHumanPlayersListInTurnOrder() const {
     std::vector<PlayerInfo*> result;
     auto addRange = [&](int from, int to) {
-        for (int position = std::max(from, 0); position < to && validIndex(position, playersOrder.size()); ++position) {
+        for (int position = std::max(from, 0); position < to && validIndex(position, playersOrder.size());
+             ++position) {
             const int id = playersOrder[static_cast<std::size_t>(position)];
             if (!validIndex(id, players.size())) continue;
             PlayerInfo* player = players[static_cast<std::size_t>(id)].get();
@@ -758,7 +812,8 @@ std::vector<PlayerInfo*> GameState::GetNextHumanPlayersListInTurnOrder() const {
     };
     const int n = static_cast<int>(playersOrder.size());
     addRange(currentOrderNumber, n);
-    if (!(gamePhase_ == ::GamePhase::Action && roundNumber_ >= roundsAmount_)) addRange(0, currentOrderNumber);
+    if (!(gamePhase_ == ::GamePhase::Action && roundNumber_ >= roundsAmount_))
+        addRange(0, currentOrderNumber);
     return result;
 }
 
@@ -774,7 +829,8 @@ std::vector<PlayerInfoAndOrderPair> GameState::GetHumanPlayersInOrder() const {
         case ::GamePhase::Bid: {
             for (std::size_t id = 0; id < players.size(); ++id) {
                 PlayerInfo* player = players[id].get();
-                if (player->PlayerType() == PlayerType::Human && !player->Surrendered && bids[id] == NotBidValue) {
+                if (player->PlayerType() == PlayerType::Human && !player->Surrendered &&
+                    bids[id] == NotBidValue) {
                     result.emplace_back(player, 0);
                 }
             }
@@ -783,14 +839,16 @@ std::vector<PlayerInfoAndOrderPair> GameState::GetHumanPlayersInOrder() const {
             for (std::size_t i = 0; i < ranked.size(); ++i) {
                 PlayerInfo* player = ranked[i];
                 if (i > 0 && player->PlayerType() == PlayerType::Human && !player->Surrendered &&
-                    bids[static_cast<std::size_t>(player->ID())] < bids[static_cast<std::size_t>(ranked[i - 1]->ID())]) {
+                    bids[static_cast<std::size_t>(player->ID())] <
+                        bids[static_cast<std::size_t>(ranked[i - 1]->ID())]) {
                     ++order;
                 }
                 result.emplace_back(player, order);
             }
             break;
         }
-        case ::GamePhase::NoPhase: break;
+        case ::GamePhase::NoPhase:
+            break;
     }
     return result;
 }
@@ -823,9 +881,9 @@ bool GameState::EndPlayersTurn(int playerId) {
     if (!checkPlayerAndMove(playerId, nullptr, true, false)) return false;
     PlayerInfo& player = *players[static_cast<std::size_t>(playerId)];
 
-    auto completed = std::make_shared<ComplexPlayerTurnInfo>(playerId, selectedActionCardId, selectedActionSetId,
-                                                             settlersCardUsedInCurrentTurn, addShipUsedInCurrentTurn,
-                                                             targetSettlersPlayerId, doneMoves);
+    auto completed = std::make_shared<ComplexPlayerTurnInfo>(
+        playerId, selectedActionCardId, selectedActionSetId, settlersCardUsedInCurrentTurn,
+        addShipUsedInCurrentTurn, targetSettlersPlayerId, doneMoves);
     lastCompletedTurn_ = completed;
 
     for (const auto& move : doneMoves) {
@@ -903,7 +961,8 @@ void GameState::calculateVictoryPoints() {
     for (const Region* region : board_->GetRegions()) {
         const int owner = region->GetWinningPlayerInRegion();
         if (validIndex(owner, players.size())) {
-            pointsForRegions[static_cast<std::size_t>(owner)] += region->GetVictoryPointsNumberForControllingRegion();
+            pointsForRegions[static_cast<std::size_t>(owner)] +=
+                region->GetVictoryPointsNumberForControllingRegion();
         }
     }
     for (const Continent* continent : board_->GetContinents()) {
@@ -934,8 +993,10 @@ void GameState::OnRegionOwnerHasChanged(Region* region, int newOwnerId, int prev
 void GameState::OnContinentOwnerHasChanged(Continent* continent, int newOwnerId, int previousOwnerId) {
     if (continent == nullptr) return;
     const int points = continent->GetVictoryPointsNumberForControllingContinent();
-    if (validIndex(previousOwnerId, players.size())) pointsForContinents[static_cast<std::size_t>(previousOwnerId)] -= points;
-    if (validIndex(newOwnerId, players.size())) pointsForContinents[static_cast<std::size_t>(newOwnerId)] += points;
+    if (validIndex(previousOwnerId, players.size()))
+        pointsForContinents[static_cast<std::size_t>(previousOwnerId)] -= points;
+    if (validIndex(newOwnerId, players.size()))
+        pointsForContinents[static_cast<std::size_t>(newOwnerId)] += points;
 }
 
 int GameState::GetPlayersVictoryPoinstForRegions(int playerId) const {
@@ -964,7 +1025,8 @@ void GameState::endCurrentGame() {
         for (const Region* region : board_->GetRegions()) {
             const int owner = region->GetWinningPlayerInRegion();
             if (validIndex(owner, n)) {
-                regionPoints[static_cast<std::size_t>(owner)] += region->GetVictoryPointsNumberForControllingRegion();
+                regionPoints[static_cast<std::size_t>(owner)] +=
+                    region->GetVictoryPointsNumberForControllingRegion();
                 ownedRegions[static_cast<std::size_t>(owner)] += 1;
             }
             for (std::size_t id = 0; id < n; ++id) {
@@ -989,19 +1051,22 @@ void GameState::endCurrentGame() {
     }
     // The ranking goes into a local order: the turn order stays as it is.
     std::vector<int> ranking;
-    const std::vector<int> places =
-        getPlacesArrayAfterPlayersSortByResults(ranking, total, money, ownedRegions, troopsOnBoard, surrendered);
+    const std::vector<int> places = getPlacesArrayAfterPlayersSortByResults(
+        ranking, total, money, ownedRegions, troopsOnBoard, surrendered);
     for (std::size_t id = 0; id < n; ++id) {
-        players[id]->AddGameResult(gameNumber_ - 1, places[id], total[id], regionPoints[id], continentPoints[id],
-                                   goodsPoints[id], ownedRegions[id], troopsOnBoard[id]);
+        players[id]->AddGameResult(gameNumber_ - 1, places[id], total[id], regionPoints[id],
+                                   continentPoints[id], goodsPoints[id], ownedRegions[id], troopsOnBoard[id]);
     }
-    if (gameNumber_ == gamesAmountInSet_ || getNumberOfNotSurrenderedPlayers() <= 1) isSetOfGamesEnded_ = true;
+    if (gameNumber_ == gamesAmountInSet_ || getNumberOfNotSurrenderedPlayers() <= 1)
+        isSetOfGamesEnded_ = true;
 }
 
 void GameState::stableSortPlayersOrderByArray(std::vector<int>& playersOrderArray, std::vector<int>& array) {
     const std::vector<int> snapshot = playersOrderArray;
     std::vector<bool> taken(snapshot.size(), false);
-    auto key = [&array](int id) { return validIndex(id, array.size()) ? array[static_cast<std::size_t>(id)] : -1; };
+    auto key = [&array](int id) {
+        return validIndex(id, array.size()) ? array[static_cast<std::size_t>(id)] : -1;
+    };
     for (std::size_t position = 0; position < snapshot.size(); ++position) {
         std::size_t best = snapshot.size();
         int bestKey = INT_MIN;
@@ -1017,12 +1082,15 @@ void GameState::stableSortPlayersOrderByArray(std::vector<int>& playersOrderArra
     }
 }
 
-std::vector<int> GameState::getPlacesArrayAfterPlayersSortByResults(
-    std::vector<int>& playersOrder, const std::vector<int>& pointsTotal, const std::vector<int>& money,
-    const std::vector<int>& ownedRegions, const std::vector<int>& troopsOnBoard,
-    const std::vector<bool>& surrenderFlags) {
+std::vector<int> GameState::getPlacesArrayAfterPlayersSortByResults(std::vector<int>& playersOrder,
+                                                                    const std::vector<int>& pointsTotal,
+                                                                    const std::vector<int>& money,
+                                                                    const std::vector<int>& ownedRegions,
+                                                                    const std::vector<int>& troopsOnBoard,
+                                                                    const std::vector<bool>& surrenderFlags) {
     const std::size_t n = pointsTotal.size();
-    if (money.size() != n || ownedRegions.size() != n || troopsOnBoard.size() != n || surrenderFlags.size() != n) {
+    if (money.size() != n || ownedRegions.size() != n || troopsOnBoard.size() != n ||
+        surrenderFlags.size() != n) {
         logError("Niezgodne długości tablic wyników graczy.");
         playersOrder.clear();
         return {};
@@ -1047,7 +1115,8 @@ std::vector<int> GameState::getPlacesArrayAfterPlayersSortByResults(
         }
         const auto before = static_cast<std::size_t>(playersOrder[position - 1]);
         const bool equal = pointsTotal[id] == pointsTotal[before] && money[id] == money[before] &&
-                           troopsOnBoard[id] == troopsOnBoard[before] && ownedRegions[id] == ownedRegions[before] &&
+                           troopsOnBoard[id] == troopsOnBoard[before] &&
+                           ownedRegions[id] == ownedRegions[before] &&
                            surrenderFlags[id] == surrenderFlags[before];
         places[id] = equal ? places[before] : static_cast<int>(position) + 1;
     }
@@ -1064,8 +1133,8 @@ std::vector<int> GameState::setupPlayersOrderAfterEndGame(const std::vector<int>
         surrendered.push_back(player->Surrendered);
     }
     std::vector<int> ranking;
-    std::vector<int> places =
-        getPlacesArrayAfterPlayersSortByResults(ranking, pointsTotal, money, ownedRegions, troopsOnBoard, surrendered);
+    std::vector<int> places = getPlacesArrayAfterPlayersSortByResults(
+        ranking, pointsTotal, money, ownedRegions, troopsOnBoard, surrendered);
     if (ranking.size() == players.size()) playersOrder = ranking;
     return places;
 }
@@ -1143,7 +1212,8 @@ bool GameState::MarkPlayerAsSurrendered(int playerId) {
             if (playerId == bidWinnerID) {
                 const std::size_t sizeBefore = gameStateLog.size();
                 followUpDone = SelectPlayerToStartGameAfterBid(playerId, playerId);
-                if (followUpDone) dropEntryWrittenSince(sizeBefore, GameStateLogType::SelectPlayerToStartAfterBid);
+                if (followUpDone)
+                    dropEntryWrittenSince(sizeBefore, GameStateLogType::SelectPlayerToStartAfterBid);
             }
             break;
         case ::GamePhase::Bid:
@@ -1157,9 +1227,11 @@ bool GameState::MarkPlayerAsSurrendered(int playerId) {
                 if (followUpDone) dropEntryWrittenSince(sizeBefore, GameStateLogType::EndBid);
             }
             break;
-        case ::GamePhase::NoPhase: break;
+        case ::GamePhase::NoPhase:
+            break;
     }
-    gameStateLog.push_back(std::make_shared<const GameStateLog>(GameStateLogType::PlayerSurrendered, playerId, -1));
+    gameStateLog.push_back(
+        std::make_shared<const GameStateLog>(GameStateLogType::PlayerSurrendered, playerId, -1));
     if (!followUpDone) {
         logError("Gracz się poddał, ale nie udało się dokończyć jego kroku gry. ID Gracza: " + str(playerId));
         return false;
@@ -1174,7 +1246,8 @@ bool GameState::IsCardSelectionOperationExpected() const {
 }
 
 bool GameState::IsActionsSetSelectionOperationExpected() const {
-    return gamePhase_ == ::GamePhase::Action && !isCurrentGameEnded_ && selectedActionCard && !selectedActions;
+    return gamePhase_ == ::GamePhase::Action && !isCurrentGameEnded_ && selectedActionCard &&
+           !selectedActions;
 }
 
 std::shared_ptr<ActionInfo> GameState::GetExpectedActionInfo() const {
@@ -1221,14 +1294,16 @@ bool GameState::CanPlayerSelectAddShipToRegularMovement(int playerId, bool logEr
             "podstawową kartę i zestaw akcji.";
     } else if (!selectedActions) {
         message =
-            "Ten Gracz nie wybrał jeszcze zestawu akcji z wybranej karty. Żeby móc dodać statek do normalnego "
+            "Ten Gracz nie wybrał jeszcze zestawu akcji z wybranej karty. Żeby móc dodać statek do "
+            "normalnego "
             "trzeba najpierw wybrać podstawową kartę i zestaw akcji.";
     } else if (!validIndex(playerId, players.size()) ||
                players[static_cast<std::size_t>(playerId)]->Money() < AddShipCost) {
         message = "Tego gracza nie stać by opłacić transformację akcji na ruch morski.";
     } else if (!ActionInfo::IncludesActionType(::ActionType::MoveArmies, *selectedActions)) {
         message =
-            "Aktualnie wybrany zestaw akcji z karty nie zawiera akcji ruchu wojsk. Statek można dodać tylko to "
+            "Aktualnie wybrany zestaw akcji z karty nie zawiera akcji ruchu wojsk. Statek można dodać tylko "
+            "to "
             "kacji normalnego przemieszczania jednostek.";
     }
     if (message.empty()) return true;
@@ -1242,26 +1317,30 @@ bool GameState::CanCurrentPlayerAddShipToExposedCard(int exposedCardId, ActionsL
     actionSetId = -1;
     const int current = currentPlayerIdOrNone();
     if (!seaMapRulesApplied_ || !checkPlayerAndCard(current, exposedCardId, false)) return false;
-    const std::shared_ptr<Card> card =
-        exposedCardId == selectedActionCardId ? selectedActionCard : exposedCards[static_cast<std::size_t>(exposedCardId)];
+    const std::shared_ptr<Card> card = exposedCardId == selectedActionCardId
+                                           ? selectedActionCard
+                                           : exposedCards[static_cast<std::size_t>(exposedCardId)];
     if (!card) return false;
     const ActionsList* set = nullptr;
     int setId = -1;
-    if (!card->DoesCardIncludeActionType(::ActionType::MoveArmies, set, setId) || set == nullptr) return false;
+    if (!card->DoesCardIncludeActionType(::ActionType::MoveArmies, set, setId) || set == nullptr)
+        return false;
     for (const auto& action : *set) {
         auto copy = std::make_shared<ActionInfo>(*action);
-        if (copy->ActionType == ::ActionType::MoveArmies) copy->ActionType = ::ActionType::MoveArmiesOverWater;
+        if (copy->ActionType == ::ActionType::MoveArmies)
+            copy->ActionType = ::ActionType::MoveArmiesOverWater;
         actionsSetAfterChange.push_back(std::move(copy));
     }
     actionSetId = setId;
-    return players[static_cast<std::size_t>(current)]->Money() >= GetExposedCardCost(exposedCardId) + AddShipCost;
+    return players[static_cast<std::size_t>(current)]->Money() >=
+           GetExposedCardCost(exposedCardId) + AddShipCost;
 }
 
 bool GameState::HasCurrentPlayerEnougdGoodsToClaimBuilldersCard() const {
     const int current = currentPlayerIdOrNone();
     if (!validIndex(current, players.size())) return false;
-    return GoodInfo::DoesGoodsCollectionContainsGoodsCollection(players[static_cast<std::size_t>(current)]->OwnedGoods(),
-                                                                GetBuildersGoodsCollection());
+    return GoodInfo::DoesGoodsCollectionContainsGoodsCollection(
+        players[static_cast<std::size_t>(current)]->OwnedGoods(), GetBuildersGoodsCollection());
 }
 
 bool GameState::SelectCard(int playerId, int cardId) {
@@ -1275,7 +1354,8 @@ bool GameState::SelectCard(int playerId, int cardId) {
     }
     const int cost = GetExposedCardCost(cardId);
     if (player.Money() < cost) {
-        logErrorCardSelection("Ten gracz nie ma wystarczającej ilości monet by wybrać tę kartę", playerId, cardId);
+        logErrorCardSelection("Ten gracz nie ma wystarczającej ilości monet by wybrać tę kartę", playerId,
+                              cardId);
         return false;
     }
     selectedActionCard = card;
@@ -1303,7 +1383,8 @@ bool GameState::SelectActionsSet(int playerId, int setId) {
         return false;
     }
     selectedActionSetId = setId;
-    const ActionsList& set = setId == 0 ? selectedActionCard->ActionsInfo : selectedActionCard->AlternativeActionsInfo;
+    const ActionsList& set =
+        setId == 0 ? selectedActionCard->ActionsInfo : selectedActionCard->AlternativeActionsInfo;
     selectedActions = std::shared_ptr<const ActionsList>(selectedActionCard, &set);
     generateExpectedActionsFromSelectedActions();
     engine::Log::Info("Gracz: " + str(playerId) + " wybrał zestaw akcji: " + str(setId));
@@ -1328,8 +1409,8 @@ bool GameState::selectSettlersCard(MoveInfo& move) {
         return false;
     }
     if (target == mover) {
-        logErrorCardSelection("Podano niepoprawne ID gracza (" + str(target) + "), nie można wybrać samego siebie",
-                              mover, -1);
+        logErrorCardSelection(
+            "Podano niepoprawne ID gracza (" + str(target) + "), nie można wybrać samego siebie", mover, -1);
         return false;
     }
     if (!players[static_cast<std::size_t>(mover)]->SpendMoney(SettlersCost)) return false;
@@ -1351,8 +1432,9 @@ bool GameState::selectAddShipToRegularMovement(MoveInfo& move) {
             }
         }
     }
-    engine::Log::Info("Gracz: " + str(move.PlayerID) +
-                      " zapłacił za transformację akcji normlanego przemieszczania jednostek na ruch morski.");
+    engine::Log::Info(
+        "Gracz: " + str(move.PlayerID) +
+        " zapłacił za transformację akcji normlanego przemieszczania jednostek na ruch morski.");
     return true;
 }
 
@@ -1387,19 +1469,40 @@ bool GameState::MakeMove(std::shared_ptr<MoveInfo> moveInfo) {
         logErrorAction("Niepoprawna ilość akcji do wykonania: " + str(move.ActionInfo->Amount), mover, &move);
         return false;
     }
-    if (!checkActionDataForActionType(mover, move) || !checkIfActionIsExpectedForCurrentPlayer(move)) return false;
+    if (!checkActionDataForActionType(mover, move) || !checkIfActionIsExpectedForCurrentPlayer(move))
+        return false;
     bool done = false;
     switch (type) {
-        case ::ActionType::PlaceNewArmies: done = placeNewArmies(move); break;
-        case ::ActionType::MoveArmies: done = moveArmies(move, false); break;
-        case ::ActionType::MoveArmiesOverWater: done = moveArmies(move, true); break;
-        case ::ActionType::BuildCity: done = buildCity(move); break;
-        case ::ActionType::DestroyArmies: done = destroyArmies(move); break;
-        case ::ActionType::SkipAction: done = skipAction(move); break;
-        case ::ActionType::AddShipToActions: done = selectAddShipToRegularMovement(move); break;
-        case ::ActionType::AddSettlersToActions: done = selectSettlersCard(move); break;
-        case ::ActionType::DecideIfClaimBuilders: done = decideIfClaimBuildersCard(move); break;
-        default: logError("Podano nieznany typ akcji."); return false;
+        case ::ActionType::PlaceNewArmies:
+            done = placeNewArmies(move);
+            break;
+        case ::ActionType::MoveArmies:
+            done = moveArmies(move, false);
+            break;
+        case ::ActionType::MoveArmiesOverWater:
+            done = moveArmies(move, true);
+            break;
+        case ::ActionType::BuildCity:
+            done = buildCity(move);
+            break;
+        case ::ActionType::DestroyArmies:
+            done = destroyArmies(move);
+            break;
+        case ::ActionType::SkipAction:
+            done = skipAction(move);
+            break;
+        case ::ActionType::AddShipToActions:
+            done = selectAddShipToRegularMovement(move);
+            break;
+        case ::ActionType::AddSettlersToActions:
+            done = selectSettlersCard(move);
+            break;
+        case ::ActionType::DecideIfClaimBuilders:
+            done = decideIfClaimBuildersCard(move);
+            break;
+        default:
+            logError("Podano nieznany typ akcji.");
+            return false;
     }
     if (!done) return false;
     OnMadeMove(moveInfo);
@@ -1408,7 +1511,8 @@ bool GameState::MakeMove(std::shared_ptr<MoveInfo> moveInfo) {
 
 bool GameState::checkActionDataForActionType(int playerId, const MoveInfo& move) const {
     const ::ActionType type = move.ActionInfo->ActionType;
-    if (type == ::ActionType::NoAction || type == ::ActionType::SkipAction || type == ::ActionType::AddShipToActions) {
+    if (type == ::ActionType::NoAction || type == ::ActionType::SkipAction ||
+        type == ::ActionType::AddShipToActions) {
         return true;
     }
     std::string message;
@@ -1437,7 +1541,8 @@ bool GameState::checkIfActionIsExpectedForCurrentPlayer(const MoveInfo& move) co
     const ::ActionType type = move.ActionInfo->ActionType;
     if (type == ::ActionType::AddSettlersToActions) return CanPlayerSelectSettlersCard(current, true);
     if (!IsAnyActionExpected()) {
-        logErrorAction("W tym momencie nie jest oczekiwana żanda akcja ze strony aktualnego gracza.", current, &move);
+        logErrorAction("W tym momencie nie jest oczekiwana żanda akcja ze strony aktualnego gracza.", current,
+                       &move);
         return false;
     }
     if (type == ::ActionType::SkipAction) return true;
@@ -1445,15 +1550,16 @@ bool GameState::checkIfActionIsExpectedForCurrentPlayer(const MoveInfo& move) co
     if (type == head.ActionType) {
         if (move.ActionInfo->Amount <= head.Amount) return true;
         logErrorAction(
-            "Typ akcji jest oczekiwany ze strony aktualnego gracza, ale przekracza oczekwianą ilość akcji tego typu "
+            "Typ akcji jest oczekiwany ze strony aktualnego gracza, ale przekracza oczekwianą ilość akcji "
+            "tego typu "
             "do wykonania. Oczekwiano: " +
                 str(head.Amount) + ", Zarządano: " + str(move.ActionInfo->Amount),
             current, &move);
         return false;
     }
     if (type == ::ActionType::AddShipToActions) return CanPlayerSelectAddShipToRegularMovement(current, true);
-    logErrorAction("W tym momencie jest oczekiwany inny rodzaj akcji (ActionType: " + ActionTypeName(head.ActionType) +
-                       ") ze strony aktualnego gracza.",
+    logErrorAction("W tym momencie jest oczekiwany inny rodzaj akcji (ActionType: " +
+                       ActionTypeName(head.ActionType) + ") ze strony aktualnego gracza.",
                    current, &move);
     return false;
 }
@@ -1469,14 +1575,16 @@ bool GameState::placeNewArmies(MoveInfo& move) {
             message = "Gracz nie może rekrutować jednostek w tym regionie. Region: " + target->GetStringId();
         }
     } else if (!target->CanPlayerRecruitInRegion(mover, targetSettlersPlayerId)) {
-        message = "Gracz nie może rekrutować jednostek w tym regionie (Uwzględniając również wykorzystanie karty "
-                  "Settlers i miasta gracza " +
-                  str(targetSettlersPlayerId) + "). Region: " + target->GetStringId();
+        message =
+            "Gracz nie może rekrutować jednostek w tym regionie (Uwzględniając również wykorzystanie karty "
+            "Settlers i miasta gracza " +
+            str(targetSettlersPlayerId) + "). Region: " + target->GetStringId();
     }
     if (message.empty() && player.AvailableTroops() < n) {
-        message = "Gracz nie ma wystarczającej ilości wolnych wojsk do przeprowadzenia rekrutacji. Wolne wojska "
-                  "gracza: " +
-                  str(player.AvailableTroops()) + ", wartość rekrutacji: " + str(n);
+        message =
+            "Gracz nie ma wystarczającej ilości wolnych wojsk do przeprowadzenia rekrutacji. Wolne wojska "
+            "gracza: " +
+            str(player.AvailableTroops()) + ", wartość rekrutacji: " + str(n);
     }
     if (!message.empty()) {
         logErrorAction(message, mover, &move);
@@ -1484,8 +1592,8 @@ bool GameState::placeNewArmies(MoveInfo& move) {
     }
     if (!player.SpendTroops(n)) return false;
     target->AddTroopsOfPlayerToRegion(mover, n);
-    engine::Log::Info("Gracz " + str(mover) + " zrekrutował " + str(n) + " jednostkę/jednostek w regionie: " +
-                      target->GetStringId());
+    engine::Log::Info("Gracz " + str(mover) + " zrekrutował " + str(n) +
+                      " jednostkę/jednostek w regionie: " + target->GetStringId());
     return true;
 }
 
@@ -1499,17 +1607,19 @@ bool GameState::moveArmies(MoveInfo& move, bool moveOverWater) {
     if (source->MountainToken()) movable -= 1;
     if (movable < n || !source->CanPlayerMoveTroopsFromRegion(mover, overWater)) {
         logErrorAction(
-            "Gracz nie ma wystarczającej ilości wolnych wojsk w regionie do wykonania żądanego przemieszczenia. Lub "
+            "Gracz nie ma wystarczającej ilości wolnych wojsk w regionie do wykonania żądanego "
+            "przemieszczenia. Lub "
             "region nie ma sąsiada, do którego można by przemieścić wojska. Region: " +
                 source->GetStringId(),
             mover, &move);
         return false;
     }
     if (!source->IsRegionNeighbourOfRegion(target, overWater)) {
-        const std::string reason = !overWater && source->IsRegionWaterNeighbourOfRegion(target)
-                                       ? "pownieważ sąsiadują ze sobą przez morze podczas gdy wybrano akcję ruchu "
-                                         "lądowego. "
-                                       : "pownieważ nie sąsiadują ze sobą. ";
+        const std::string reason =
+            !overWater && source->IsRegionWaterNeighbourOfRegion(target)
+                ? "pownieważ sąsiadują ze sobą przez morze podczas gdy wybrano akcję ruchu "
+                  "lądowego. "
+                : "pownieważ nie sąsiadują ze sobą. ";
         logErrorAction("Nie można przemieścić wojsk pomiędzy regionami, " + reason + "Region Startowy: " +
                            source->GetStringId() + " Region Docelowey: " + target->GetStringId(),
                        mover, &move);
@@ -1530,7 +1640,8 @@ bool GameState::buildCity(MoveInfo& move) {
     const int n = move.ActionInfo->Amount;
     PlayerInfo& player = *players[static_cast<std::size_t>(mover)];
     if (!target->CanPlayerBuildCityInRegion(mover)) {
-        logErrorAction("Gracz nie może wybudować miasta w tym regionie. Region: " + target->GetStringId(), mover, &move);
+        logErrorAction("Gracz nie może wybudować miasta w tym regionie. Region: " + target->GetStringId(),
+                       mover, &move);
         return false;
     }
     if (player.AvailableCities() < n) {
@@ -1539,8 +1650,8 @@ bool GameState::buildCity(MoveInfo& move) {
     }
     if (!player.SpendCities(n)) return false;
     target->AddCityOfPlayerToRegion(mover, n);
-    engine::Log::Info("Gracz " + str(mover) + " wybudował " + str(n) + " miasto/miast w regionie: " +
-                      target->GetStringId());
+    engine::Log::Info("Gracz " + str(mover) + " wybudował " + str(n) +
+                      " miasto/miast w regionie: " + target->GetStringId());
     return true;
 }
 
@@ -1551,15 +1662,16 @@ bool GameState::destroyArmies(MoveInfo& move) {
     const int n = move.ActionInfo->Amount;
     if (target->GetNumberOfTroopsOfPlayerInRegion(victim) < n) {
         logErrorAction(
-            "Docelowy gracz nie ma wystarczającej ilości wojsk w regionie do zniszczenia w regionie. Region: " +
+            "Docelowy gracz nie ma wystarczającej ilości wojsk w regionie do zniszczenia w regionie. "
+            "Region: " +
                 target->GetStringId(),
             mover, &move);
         return false;
     }
     if (!players[static_cast<std::size_t>(victim)]->AddAvailableTroops(n)) return false;
     target->RemoveTroopsOfPlayerFromRegion(victim, n);
-    engine::Log::Info("Gracz " + str(mover) + " zniszczył " + str(n) + " jednostkę/jednostek gracza " + str(victim) +
-                      " w regionie: " + target->GetStringId());
+    engine::Log::Info("Gracz " + str(mover) + " zniszczył " + str(n) + " jednostkę/jednostek gracza " +
+                      str(victim) + " w regionie: " + target->GetStringId());
     return true;
 }
 
@@ -1569,14 +1681,15 @@ bool GameState::skipAction(MoveInfo& move) {
     const std::shared_ptr<ActionInfo> head = expectedActions->front();
     expectedActions->erase(expectedActions->begin());
     skipedActions->push_back(head);
-    engine::Log::Info("Gracz " + str(move.PlayerID) + " pominał wykonywanie akcji " + ActionTypeName(head->ActionType) +
-                      " w ilości " + str(head->Amount));
+    engine::Log::Info("Gracz " + str(move.PlayerID) + " pominał wykonywanie akcji " +
+                      ActionTypeName(head->ActionType) + " w ilości " + str(head->Amount));
     return true;
 }
 
 void GameState::OnMadeMove(const std::shared_ptr<MoveInfo>& move) {
     const ::ActionType type = move->ActionInfo->ActionType;
-    if (type != ::ActionType::SkipAction && IsAnyActionExpected() && expectedActions->front()->ActionType == type) {
+    if (type != ::ActionType::SkipAction && IsAnyActionExpected() &&
+        expectedActions->front()->ActionType == type) {
         const std::shared_ptr<ActionInfo> head = expectedActions->front();
         if (move->ActionInfo->OriginActionType != head->OriginActionType) {
             auto replacement = std::make_shared<ActionInfo>(*head);

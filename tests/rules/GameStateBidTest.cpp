@@ -7,7 +7,8 @@ namespace {
 using GameStateBidTest = GameStateTest;
 
 void BidAll(GameState& game, const std::vector<int>& amounts) {
-    for (std::size_t id = 0; id < amounts.size(); ++id) ASSERT_TRUE(game.Bid(static_cast<int>(id), amounts[id]));
+    for (std::size_t id = 0; id < amounts.size(); ++id)
+        ASSERT_TRUE(game.Bid(static_cast<int>(id), amounts[id]));
 }
 
 TEST_F(GameStateBidTest, TieAtTheTopGoesToThePreferredWinnerOrIsDrawnAmongTheLeaders) {
@@ -20,7 +21,8 @@ TEST_F(GameStateBidTest, TieAtTheTopGoesToThePreferredWinnerOrIsDrawnAmongTheLea
         auto game = NewGame(3);
         BidAll(*game, {3, 5, 5});
         const int winner = game->EndBid(c.prefered);
-        EXPECT_NE(std::find(c.possibleWinners.begin(), c.possibleWinners.end(), winner), c.possibleWinners.end());
+        EXPECT_NE(std::find(c.possibleWinners.begin(), c.possibleWinners.end(), winner),
+                  c.possibleWinners.end());
         for (int id = 0; id < 3; ++id) {
             EXPECT_EQ(game->players[static_cast<std::size_t>(id)]->Money(), id == winner ? 11 - 5 : 11);
         }
@@ -56,7 +58,8 @@ TEST_F(GameStateBidTest, WinningBidOrder) {
         std::vector<int> bids;
         std::vector<int> order;
     };
-    for (const Case& c : {Case{{5, 3, 4}, {0, 2, 1}}, Case{{2, 2, 2}, {0, 1, 2}}, Case{{1, 4, 4}, {1, 2, 0}}}) {
+    for (const Case& c :
+         {Case{{5, 3, 4}, {0, 2, 1}}, Case{{2, 2, 2}, {0, 1, 2}}, Case{{1, 4, 4}, {1, 2, 0}}}) {
         auto game = NewGame(3);
         BidAll(*game, c.bids);
         std::vector<int> ids;
@@ -83,22 +86,34 @@ TEST_F(GameStateBidTest, SurrenderedPlayerTakesNoPartInTheDraw) {
 TEST_F(GameStateBidTest, RefusedBidsWriteOneLineAndChangeNothing) {
     auto game = NewGame(3);
     ASSERT_TRUE(game->Bid(0, 2));
-    ExpectRefused(*game, [&] { return game->Bid(1, 12); }, "Błąd licytacji: Niepoprawna ilość monet. ID Gracza: 1 Ilość monet: 12");
-    ExpectRefused(*game, [&] { return game->Bid(1, -1); }, "Błąd licytacji: Niepoprawna ilość monet. ID Gracza: 1 Ilość monet: -1");
-    ExpectRefused(*game, [&] { return game->Bid(0, 1); },
-                  "Błąd licytacji: Gracz o podanym ID już licytował. ID Gracza: 0 Ilość monet: 1");
-    ExpectRefused(*game, [&] { return game->Bid(3, 1); }, "Błąd licytacji: Niepoprawny indeks gracza. ID Gracza: 3 Ilość monet: 1");
-    ExpectRefused(*game, [&] { return game->EndBid(-1) != -1; },
-                  "Błąd licytacji: Nie wszyscy gracze zalicytowali. Nie można zakończyć licytacji! ID Gracza: 1 Ilość "
-                  "monet: -1");
-    ExpectRefused(*game, [&] { return game->SelectPlayerToStartGameAfterBid(0, 0); },
-                  "Obecna faza rozgrywki to nie wybór gracza do rozpoczęcia gry!");
+    ExpectRefused(
+        *game, [&] { return game->Bid(1, 12); },
+        "Błąd licytacji: Niepoprawna ilość monet. ID Gracza: 1 Ilość monet: 12");
+    ExpectRefused(
+        *game, [&] { return game->Bid(1, -1); },
+        "Błąd licytacji: Niepoprawna ilość monet. ID Gracza: 1 Ilość monet: -1");
+    ExpectRefused(
+        *game, [&] { return game->Bid(0, 1); },
+        "Błąd licytacji: Gracz o podanym ID już licytował. ID Gracza: 0 Ilość monet: 1");
+    ExpectRefused(
+        *game, [&] { return game->Bid(3, 1); },
+        "Błąd licytacji: Niepoprawny indeks gracza. ID Gracza: 3 Ilość monet: 1");
+    ExpectRefused(
+        *game, [&] { return game->EndBid(-1) != -1; },
+        "Błąd licytacji: Nie wszyscy gracze zalicytowali. Nie można zakończyć licytacji! ID Gracza: 1 Ilość "
+        "monet: -1");
+    ExpectRefused(
+        *game, [&] { return game->SelectPlayerToStartGameAfterBid(0, 0); },
+        "Obecna faza rozgrywki to nie wybór gracza do rozpoczęcia gry!");
     ASSERT_TRUE(game->MarkPlayerAsSurrendered(1));
-    ExpectRefused(*game, [&] { return game->Bid(1, 0); },
-                  "Błąd licytacji: Gracz o podanym ID już licytował. ID Gracza: 1 Ilość monet: 0");
+    ExpectRefused(
+        *game, [&] { return game->Bid(1, 0); },
+        "Błąd licytacji: Gracz o podanym ID już licytował. ID Gracza: 1 Ilość monet: 0");
     FinishBid(*game, 0, 0);
-    ExpectRefused(*game, [&] { return game->Bid(2, 0); }, "Obecna faza rozgrywki to nie jest licytacja!");
-    ExpectRefused(*game, [&] { return game->EndBid(-1) != -1; }, "Obecna faza rozgrywki to nie jest licytacja!");
+    ExpectRefused(
+        *game, [&] { return game->Bid(2, 0); }, "Obecna faza rozgrywki to nie jest licytacja!");
+    ExpectRefused(
+        *game, [&] { return game->EndBid(-1) != -1; }, "Obecna faza rozgrywki to nie jest licytacja!");
 }
 
 TEST_F(GameStateBidTest, FirstPlayerChoiceBuildsTheOrderWithSurrenderedPlayersLast) {
@@ -117,11 +132,13 @@ TEST_F(GameStateBidTest, FirstPlayerChoiceBuildsTheOrderWithSurrenderedPlayersLa
             }
         }
         ASSERT_EQ(game->EndBid(-1), 2);
-        ExpectRefused(*game, [&] { return game->SelectPlayerToStartGameAfterBid(1, 3); },
-                      "Błąd fazy wyboru gracza do rozpoczęcia gry: Niepoprawny indeks gracza decydującego o wyborze "
-                      "gracza rozpoczynającego. ID Gracza: 1");
-        ExpectRefused(*game, [&] { return game->SelectPlayerToStartGameAfterBid(2, 4); },
-                      "Błąd fazy wyboru gracza do rozpoczęcia gry: Niepoprawny indeks wybranego gracza. ID Gracza: 4");
+        ExpectRefused(
+            *game, [&] { return game->SelectPlayerToStartGameAfterBid(1, 3); },
+            "Błąd fazy wyboru gracza do rozpoczęcia gry: Niepoprawny indeks gracza decydującego o wyborze "
+            "gracza rozpoczynającego. ID Gracza: 1");
+        ExpectRefused(
+            *game, [&] { return game->SelectPlayerToStartGameAfterBid(2, 4); },
+            "Błąd fazy wyboru gracza do rozpoczęcia gry: Niepoprawny indeks wybranego gracza. ID Gracza: 4");
         ASSERT_TRUE(game->SelectPlayerToStartGameAfterBid(2, 3));
         EXPECT_EQ(game->playersOrder, c.order);
         EXPECT_EQ(game->GamePhase(), GamePhase::Action);
@@ -136,8 +153,9 @@ TEST_F(GameStateBidTest, FirstPlayerChoiceBuildsTheOrderWithSurrenderedPlayersLa
 TEST_F(GameStateBidTest, SecondChoiceIsRefused) {
     auto game = NewGame(2);
     FinishBid(*game, 0, 1);
-    ExpectRefused(*game, [&] { return game->SelectPlayerToStartGameAfterBid(0, 0); },
-                  "Obecna faza rozgrywki to nie wybór gracza do rozpoczęcia gry!");
+    ExpectRefused(
+        *game, [&] { return game->SelectPlayerToStartGameAfterBid(0, 0); },
+        "Obecna faza rozgrywki to nie wybór gracza do rozpoczęcia gry!");
 }
 
 TEST_F(GameStateBidTest, CurrentPlayerByPhase) {
@@ -169,17 +187,20 @@ TEST_F(GameStateBidTest, HumanPlayersInBidOrder) {
     auto game = NewGame(3, 1, false, false, {1}, {PlayerType::Human, PlayerType::AIEasy, PlayerType::Human});
     ASSERT_TRUE(game->Bid(1, 3));
     std::vector<std::pair<int, int>> got;
-    for (const auto& pair : game->GetHumanPlayersInOrder()) got.emplace_back(pair.PlayerInfo->ID(), pair.OrderNumber);
+    for (const auto& pair : game->GetHumanPlayersInOrder())
+        got.emplace_back(pair.PlayerInfo->ID(), pair.OrderNumber);
     EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{0, 0}, {2, 0}, {1, 1}}));
     ASSERT_TRUE(game->Bid(0, 5));
     ASSERT_TRUE(game->Bid(2, 1));
     got.clear();
-    for (const auto& pair : game->GetHumanPlayersInOrder()) got.emplace_back(pair.PlayerInfo->ID(), pair.OrderNumber);
+    for (const auto& pair : game->GetHumanPlayersInOrder())
+        got.emplace_back(pair.PlayerInfo->ID(), pair.OrderNumber);
     EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{0, 1}, {1, 1}, {2, 2}}));
 }
 
 TEST_F(GameStateBidTest, HumansStillToPlayInTheLastRound) {
-    auto game = NewGame(4, 1, false, false, {1}, {PlayerType::Human, PlayerType::Human, PlayerType::Human, PlayerType::Human});
+    auto game = NewGame(4, 1, false, false, {1},
+                        {PlayerType::Human, PlayerType::Human, PlayerType::Human, PlayerType::Human});
     FinishBid(*game, 0, 0);
     UseCards(*game, MakeCard({A(ActionType::PlaceNewArmies, 1)}));
     auto ids = [](const std::vector<PlayerInfo*>& list) {
@@ -222,9 +243,10 @@ TEST_F(GameStateBidTest, EverybodySurrenderingDuringTheBidEndsTheGameWithoutATur
     EXPECT_EQ(game->playersOrder, (std::vector<int>{0, 1}));
     EXPECT_EQ(game->players[0]->Money(), 14);
     ASSERT_EQ(game->players[1]->FinishedGamesResultsCount(), 1);
-    ExpectRefused(*game, [&] { return game->EndBid(-1) != -1; },
-                  "Błąd licytacji: Wszyscy gracze się poddali. Nie można wyłonić zwycięzcy licytacji! ID Gracza: -1 "
-                  "Ilość monet: 0");
+    ExpectRefused(
+        *game, [&] { return game->EndBid(-1) != -1; },
+        "Błąd licytacji: Wszyscy gracze się poddali. Nie można wyłonić zwycięzcy licytacji! ID Gracza: -1 "
+        "Ilość monet: 0");
 }
 
 }  // namespace

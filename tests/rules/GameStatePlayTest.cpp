@@ -5,7 +5,7 @@ namespace {
 // Whole games through the rules alone. Every card places one army on the start region and moves one army on;
 // a player with a target sends it there, the others skip both actions.
 class GameStatePlayTest : public GameStateTest {
-protected:
+  protected:
     using Targets = std::vector<std::optional<FullRegionID>>;
 
     void NewGameOfTheSet(GameState& game) {
@@ -83,7 +83,8 @@ TEST_F(GameStatePlayTest, TwoPlayersPlayThirteenRounds) {
 TEST_F(GameStatePlayTest, FivePlayersPlaySevenRoundsAndShareThirdPlace) {
     auto game = NewGame(5);
     NewGameOfTheSet(*game);
-    PlayToTheEnd(*game, {SyntheticMaps::West1, SyntheticMaps::West2, std::nullopt, std::nullopt, std::nullopt});
+    PlayToTheEnd(*game,
+                 {SyntheticMaps::West1, SyntheticMaps::West2, std::nullopt, std::nullopt, std::nullopt});
     EXPECT_EQ(game->RoundNumber(), 7);
     EXPECT_EQ(game->usedCards.size(), 35u);
     EXPECT_EQ(Places(*game, 0), (std::vector<int>{1, 2, 3, 3, 3}));
@@ -100,8 +101,9 @@ TEST_F(GameStatePlayTest, ThreeGameSetWithASurrenderInTheMiddle) {
     PlayToTheEnd(*game, targets);
     EXPECT_FALSE(game->IsSetOfGamesEnded());
     EXPECT_EQ(Places(*game, 0), (std::vector<int>{1, 2, 3}));
-    ExpectRefused(*game, [&] { return game->MakeMove(MoveInfo::GetPassMoveInfo(0)); },
-                  "Błąd Fazy Akcji: Aktualna gra już się zakończyła. ID Gracza: 0 Akcja: NoAction");
+    ExpectRefused(
+        *game, [&] { return game->MakeMove(MoveInfo::GetPassMoveInfo(0)); },
+        "Błąd Fazy Akcji: Aktualna gra już się zakończyła. ID Gracza: 0 Akcja: NoAction");
 
     ASSERT_TRUE(game->StartNewGameInSet());
     EXPECT_EQ(game->GameNumber(), 2);
@@ -132,8 +134,9 @@ TEST_F(GameStatePlayTest, ThreeGameSetWithASurrenderInTheMiddle) {
     PlayToTheEnd(*game, targets);
     EXPECT_TRUE(game->IsSetOfGamesEnded());
     EXPECT_EQ(Places(*game, 2), (std::vector<int>{1, 2, 3}));
-    ExpectRefused(*game, [&] { return game->StartNewGameInSet(); },
-                  "Nie można rozpocząć nowej gry w aktualnej serii, bo aktualna gra się jeszcze nie zakończyła.");
+    ExpectRefused(
+        *game, [&] { return game->StartNewGameInSet(); },
+        "Nie można rozpocząć nowej gry w aktualnej serii, bo aktualna gra się jeszcze nie zakończyła.");
 
     std::vector<std::shared_ptr<PlayerGameResult>> set;
     EXPECT_EQ(Ids(game->GetPlayerInWinOrderInSet(set)), (std::vector<int>{0, 1, 2}));

@@ -12,17 +12,52 @@ TEST_F(GameStateResultsTest, PlacesTable) {
         std::vector<int> places, ranking;
     };
     const std::vector<Case> cases = {
-        {"two equal leaders", {10, 10, 8}, {5, 5, 5}, {2, 2, 2}, {4, 4, 4}, {false, false, false}, {1, 1, 3}, {0, 1, 2}},
-        {"coins break the tie", {10, 10, 8}, {3, 5, 5}, {2, 2, 2}, {4, 4, 4}, {false, false, false}, {2, 1, 3}, {1, 0, 2}},
-        {"then troops, then regions", {7, 7, 7}, {1, 1, 1}, {3, 1, 1}, {2, 2, 5}, {false, false, false}, {2, 3, 1}, {2, 0, 1}},
-        {"surrendered last whatever his points", {30, 10, 8}, {9, 1, 1}, {5, 1, 1}, {9, 1, 1}, {true, false, false}, {3, 1, 2}, {1, 2, 0}},
-        {"all equal", {0, 0, 0, 0}, {2, 2, 2, 2}, {0, 0, 0, 0}, {3, 3, 3, 3}, {false, false, false, false}, {1, 1, 1, 1}, {0, 1, 2, 3}},
+        {"two equal leaders",
+         {10, 10, 8},
+         {5, 5, 5},
+         {2, 2, 2},
+         {4, 4, 4},
+         {false, false, false},
+         {1, 1, 3},
+         {0, 1, 2}},
+        {"coins break the tie",
+         {10, 10, 8},
+         {3, 5, 5},
+         {2, 2, 2},
+         {4, 4, 4},
+         {false, false, false},
+         {2, 1, 3},
+         {1, 0, 2}},
+        {"then troops, then regions",
+         {7, 7, 7},
+         {1, 1, 1},
+         {3, 1, 1},
+         {2, 2, 5},
+         {false, false, false},
+         {2, 3, 1},
+         {2, 0, 1}},
+        {"surrendered last whatever his points",
+         {30, 10, 8},
+         {9, 1, 1},
+         {5, 1, 1},
+         {9, 1, 1},
+         {true, false, false},
+         {3, 1, 2},
+         {1, 2, 0}},
+        {"all equal",
+         {0, 0, 0, 0},
+         {2, 2, 2, 2},
+         {0, 0, 0, 0},
+         {3, 3, 3, 3},
+         {false, false, false, false},
+         {1, 1, 1, 1},
+         {0, 1, 2, 3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<int> ranking{9, 9};
-        EXPECT_EQ(GameState::getPlacesArrayAfterPlayersSortByResults(ranking, c.total, c.money, c.regions, c.troops,
-                                                                     c.surrendered),
+        EXPECT_EQ(GameState::getPlacesArrayAfterPlayersSortByResults(ranking, c.total, c.money, c.regions,
+                                                                     c.troops, c.surrendered),
                   c.places);
         EXPECT_EQ(ranking, c.ranking);
     }
@@ -53,7 +88,7 @@ TEST_F(GameStateResultsTest, GameIndexOutOfTheSetIsRefused) {
 
 // Player 0 on turn, holding a card; player 1 waits.
 class GameStateSurrenderTest : public GameStateTest {
-protected:
+  protected:
     void StartAction(int n) {
         game = NewGame(n, 3);
         FinishBid(*game, 1, 0);

@@ -11,7 +11,8 @@ struct PlayerCountCase {
     int deckCards;  // the built-in list less the six cards of the row
 };
 
-class GameStatePlayerCountTest : public GameStateTest, public ::testing::WithParamInterface<PlayerCountCase> {};
+class GameStatePlayerCountTest : public GameStateTest,
+                                 public ::testing::WithParamInterface<PlayerCountCase> {};
 
 TEST_P(GameStatePlayerCountTest, StartCoinsRoundsAndSupplyFollowThePlayerCount) {
     const PlayerCountCase c = GetParam();
@@ -42,7 +43,8 @@ TEST_P(GameStatePlayerCountTest, StartCoinsRoundsAndSupplyFollowThePlayerCount) 
 
 INSTANTIATE_TEST_SUITE_P(Counts, GameStatePlayerCountTest,
                          ::testing::Values(PlayerCountCase{2, 14, 13, 31}, PlayerCountCase{3, 11, 10, 31},
-                                           PlayerCountCase{4, 9, 8, 31}, PlayerCountCase{5, 8, 7, 36}));
+                                           PlayerCountCase{4, 9, 8, 31}, PlayerCountCase{5, 8, 7, 36}),
+                         [](const auto& info) { return std::to_string(info.param.players) + "Players"; });
 
 TEST_F(GameStateTest, RefusedSetUpsLogTheirLinesAndLeaveTheCurrentInstance) {
     auto current = NewGame(2);
@@ -54,12 +56,16 @@ TEST_F(GameStateTest, RefusedSetUpsLogTheirLinesAndLeaveTheCurrentInstance) {
     const std::vector<Case> cases = {
         {"one seat",
          [] {
-             NewGameData::PlayersList seats{NewGameData::PlayerData("A", PlayerColor::Red, PlayerType::Human)};
+             NewGameData::PlayersList seats{
+                 NewGameData::PlayerData("A", PlayerColor::Red, PlayerType::Human)};
              return std::make_unique<GameState>(&seats, SyntheticMaps::CreateBoard(), false, 1, false, false);
          },
          {"Nie można zainicjalizować GameState - Błędna lista graczy."}},
         {"six players",
-         [] { return std::make_unique<GameState>(MakePlayers(6), SyntheticMaps::CreateBoard(), false, 1, false, false); },
+         [] {
+             return std::make_unique<GameState>(MakePlayers(6), SyntheticMaps::CreateBoard(), false, 1, false,
+                                                false);
+         },
          {"Niepoprawna ilość graczy!: 6"}},
         {"no board and no games",
          [] { return std::make_unique<GameState>(MakePlayers(2), nullptr, false, 0, false, false); },
@@ -68,12 +74,17 @@ TEST_F(GameStateTest, RefusedSetUpsLogTheirLinesAndLeaveTheCurrentInstance) {
          [] {
              GameState::PlayersList players;
              players.push_back(std::make_unique<PlayerInfo>("A", PlayerColor::Red, 0, 14, PlayerType::Human));
-             players.push_back(std::make_unique<PlayerInfo>("B", PlayerColor::Blue, 2, 14, PlayerType::Human));
-             return std::make_unique<GameState>(std::move(players), SyntheticMaps::CreateBoard(), false, 1, false, false);
+             players.push_back(
+                 std::make_unique<PlayerInfo>("B", PlayerColor::Blue, 2, 14, PlayerType::Human));
+             return std::make_unique<GameState>(std::move(players), SyntheticMaps::CreateBoard(), false, 1,
+                                                false, false);
          },
          {"ID gracza nie zgadza się z miejscem w podanej tablicy graczy. Id gracza: 2 Indeks w tablicy: 1"}},
         {"no players",
-         [] { return std::make_unique<GameState>(GameState::PlayersList{}, SyntheticMaps::CreateBoard(), false, 1, false, false); },
+         [] {
+             return std::make_unique<GameState>(GameState::PlayersList{}, SyntheticMaps::CreateBoard(), false,
+                                                1, false, false);
+         },
          {"Pusta tablica graczy!", "Niepoprawna ilość graczy!: 0"}},
     };
     for (const Case& c : cases) {
@@ -145,8 +156,9 @@ TEST_F(GameStateTest, SeaMapsAndCityPowerComeFromTheBoard) {
 
 TEST_F(GameStateTest, NewGameDuringARunningGameIsRefused) {
     auto game = NewGame(2);
-    ExpectRefused(*game, [&] { return game->StartNewGameInSet(); },
-                  "Nie można rozpocząć nowej gry w aktualnej serii, bo aktualna gra się jeszcze nie zakończyła.");
+    ExpectRefused(
+        *game, [&] { return game->StartNewGameInSet(); },
+        "Nie można rozpocząć nowej gry w aktualnej serii, bo aktualna gra się jeszcze nie zakończyła.");
 }
 
 TEST_F(GameStateTest, CardRowQueries) {
@@ -225,13 +237,15 @@ TEST_F(GameStateTest, PointsFollowOwnerChangesAndGoodTokensMoveWithTheRegion) {
 TEST_F(GameStateTest, JournalEntryChecks) {
     engine::LogCapture capture;
     GameStateLog bid(GameStateLogType::PlayerBid, -1, -1);
-    EXPECT_EQ(capture.Errors(),
-              (std::vector<std::string>{"Pole Id gracza jest wymagane. Wskazuje kto się poddał/zalicytował/wygrał  "
-                                        "licytację/lub został wybrany do zaczęćia gry po licytacji.",
-                                        "Przy podanym typie loga pole wartości zalicytowania jest wymagane"}));
+    EXPECT_EQ(
+        capture.Errors(),
+        (std::vector<std::string>{"Pole Id gracza jest wymagane. Wskazuje kto się poddał/zalicytował/wygrał  "
+                                  "licytację/lub został wybrany do zaczęćia gry po licytacji.",
+                                  "Przy podanym typie loga pole wartości zalicytowania jest wymagane"}));
     capture.Clear();
     GameStateLog turn(GameStateLogType::PlayerTurn, 1, 0);
-    EXPECT_EQ(capture.Errors(), std::vector<std::string>{"Do podanego typu loga należy użyć innego konstruktora."});
+    EXPECT_EQ(capture.Errors(),
+              std::vector<std::string>{"Do podanego typu loga należy użyć innego konstruktora."});
     ComplexPlayerTurnInfo info(2, 3, 0, false, false, -1, {});
     GameStateLog fromTurn(info);
     EXPECT_EQ(fromTurn.LogType, GameStateLogType::PlayerTurn);

@@ -23,8 +23,8 @@ void describe(std::ostream& out, const ActionInfo* action) {
         out << "none";
         return;
     }
-    out << ActionTypeName(action->ActionType) << "x" << action->Amount << "(" << ActionTypeName(action->OriginActionType)
-        << ")";
+    out << ActionTypeName(action->ActionType) << "x" << action->Amount << "("
+        << ActionTypeName(action->OriginActionType) << ")";
 }
 
 void describe(std::ostream& out, const ActionsList& list) {
@@ -80,8 +80,10 @@ void describe(std::ostream& out, const MoveInfo* move) {
         describe(out, data->fullTargetRegionID);
         describe(out, data->fullSourceRegionID);
         out << " regions ";
-        describe(out, data->TargetRegion() ? data->TargetRegion()->GetFullRegionID() : FullRegionID::InvalidID());
-        describe(out, data->SourceRegion() ? data->SourceRegion()->GetFullRegionID() : FullRegionID::InvalidID());
+        describe(out,
+                 data->TargetRegion() ? data->TargetRegion()->GetFullRegionID() : FullRegionID::InvalidID());
+        describe(out,
+                 data->SourceRegion() ? data->SourceRegion()->GetFullRegionID() : FullRegionID::InvalidID());
     }
     out << ")";
 }
@@ -91,9 +93,10 @@ void describe(std::ostream& out, const ComplexPlayerTurnInfo* turn) {
         out << "none";
         return;
     }
-    out << "turn(p" << turn->PlayerId << " card " << turn->SelectedActionCardId << " set " << turn->SelectedActionSetId
-        << " settlers " << turn->SettlersUsed << "->" << turn->SettlersTargetPlayerId << " builders "
-        << turn->BuildersUsed << " ship " << turn->ShipUsed << " moves";
+    out << "turn(p" << turn->PlayerId << " card " << turn->SelectedActionCardId << " set "
+        << turn->SelectedActionSetId << " settlers " << turn->SettlersUsed << "->"
+        << turn->SettlersTargetPlayerId << " builders " << turn->BuildersUsed << " ship " << turn->ShipUsed
+        << " moves";
     for (const auto& move : turn->DoneMoves) {
         out << " ";
         describe(out, move.get());
@@ -115,17 +118,18 @@ std::string GameStateSnapshot::Of(const GameState& game, bool includeInstance) {
     out << "phase " << static_cast<int>(game.GamePhase()) << " round " << game.RoundNumber() << "/"
         << game.RoundsAmount() << " game " << game.GameNumber() << "/" << game.GamesAmountInSet() << " ended "
         << game.IsCurrentGameEnded() << " setEnded " << game.IsSetOfGamesEnded() << "\n";
-    out << "options goods " << game.GoodsTokenGame() << " mountains " << game.MountainsBuildersSettlersGame() << " sea "
-        << game.SeaMapRulesApplied() << " cityPower " << game.CityPower() << " multiplayer " << game.MultiplayerGame()
-        << "\n";
+    out << "options goods " << game.GoodsTokenGame() << " mountains " << game.MountainsBuildersSettlersGame()
+        << " sea " << game.SeaMapRulesApplied() << " cityPower " << game.CityPower() << " multiplayer "
+        << game.MultiplayerGame() << "\n";
     out << "builderUsed " << game.BuilderCardUsed() << " settlersUsed " << game.SettlersCardUsed() << "\n";
     out << "times " << game.StartTimeInMiliseconds() << " " << game.LastMoveTimeInMiliseconds() << "\n";
     if (includeInstance) out << "current " << (GameState::GameStateInstance() == &game) << "\n";
     for (const auto& player : game.players) {
-        out << "player " << player->ID() << " " << player->Name() << " color " << static_cast<int>(player->PlayerColor())
-            << " type " << static_cast<int>(player->PlayerType()) << " money " << player->Money() << " troops "
-            << player->AvailableTroops() << " cities " << player->AvailableCities() << " surrendered "
-            << player->Surrendered << " water " << player->PlayerUsedWaterConnection << " ship "
+        out << "player " << player->ID() << " " << player->Name() << " color "
+            << static_cast<int>(player->PlayerColor()) << " type " << static_cast<int>(player->PlayerType())
+            << " money " << player->Money() << " troops " << player->AvailableTroops() << " cities "
+            << player->AvailableCities() << " surrendered " << player->Surrendered << " water "
+            << player->PlayerUsedWaterConnection << " ship "
             << player->PlayerUsedAddShipToRegularMovementAction << " goods ";
         describe(out, player->OwnedGoods());
         out << " fromTokens ";
@@ -137,9 +141,9 @@ std::string GameStateSnapshot::Of(const GameState& game, bool includeInstance) {
                 continue;
             }
             out << "  result place " << result->Place << " total " << result->TotalVPs << " regions "
-                << result->RegionsVPs << " continents " << result->ContinentsVPs << " goods " << result->GoodsVPs
-                << " owned " << result->OwnedRegions << " money " << result->Money << " troops "
-                << result->TroopsOnBoard << "\n";
+                << result->RegionsVPs << " continents " << result->ContinentsVPs << " goods "
+                << result->GoodsVPs << " owned " << result->OwnedRegions << " money " << result->Money
+                << " troops " << result->TroopsOnBoard << "\n";
         }
     }
     describeInts(out, "pointsForRegions", game.pointsForRegions);
@@ -147,12 +151,12 @@ std::string GameStateSnapshot::Of(const GameState& game, bool includeInstance) {
     describeInts(out, "pointsAtBeginningOfLastTurn", game.pointsAtBeginningOfLastTurn);
     describeInts(out, "playersOrder", game.playersOrder);
     describeInts(out, "bids", game.bids);
-    out << "currentOrderNumber " << game.currentOrderNumber << " bidWinner " << game.bidWinnerID << " selectedToStart "
-        << game.playerSelectedToStartGame << "\n";
-    out << "turn card " << game.selectedActionCardId << " set " << game.selectedActionSetId << " moneyAtStart "
-        << game.currentPlayersMoneyAtTurnBeginning << " builders " << game.buildersCardUsedInCurrentTurn
-        << " settlers " << game.settlersCardUsedInCurrentTurn << "->" << game.targetSettlersPlayerId << " ship "
-        << game.addShipUsedInCurrentTurn << "\n";
+    out << "currentOrderNumber " << game.currentOrderNumber << " bidWinner " << game.bidWinnerID
+        << " selectedToStart " << game.playerSelectedToStartGame << "\n";
+    out << "turn card " << game.selectedActionCardId << " set " << game.selectedActionSetId
+        << " moneyAtStart " << game.currentPlayersMoneyAtTurnBeginning << " builders "
+        << game.buildersCardUsedInCurrentTurn << " settlers " << game.settlersCardUsedInCurrentTurn << "->"
+        << game.targetSettlersPlayerId << " ship " << game.addShipUsedInCurrentTurn << "\n";
     out << "selectedCard ";
     describe(out, game.selectedActionCard.get());
     out << "\nselectedActions ";
@@ -182,7 +186,8 @@ std::string GameStateSnapshot::Of(const GameState& game, bool includeInstance) {
     if (game.deck) describe(out, game.deck->Cards());
     out << "journal\n";
     for (const auto& entry : game.gameStateLog) {
-        out << "  " << static_cast<int>(entry->LogType) << " p" << entry->PlayerID << " bid " << entry->BidValue << " ";
+        out << "  " << static_cast<int>(entry->LogType) << " p" << entry->PlayerID << " bid "
+            << entry->BidValue << " ";
         describe(out, entry->PlayerTurnInfo.get());
         out << "\n";
     }
@@ -199,7 +204,8 @@ std::string GameStateSnapshot::Of(const GameState& game, bool includeInstance) {
             out << "\n";
         }
         for (const Continent* continent : board->GetContinents()) {
-            out << "continent " << continent->name << " owner " << continent->GetWinningPlayerOnContinent() << "\n";
+            out << "continent " << continent->name << " owner " << continent->GetWinningPlayerOnContinent()
+                << "\n";
         }
     } else {
         out << "no board\n";
@@ -207,7 +213,8 @@ std::string GameStateSnapshot::Of(const GameState& game, bool includeInstance) {
     return out.str();
 }
 
-void ExpectRefused(const GameState& game, const std::function<bool()>& request, const std::string& expectedLine) {
+void ExpectRefused(const GameState& game, const std::function<bool()>& request,
+                   const std::string& expectedLine) {
     const std::string before = GameStateSnapshot::Of(game);
     engine::LogCapture capture;
     EXPECT_FALSE(request());
