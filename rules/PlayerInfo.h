@@ -66,6 +66,9 @@ public:
     static int GetIndexFromPlayerColor(::PlayerColor playerColor) { return static_cast<int>(playerColor) - 1; }
 
 private:
+    // The saved form restores the fields no operation sets.
+    friend class SavedGameCodec;
+
     void logErrorString(const std::string& message) const;
 
     int startAmountOfmoney_ = 0;

@@ -12,7 +12,7 @@ public struct FullRegionID {
     public FullRegionID(int m, int c, int r) { mapId = m; continentId = c; regionId = r; }
 }
 
-public enum ActionType { None = 0, A1, A2, A3, A4, A5, A6, A7 }
+public enum ActionType { None = 0, A1, A2, A3, A4, A5, A6, A7, A8, A9 }
 public enum GoodType { G0 = 0, G1, G2, G3, G4, G5, G6 }
 public enum CrossPromoType { Regular = 0, Sale = 1, New = 2 }
 
@@ -64,9 +64,102 @@ public class ComplexPlayerTurnInfo {
     public List<ActionInfo> ActionInfo;
 }
 
-// Only its declared type matters here: the fixture's record carries no game state.
+public enum GamePhase { NoPhase = 0, Bid, SelectPlayerToStartGame, Action }
+public enum PlayerColor { NoColor = 0, Red, Green, Blue, Purple, Yellow }
+public enum PlayerType { Human = 0, AIEasy, AIMedium, AIHard, AITest }
+public enum GameStateLogType { PlayerTurn = 0, PlayerSurrendered, PlayerBid, EndBid, SelectPlayerToStartAfterBid }
+
 [Serializable]
-public class GameState {}
+public class GoodInfo {
+    public GoodType GoodType { get; set; }
+    public int Amount { get; set; }
+}
+
+[Serializable]
+public class Card {
+    public GoodInfo GoodInfo { get; set; }
+    public List<ActionInfo> ActionsInfo { get; set; }
+    public List<ActionInfo> AlternativeActionsInfo { get; set; }
+}
+
+[Serializable]
+public class PlayerGameResult {
+    public int Place;
+    public List<GoodInfo> OwnedGoods;
+    public List<GoodInfo> OwnedGoodsFromTokens;
+    public int TotalVPs;
+    public int RegionsVPs;
+    public int ContinentsVPs;
+    public int GoodsVPs;
+    public int OwnedRegions;
+    public int Money;
+    public int TroopsOnBoard;
+}
+
+[Serializable]
+public class GameStateLog {
+    public GameStateLogType LogType;
+    public ComplexPlayerTurnInfo PlayerTurnInfo;
+    public int PlayerID;
+    public int BidValue;
+}
+
+// A class written by named entries, as the game declares them (name and declared type, in writing order):
+// the reading constructor takes each entry by name as its declared type, the writer writes them in order.
+[Serializable]
+public abstract class NamedEntries : ISerializable {
+    object[] declared;
+    object[] values;
+    protected NamedEntries() {}
+    protected NamedEntries(SerializationInfo info, object[] declaredEntries) {
+        declared = declaredEntries;
+        if (info.MemberCount != declared.Length / 2) throw new SerializationException("entry count " + info.MemberCount);
+        values = new object[declared.Length / 2];
+        for (int i = 0; i < declared.Length; i += 2) values[i / 2] = info.GetValue((string)declared[i], (Type)declared[i + 1]);
+    }
+    public void GetObjectData(SerializationInfo info, StreamingContext context) {
+        for (int i = 0; i < declared.Length; i += 2) info.AddValue((string)declared[i], values[i / 2], (Type)declared[i + 1]);
+    }
+}
+
+[Serializable]
+public class Deck : NamedEntries {
+    protected Deck(SerializationInfo info, StreamingContext context)
+        : base(info, new object[] { "cards", typeof(List<Card>) }) {}
+}
+
+[Serializable]
+public class PlayerInfo : NamedEntries {
+    protected PlayerInfo(SerializationInfo info, StreamingContext context)
+        : base(info, new object[] {
+            "startAmountOfmoney", typeof(int), "ownedGoods", typeof(List<GoodInfo>),
+            "ownedGoodsFromTokens", typeof(List<GoodInfo>), "resultsFromFinishedGames", typeof(List<PlayerGameResult>),
+            "ID", typeof(int), "Money", typeof(int), "AvailableTroops", typeof(int), "AvailableCities", typeof(int),
+            "Name", typeof(string), "PlayerColor", typeof(PlayerColor), "PlayerType", typeof(PlayerType),
+            "Surrendered", typeof(bool), "PlayerUsedWaterConnection", typeof(bool),
+            "PlayerUsedAddShipToRegularMovementAction", typeof(bool) }) {}
+}
+
+[Serializable]
+public class GameState : NamedEntries {
+    protected GameState(SerializationInfo info, StreamingContext context)
+        : base(info, new object[] {
+            "players", typeof(PlayerInfo[]), "pointsForRegions", typeof(int[]), "pointsForContinents", typeof(int[]),
+            "pointsAtBeginingOfLastTurn", typeof(int[]), "playersOrder", typeof(int[]), "currentOrderNumber", typeof(int),
+            "deck", typeof(Deck), "exposedCards", typeof(List<Card>), "usedCards", typeof(List<Card>),
+            "buildersCardUsedInCurrentTurn", typeof(bool), "settlersCardUsedInCurrentTurn", typeof(bool),
+            "addShipUsedInCurrentTurn", typeof(bool), "targetSettlersPlayerId", typeof(int), "bids", typeof(int[]),
+            "bidWinnerID", typeof(int), "playerSelectedToStartGame", typeof(int), "selectedActionCard", typeof(Card),
+            "selecetedActionCardId", typeof(int), "currentPlayersMoneyAtTurnBeginning", typeof(int),
+            "selectedActions", typeof(List<ActionInfo>), "doneMoves", typeof(List<MoveInfo>),
+            "expectedActions", typeof(List<ActionInfo>), "skipedActions", typeof(List<ActionInfo>),
+            "GamePhase", typeof(GamePhase), "RoundNumber", typeof(int), "RoundsAmount", typeof(int),
+            "IsCurrentGameEnded", typeof(bool), "GameNumber", typeof(int), "GamesAmountInSet", typeof(int),
+            "IsSetOfGamesEnded", typeof(bool), "GoodsTokenGame", typeof(bool), "MountainsBuildersSettlersGame", typeof(bool),
+            "BuilderCardUsed", typeof(bool), "SettlersCardUsed", typeof(bool), "MultiplayerGame", typeof(bool),
+            "StartTimeInMiliseconds", typeof(long), "LastMoveTimeInMiliseconds", typeof(long),
+            "gameStateLog", typeof(List<GameStateLog>) }) {}
+}
 
 [Serializable]
 public class ComplexGameInfo : ISerializable {
