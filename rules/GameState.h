@@ -32,6 +32,9 @@ class Region;
 // continents. Exactly one instance is current for the process. Copies for the computer players are made
 // with the copy constructor over a board of their own (usually the logic copy of this game's board).
 class GameState {
+    // The saved form restores the private state of a game read from a record.
+    friend class SavedGameCodecReader;
+
   public:
     using PlayersList = std::vector<std::unique_ptr<PlayerInfo>>;
     using CardsList = std::vector<std::shared_ptr<Card>>;

@@ -31,42 +31,6 @@ using platform::nrbf::Value;
 
 namespace {
 
-// Access to the game state's private fields that only the saved form sets. Stands in for a friend
-// declaration of this codec in GameState; the explicit instantiations below may name private members.
-template <typename Tag, typename Tag::type Member>
-struct GameStateField {
-    friend typename Tag::type FieldOf(Tag) { return Member; }
-};
-
-#define GAME_STATE_FIELD(name, fieldType)                 \
-    struct name##Tag {                                    \
-        using type = fieldType GameState::*;              \
-        friend type FieldOf(name##Tag);                   \
-    };                                                    \
-    template struct GameStateField<name##Tag, &GameState::name>;
-
-GAME_STATE_FIELD(gamePhase_, ::GamePhase)
-GAME_STATE_FIELD(roundNumber_, int)
-GAME_STATE_FIELD(roundsAmount_, int)
-GAME_STATE_FIELD(isCurrentGameEnded_, bool)
-GAME_STATE_FIELD(gameNumber_, int)
-GAME_STATE_FIELD(gamesAmountInSet_, int)
-GAME_STATE_FIELD(isSetOfGamesEnded_, bool)
-GAME_STATE_FIELD(goodsTokenGame_, bool)
-GAME_STATE_FIELD(mountainsBuildersSettlersGame_, bool)
-GAME_STATE_FIELD(builderCardUsed_, bool)
-GAME_STATE_FIELD(settlersCardUsed_, bool)
-GAME_STATE_FIELD(multiplayerGame_, bool)
-GAME_STATE_FIELD(startTimeInMiliseconds_, std::int64_t)
-GAME_STATE_FIELD(lastMoveTimeInMiliseconds_, std::int64_t)
-
-#undef GAME_STATE_FIELD
-
-template <typename Tag>
-auto& Field(GameState& state, Tag tag) {
-    return state.*FieldOf(tag);
-}
-
 std::string& LibraryNameSetting() {
     static std::string name(platform::nrbf::kGameLibrary);
     return name;
@@ -991,22 +955,22 @@ private:
             !Moves(doneMoves, s->doneMoves) || !OptionalActions(o, "expectedActions", s->expectedActions) ||
             !OptionalActions(o, "skipedActions", s->skipedActions) ||
             !EnumMember(o, "GamePhase", kMaxGamePhase, phase, true) ||
-            !Int(o, "RoundNumber", Field(*s, roundNumber_Tag{})) || !Int(o, "RoundsAmount", Field(*s, roundsAmount_Tag{})) ||
-            !Bool(o, "IsCurrentGameEnded", Field(*s, isCurrentGameEnded_Tag{})) ||
-            !Int(o, "GameNumber", Field(*s, gameNumber_Tag{})) ||
-            !Int(o, "GamesAmountInSet", Field(*s, gamesAmountInSet_Tag{})) ||
-            !Bool(o, "IsSetOfGamesEnded", Field(*s, isSetOfGamesEnded_Tag{})) ||
-            !Bool(o, "GoodsTokenGame", Field(*s, goodsTokenGame_Tag{})) ||
-            !Bool(o, "MountainsBuildersSettlersGame", Field(*s, mountainsBuildersSettlersGame_Tag{})) ||
-            !Bool(o, "BuilderCardUsed", Field(*s, builderCardUsed_Tag{})) ||
-            !Bool(o, "SettlersCardUsed", Field(*s, settlersCardUsed_Tag{})) ||
-            !Bool(o, "MultiplayerGame", Field(*s, multiplayerGame_Tag{})) ||
-            !Int64(o, "StartTimeInMiliseconds", Field(*s, startTimeInMiliseconds_Tag{})) ||
-            !Int64(o, "LastMoveTimeInMiliseconds", Field(*s, lastMoveTimeInMiliseconds_Tag{})) ||
+            !Int(o, "RoundNumber", s->roundNumber_) || !Int(o, "RoundsAmount", s->roundsAmount_) ||
+            !Bool(o, "IsCurrentGameEnded", s->isCurrentGameEnded_) ||
+            !Int(o, "GameNumber", s->gameNumber_) ||
+            !Int(o, "GamesAmountInSet", s->gamesAmountInSet_) ||
+            !Bool(o, "IsSetOfGamesEnded", s->isSetOfGamesEnded_) ||
+            !Bool(o, "GoodsTokenGame", s->goodsTokenGame_) ||
+            !Bool(o, "MountainsBuildersSettlersGame", s->mountainsBuildersSettlersGame_) ||
+            !Bool(o, "BuilderCardUsed", s->builderCardUsed_) ||
+            !Bool(o, "SettlersCardUsed", s->settlersCardUsed_) ||
+            !Bool(o, "MultiplayerGame", s->multiplayerGame_) ||
+            !Int64(o, "StartTimeInMiliseconds", s->startTimeInMiliseconds_) ||
+            !Int64(o, "LastMoveTimeInMiliseconds", s->lastMoveTimeInMiliseconds_) ||
             !Entry(o, "gameStateLog", nullptr, journal)) {
             return nullptr;
         }
-        Field(*s, gamePhase_Tag{}) = static_cast<::GamePhase>(phase);
+        s->gamePhase_ = static_cast<::GamePhase>(phase);
         bool ok = true;
         s->selectedActionCard = CardRecord(Value::Ref(const_cast<Object*>(selected)), ok);
         if (!ok) return nullptr;
