@@ -75,6 +75,7 @@ std::optional<MapTemplate> MapTemplate::Parse(std::string_view text, std::string
             MapContinentTemplate ct;
             ct.name = Member(c, "name").get<std::string>();
             ct.victoryPoints = Optional(c, "victoryPoints", 1);
+            if (c.contains("polygon")) ct.polygon = Points(c.at("polygon"));
             for (const auto& r : Member(c, "regions")) ct.regions.push_back(Region(r));
             m.continents.push_back(std::move(ct));
         }

@@ -46,6 +46,7 @@ struct MapRegionTemplate {
 struct MapContinentTemplate {
     std::string name;
     int victoryPoints = 1;
+    std::vector<MapPoint> polygon;  // outline of the continent (its glow); its regions tile it exactly
     std::vector<MapRegionTemplate> regions;
 };
 

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libssl-dev zlib1g-dev libcurl4-openssl-dev nlohmann-json3-dev
+  libssl-dev zlib1g-dev libcurl4-openssl-dev nlohmann-json3-dev libboost-dev
   clang libclang-rt-14-dev
   mono-mcs mono-runtime
 )

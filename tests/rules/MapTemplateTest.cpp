@@ -4,7 +4,7 @@
 
 TEST(MapTemplate, ParsesRuleDataAndGeometry) {
     const char* text = R"({"number": 2, "name": "Map 02", "isSeaMap": true, "cityPower": 2,
-      "continents": [{"name": "C", "victoryPoints": 3, "regions": [
+      "continents": [{"name": "C", "victoryPoints": 3, "polygon": [[0,0],[2,0],[0,2]], "regions": [
         {"name": "R", "position": [1, 2], "polygon": [[0,0],[1,0],[0,1]], "isStartCity": true,
          "coinsOnStart": 2, "hasGoodToken": true,
          "connections": [{"continent": 0, "region": 0, "overWater": true}],
@@ -18,6 +18,8 @@ TEST(MapTemplate, ParsesRuleDataAndGeometry) {
     EXPECT_EQ(m->cityPower, 2);
     ASSERT_EQ(m->continents.size(), 1u);
     EXPECT_EQ(m->continents[0].victoryPoints, 3);
+    ASSERT_EQ(m->continents[0].polygon.size(), 3u);
+    EXPECT_FLOAT_EQ(m->continents[0].polygon[1].x, 2.0f);
     const auto& r = m->continents[0].regions.at(0);
     EXPECT_TRUE(r.isStartCity);
     EXPECT_EQ(r.coinsOnStart, 2);

@@ -1,0 +1,73 @@
+// Writes assets/maps/map01.json .. map07.json from the designs in MapSpecs.cpp. Run by hand after a
+// design change; the output is committed.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "tools/mapgen/MapGenerator.h"
+#include "tools/mapgen/MapSpec.h"
+
+namespace {
+
+// Objects one member a line, arrays of numbers and of points on one line: readable and diffable.
+void Write(std::ostream& out, const nlohmann::ordered_json& j, int indent) {
+    const std::string pad(indent * 2, ' ');
+    const std::string inner((indent + 1) * 2, ' ');
+    auto flat = [](const nlohmann::ordered_json& a) {
+        for (const auto& e : a) {
+            if (e.is_structured() && !(e.is_array() && e.size() == 2 && e[0].is_number())) return false;
+        }
+        return true;
+    };
+    if (j.is_object()) {
+        out << "{\n";
+        bool first = true;
+        for (const auto& [key, value] : j.items()) {
+            out << (first ? "" : ",\n") << inner << nlohmann::ordered_json(key).dump() << ": ";
+            Write(out, value, indent + 1);
+            first = false;
+        }
+        out << "\n" << pad << "}";
+    } else if (j.is_array() && (j.empty() || flat(j))) {
+        out << j.dump();
+    } else if (j.is_array()) {
+        out << "[\n";
+        for (size_t i = 0; i < j.size(); ++i) {
+            out << (i ? ",\n" : "") << inner;
+            Write(out, j[i], indent + 1);
+        }
+        out << "\n" << pad << "]";
+    } else {
+        out << j.dump();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string dir = argc > 1 ? argv[1] : std::string(GAME_ASSETS_DIR) + "/maps";
+    int failures = 0;
+    for (const MapSpec& spec : AllMapSpecs()) {
+        MapGenerator generator(spec);
+        std::string error;
+        if (!generator.Generate(&error)) {
+            std::cerr << "map " << spec.number << ": " << error << "\n";
+            ++failures;
+            continue;
+        }
+        for (const auto& w : generator.Warnings()) std::cerr << "warning: " << w << "\n";
+        char name[32];
+        std::snprintf(name, sizeof name, "/map%02d.json", spec.number);
+        std::ofstream out(dir + name, std::ios::binary);
+        Write(out, generator.ToJson(), 0);
+        out << "\n";
+        if (!out) {
+            std::cerr << "cannot write " << dir << name << "\n";
+            ++failures;
+            continue;
+        }
+        std::cout << generator.Summary() << "\n";
+    }
+    return failures == 0 ? 0 : 1;
+}
