@@ -63,9 +63,13 @@ Region* ActionData::resolve(CachedRegion& cache, const FullRegionID& id) {
     return cache.region;
 }
 
-Region* ActionData::TargetRegion() const { return resolve(targetRegion, fullTargetRegionID); }
+Region* ActionData::TargetRegion() const {
+    return resolve(targetRegion, fullTargetRegionID);
+}
 
-Region* ActionData::SourceRegion() const { return resolve(sourceRegion, fullSourceRegionID); }
+Region* ActionData::SourceRegion() const {
+    return resolve(sourceRegion, fullSourceRegionID);
+}
 
 void ActionData::SetTargetRegion(Region* region) {
     targetRegion.Set(region);

@@ -10,7 +10,7 @@ class Region;
 // live regions cached), the player aimed at, and a yes/no (the Builders answer, or whether an entered
 // region held coins).
 class ActionData {
-public:
+  public:
     int TargetId = -1;
     bool Decision = false;
     FullRegionID fullTargetRegionID = FullRegionID::InvalidID();
@@ -19,7 +19,10 @@ public:
     ActionData() = default;
     ActionData(int targetId, bool decision) : TargetId(targetId), Decision(decision) {}
     ActionData(FullRegionID targetRegion, FullRegionID sourceRegion, int targetId, bool decision)
-        : TargetId(targetId), Decision(decision), fullTargetRegionID(targetRegion), fullSourceRegionID(sourceRegion) {}
+        : TargetId(targetId),
+          Decision(decision),
+          fullTargetRegionID(targetRegion),
+          fullSourceRegionID(sourceRegion) {}
     explicit ActionData(FullRegionID targetRegion) : fullTargetRegionID(targetRegion) {}
     // Live regions; the stored addresses stay invalid until saving refreshes them.
     ActionData(Region* targetRegion, Region* sourceRegion, int targetId, bool decision);
@@ -39,7 +42,7 @@ public:
     // Null for the invalid address, when no game is current, or when the current board has no such region.
     static Region* getRegionIfAvailable(const FullRegionID& id);
 
-private:
+  private:
     // A cached region and the lifetime of the board that owns it, so a destroyed board reads as absent.
     struct CachedRegion {
         Region* region = nullptr;

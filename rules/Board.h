@@ -16,7 +16,7 @@ class Region;
 // and region below them. Board order (maps, then continents, then regions, each in order) numbers the
 // regions and underlies FullRegionID. Owns the whole tree; the computer players search on a logic copy.
 class Board {
-public:
+  public:
     // Object name of the board; the board camera finds the board by it.
     static constexpr const char* BoardObjectName = "Board";
     static constexpr const char* LogicCopySuffix = " Copy";
@@ -58,7 +58,7 @@ public:
     // Expires when the board is destroyed; records that cache its regions check it before use.
     std::weak_ptr<const void> LifeToken() const { return lifeToken; }
 
-private:
+  private:
     void AddMap(std::unique_ptr<Map> map);
 
     std::vector<std::unique_ptr<Map>> ownedMaps;

@@ -7,7 +7,7 @@
 // line, so it lives here and the rules need nothing from them. Each thread keeps its own free lists, so a
 // search still running for a dropped request never shares lists with a new one.
 class Factory {
-public:
+  public:
     using PathList = std::vector<int>;
 
     // The largest number of lists handed out at once; written on the main thread only (PublishPeak).

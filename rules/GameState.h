@@ -32,7 +32,7 @@ class Region;
 // continents. Exactly one instance is current for the process. Copies for the computer players are made
 // with the copy constructor over a board of their own (usually the logic copy of this game's board).
 class GameState {
-public:
+  public:
     using PlayersList = std::vector<std::unique_ptr<PlayerInfo>>;
     using CardsList = std::vector<std::shared_ptr<Card>>;
     using MovesList = std::vector<std::shared_ptr<MoveInfo>>;
@@ -120,7 +120,9 @@ public:
     bool BuilderCardUsed() const { return builderCardUsed_; }
     bool SettlersCardUsed() const { return settlersCardUsed_; }
     const std::shared_ptr<const MoveInfo>& LastCancelledMove() const { return lastCancelledMove_; }
-    const std::shared_ptr<const ComplexPlayerTurnInfo>& LastCompletedTurn() const { return lastCompletedTurn_; }
+    const std::shared_ptr<const ComplexPlayerTurnInfo>& LastCompletedTurn() const {
+        return lastCompletedTurn_;
+    }
     bool MultiplayerGame() const { return multiplayerGame_; }
     std::int64_t StartTimeInMiliseconds() const { return startTimeInMiliseconds_; }
     std::int64_t LastMoveTimeInMiliseconds() const { return lastMoveTimeInMiliseconds_; }
@@ -203,7 +205,9 @@ public:
     bool SettlersCardUsedInCurrentTurn() const { return settlersCardUsedInCurrentTurn; }
     int SettlersTargetPlayerId() const { return settlersCardUsedInCurrentTurn ? targetSettlersPlayerId : -1; }
     bool IsAnyActionExpected() const { return expectedActions && !expectedActions->empty(); }
-    int NumberOfExpectedActions() const { return expectedActions ? static_cast<int>(expectedActions->size()) : 0; }
+    int NumberOfExpectedActions() const {
+        return expectedActions ? static_cast<int>(expectedActions->size()) : 0;
+    }
     // The queue's records themselves.
     ActionsList GetExpectedActions() const { return expectedActions ? *expectedActions : ActionsList{}; }
     // A copy of the head of the queue, or null.
@@ -260,9 +264,9 @@ public:
     std::optional<ActionsList> skipedActions;
     JournalList gameStateLog;
 
-private:
+  private:
     // Set-up.
-    bool setupNewSetOfGames(PlayersList newPlayers, std::shared_ptr<::Board> board, bool goodsTokens,
+    bool setupNewSetOfGames(PlayersList&& newPlayers, std::shared_ptr<::Board> board, bool goodsTokens,
                             int gamesToPlay, bool mountainsBuildersSettlersGame, bool multiplayerGame);
     void setNewBoard(std::shared_ptr<::Board> board);
     void initialSetupCards();

@@ -8,7 +8,7 @@
 // One entry of a game's journal: a bid, the end of the bid, the choice of the first player, a completed
 // turn or a surrender. Entries never change once written, so copies of a game share them.
 class GameStateLog {
-public:
+  public:
     GameStateLogType LogType = GameStateLogType::PlayerTurn;
     std::shared_ptr<const ComplexPlayerTurnInfo> PlayerTurnInfo;  // only in PlayerTurn entries
     int PlayerID = -1;
