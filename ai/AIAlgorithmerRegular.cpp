@@ -820,23 +820,40 @@ std::vector<double> AIAlgorithmerRegular::getProfitsWhenStartOnPosition() {
     return profits;
 }
 
-int AIAlgorithmerRegular::getBidValue() {
-    initVariables(nullptr);
-    const std::vector<double> profits = getProfitsWhenStartOnPosition();
+int AIAlgorithmerRegular::BidFromProfits(const std::vector<double>& profits, int v, int numberOfPlayers) {
     const int L = static_cast<int>(profits.size());
     double d = 0;
     if (L >= 2) {
         double sum = 0;
         const int last = L / 2;
         for (int i = 1; i <= last; ++i) sum += profits[static_cast<std::size_t>(i)];
-        const double avg = sum / last;
-        d = avg - profits[0];
+        d = sum / last - profits[0];
     }
-    // A quotient of a zero coin value is infinite or undefined; such a spread bids nothing extra.
-    int b = std::isfinite(d) ? static_cast<int>(std::min(std::fabs(std::trunc(d)), 2.0)) : (std::isnan(d) ? 0 : 2);
-    const int v = getPseudorandomValue(3);
-    int bid = gameState->NumberOfPlayers() >= 3 ? b + v - 1 : (v == 0 ? b + 1 : b);
+    // A coin value of 0 makes a profit infinite or undefined; such a spread counts as the largest or none.
+    const int b = std::isfinite(d) ? static_cast<int>(std::min(std::fabs(std::trunc(d)), 2.0)) : (std::isnan(d) ? 0 : 2);
+    const int bid = numberOfPlayers >= 3 ? b + v - 1 : (v == 0 ? b + 1 : b);
     return std::clamp(bid, 0, 4);
+}
+
+int AIAlgorithmerRegular::getBidValue() {
+    initVariables(nullptr);
+    const std::vector<double> profits = getProfitsWhenStartOnPosition();
+    return BidFromProfits(profits, getPseudorandomValue(3), gameState->NumberOfPlayers());
+}
+
+int AIAlgorithmerRegular::StartPlayerForPosition(int x, int playerID, const std::vector<int>& order,
+                                                 const std::vector<bool>& surrendered) {
+    const int size = static_cast<int>(order.size());
+    int a = -1;
+    for (int i = 0; i < size; ++i)
+        if (order[static_cast<std::size_t>(i)] == playerID) a = i;
+    auto isIn = [&](int id) { return id >= 0 && id < static_cast<int>(surrendered.size()) && !surrendered[static_cast<std::size_t>(id)]; };
+    if (a < 0 || std::none_of(order.begin(), order.end(), isIn)) return playerID;
+    while (x > 0) {
+        a = (a - 1 + size) % size;
+        if (isIn(order[static_cast<std::size_t>(a)])) --x;
+    }
+    return order[static_cast<std::size_t>(a)];
 }
 
 int AIAlgorithmerRegular::getPreferredStartPlayer() {
@@ -846,21 +863,7 @@ int AIAlgorithmerRegular::getPreferredStartPlayer() {
     int x = 0;
     for (int i = 1; i < static_cast<int>(profits.size()); ++i)
         if (profits[static_cast<std::size_t>(i)] > profits[static_cast<std::size_t>(x)]) x = i;
-    const std::vector<int>& order = gameState->playersInOrder;
-    const int size = static_cast<int>(order.size());
-    int a = -1;
-    for (int i = 0; i < size; ++i)
-        if (order[static_cast<std::size_t>(i)] == playerID) a = i;
-    if (a < 0) return playerID;
-    const bool anyIn = std::any_of(order.begin(), order.end(), [&](int id) {
-        const PlayerData* p = gameState->Player(id);
-        return p != nullptr && !p->Surrendered;
-    });
-    if (!anyIn) return playerID;
-    while (x > 0) {
-        a = (a - 1 + size) % size;
-        const PlayerData* p = gameState->Player(order[static_cast<std::size_t>(a)]);
-        if (p != nullptr && !p->Surrendered) --x;
-    }
-    return order[static_cast<std::size_t>(a)];
+    std::vector<bool> surrendered;
+    for (const PlayerData& p : gameState->players) surrendered.push_back(p.Surrendered);
+    return StartPlayerForPosition(x, playerID, gameState->playersInOrder, surrendered);
 }

@@ -24,6 +24,11 @@ public:
     // The turn before it becomes a record: the choice and the finishing, regions by board index.
     std::optional<AICandidate> computeTurn();
     std::vector<double> getProfitsWhenStartOnPosition();
+    // The bid from the position profits and v = getPseudorandomValue(3).
+    static int BidFromProfits(const std::vector<double>& profits, int v, int numberOfPlayers);
+    // The player to start so that playerID plays at position x among the players still in.
+    static int StartPlayerForPosition(int x, int playerID, const std::vector<int>& order,
+                                      const std::vector<bool>& surrendered);
     static int setProperValue(int value, int max) { return value > max ? max : (value < 0 ? 0 : value); }
 
     // Candidate evaluation (one step per action).
