@@ -1,55 +1,62 @@
-#include <gtest/gtest.h>
-
-#include <chrono>
-
-#include "ai/HeadlessMatch.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "rules/Board.h"
-#include "rules/GameState.h"
+#include "support/SyntheticMaps.h"
+#include "tests/ai/GameFixture.h"
 
 namespace {
 
-GameState::PlayersList Seats(std::vector<PlayerType> types) {
-    GameState::PlayersList players;
-    const int n = static_cast<int>(types.size());
-    for (int id = 0; id < n; ++id)
-        players.push_back(std::make_unique<PlayerInfo>("P" + std::to_string(id), PlayerInfo::GetPlayerColorFromIndex(id),
-                                                       id, GameState::GetStartMoneyForPlayersNumber(n),
-                                                       types[static_cast<std::size_t>(id)]));
-    return players;
-}
+// Seeded games of computer players only; the rules must accept every step the computers choose.
+class SelfPlayTest : public GameFixture {
+  protected:
+    void PlayAndCheck(std::shared_ptr<Board> newBoard, const std::vector<PlayerType>& types, bool goods,
+                      bool mountains, int games, std::uint32_t seed, const std::string& name) {
+        NewGame(std::move(newBoard), types, goods, mountains, games, seed);
+        HeadlessMatch match;
+        match.computeInline = true;
+        EXPECT_TRUE(match.RunToEnd(5000)) << name;
+        EXPECT_TRUE(game->IsSetOfGamesEnded()) << name;
+        for (const std::string& refusal : match.Refusals()) ADD_FAILURE() << name << ": refused " << refusal;
+    }
+};
 
-TEST(SelfPlaySmoke, AllMaps) {
-    int refusals = 0;
-    double worst = 0;
-    for (int map = 1; map <= 7; ++map) {
-        for (int n = 2; n <= 5; ++n) {
-            for (int opt = 0; opt < 4; ++opt) {
-                engine::Random::Seed(static_cast<std::uint32_t>(map * 100 + n * 10 + opt));
-                GameState::ResetInstanceForTests();
-                std::shared_ptr<Board> board = Board::CreateBoard({map});
-                ASSERT_TRUE(board);
-                std::vector<PlayerType> types;
-                for (int i = 0; i < n; ++i) types.push_back(static_cast<PlayerType>(1 + (i + opt) % 3));
-                GameState game(Seats(types), board, opt & 1, 1, (opt & 2) != 0, false);
-                HeadlessMatch match;
-                match.computeInline = true;
-                const auto start = std::chrono::steady_clock::now();
-                EXPECT_TRUE(match.RunToEnd(10000));
-                const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-                worst = std::max(worst, ms / std::max(1, match.TurnsPlayed()));
-                std::string vps;
-                for (int id = 0; id < n; ++id) vps += " " + std::to_string(game.Players()[id]->GetSummedGamesResult()->TotalVPs);
-                std::printf("map %d n %d opt %d: turns %d, %.1f ms, vps%s\n", map, n, opt, match.TurnsPlayed(), ms, vps.c_str());
-                for (const auto& r : match.Refusals()) std::printf("  refused %s\n", r.c_str());
-                refusals += static_cast<int>(match.Refusals().size());
-                GameState::ResetInstanceForTests();
-            }
+TEST_F(SelfPlayTest, EveryMapLevelAndRuleOptionPlaysToTheEnd) {
+    const std::vector<PlayerType> levels{PlayerType::AIEasy, PlayerType::AIMedium, PlayerType::AIHard, PlayerType::AITest};
+    std::uint32_t seed = 11;
+    for (int map = 0; map <= 7; ++map) {
+        for (int option = 0; option < 4; ++option) {
+            const bool goods = (option & 1) != 0;
+            const bool mountains = (option & 2) != 0;
+            const int players = 2 + (map + option) % 4;
+            std::vector<PlayerType> types;
+            for (int id = 0; id < players; ++id) types.push_back(levels[static_cast<std::size_t>((id + option + map) % 4)]);
+            // Map 0 stands for the synthetic board of both test maps (the second one a sea map).
+            std::shared_ptr<Board> b = map == 0 ? SyntheticMaps::CreateBoard({1, 2}) : Board::CreateBoard({map});
+            ASSERT_TRUE(b);
+            PlayAndCheck(std::move(b), types, goods, mountains, 1, ++seed,
+                         "map " + std::to_string(map) + " goods " + std::to_string(goods) + " mountains " +
+                             std::to_string(mountains) + " players " + std::to_string(players));
         }
     }
-    std::printf("worst mean turn %.2f ms\n", worst);
-    EXPECT_EQ(refusals, 0);
+}
+
+TEST_F(SelfPlayTest, AThreeGameSetOfHardPlayers) {
+    PlayAndCheck(Board::CreateBoard({6}), {PlayerType::AIHard, PlayerType::AIHard, PlayerType::AIMedium}, true, true, 3,
+                 5, "set on map 6");
+    for (const auto& player : game->Players()) EXPECT_EQ(player->FinishedGamesResultsCount(), 3);
+}
+
+TEST_F(SelfPlayTest, FourComputerPlayersPlayAMatchToItsResults) {
+    NewGame(Board::CreateBoard({3}), {PlayerType::AIHard, PlayerType::AIMedium, PlayerType::AIEasy, PlayerType::AIHard},
+            true, false, 1, 99);
+    HeadlessMatch match;  // turns on the worker thread
+    ASSERT_TRUE(match.RunToEnd(200000));
+    EXPECT_TRUE(match.Refusals().empty());
+    EXPECT_EQ(match.TurnsPlayed(), 4 * GameState::GetRoundsAmountForPlayersNumber(4));
+    std::vector<std::shared_ptr<PlayerGameResult>> results;
+    const auto order = game->GetPlayerInWinOrderInSet(results);
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(results[static_cast<std::size_t>(order.front()->ID())]->Place, 1);
+    int total = 0;
+    for (const auto& r : results) total += r->TotalVPs;
+    EXPECT_GT(total, 0);
 }
 
 }  // namespace
