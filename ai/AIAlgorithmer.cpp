@@ -12,7 +12,9 @@ namespace {
 
 constexpr std::array<double, 5> kGoodsExpectationHard{0.4, 0.2, 0.1, 0.02, 0.005};
 
-bool IsHardLevel(PlayerType type) { return type == PlayerType::AIHard || type == PlayerType::AITest; }
+bool IsHardLevel(PlayerType type) {
+    return type == PlayerType::AIHard || type == PlayerType::AITest;
+}
 
 }  // namespace
 
@@ -46,7 +48,8 @@ std::unique_ptr<AIAlgorithmer> AIAlgorithmer::GetAIOfType(PlayerType playerType,
         case PlayerType::AITest:
             return std::make_unique<AIAlgorithmerRegular>(std::move(game), playerId, playerType,
                                                           std::move(aiparameters));
-        default: return nullptr;
+        default:
+            return nullptr;
     }
 }
 
@@ -60,7 +63,8 @@ void AIAlgorithmer::initVariables(const AICandidate* move) {
         const PlayerData* me = nullptr;
         for (int id : game.playersInOrder)
             if (id == playerID) me = game.Player(id);
-        playerInfo = me != nullptr ? me : (game.Player(playerID) != nullptr ? game.Player(playerID) : &kNoPlayer);
+        playerInfo =
+            me != nullptr ? me : (game.Player(playerID) != nullptr ? game.Player(playerID) : &kNoPlayer);
         const int rem = game.RemainingRoundsAmount();
         const double rounds = game.roundsAmount > 0 ? game.roundsAmount : 1;
         universalWeight = 1.0;
@@ -98,7 +102,8 @@ void AIAlgorithmer::initVariables(const AICandidate* move) {
         for (int r = 0; r < numberOfRegions; ++r) {
             if (!game.regions[static_cast<std::size_t>(r)].hasGoodToken || !game.goodsTokenGame) continue;
             if (static_cast<int>(regsWithGoods.size()) >= MaxTrackedGoodTokens) {
-                if (!warned) engine::Log::Warning("AI: more good-token regions than tracked; the rest is ignored.");
+                if (!warned)
+                    engine::Log::Warning("AI: more good-token regions than tracked; the rest is ignored.");
                 warned = true;
                 continue;
             }
@@ -149,7 +154,8 @@ double AIAlgorithmer::money2positionMultiplicator(int moneyToTake, int id) const
     }
     double m = game.roundNumber == 1 ? 0.35 : (game.seaMapRulesApplied ? 0.65 : 0.45);
     if (rem > 0) {
-        const double f = static_cast<float>(static_cast<float>(money - moneyToLeftAtTheEnd) / static_cast<float>(rem));
+        const double f =
+            static_cast<float>(static_cast<float>(money - moneyToLeftAtTheEnd) / static_cast<float>(rem));
         m = m - (f - avarageMoneyPerTurn);
         if (f < 0.8) {
             m = 1.5 * m;
@@ -200,9 +206,9 @@ std::vector<AICandidate> AIAlgorithmer::getAvalibleMoves() {
         const std::size_t regular = list.size();
         for (std::size_t i = 0; i < regular; ++i) {
             const AICandidate& c = list[i];
-            const bool places = std::any_of(c.ActionInfo.begin(), c.ActionInfo.end(), [](const AIPlannedAction& a) {
-                return a.type == ActionType::PlaceNewArmies;
-            });
+            const bool places =
+                std::any_of(c.ActionInfo.begin(), c.ActionInfo.end(),
+                            [](const AIPlannedAction& a) { return a.type == ActionType::PlaceNewArmies; });
             if (c.CalculateCost(game) + AIStateSnapshot::SettlersCost <= money && places) {
                 // The copy keeps the marks of the move pieces, so a short piece leaves a provisional skip
                 // there too (a final skip would give up the rest of the move and the next piece's moves).
@@ -250,7 +256,8 @@ int AIAlgorithmer::getPseudorandomValue(int range) const {
     if (range <= 0) return 0;
     long long sum = 0;
     for (const auto& card : gameState->exposedCards) {
-        if (card && !card->ActionsInfo.empty() && card->ActionsInfo.front()) sum += card->ActionsInfo.front()->Amount;
+        if (card && !card->ActionsInfo.empty() && card->ActionsInfo.front())
+            sum += card->ActionsInfo.front()->Amount;
     }
     sum += playerID + gameState->roundNumber;
     long long v = sum % range;
@@ -276,7 +283,8 @@ std::uint64_t AIAlgorithmer::patternKey(const std::vector<int>& pattern) {
     // Base 6 (a digit is 0 or a player id + 1), first element most significant; the last element is
     // always 0 and adds nothing.
     std::uint64_t key = 0;
-    for (std::size_t k = 0; k + 1 < pattern.size(); ++k) key = key * 6 + static_cast<std::uint64_t>(pattern[k]);
+    for (std::size_t k = 0; k + 1 < pattern.size(); ++k)
+        key = key * 6 + static_cast<std::uint64_t>(pattern[k]);
     return key;
 }
 
@@ -308,8 +316,9 @@ void AIAlgorithmer::calculateEnemyArmiesInRegion(int r) {
     for (int p = 0; p < PlayerSlots; ++p) {
         if (p == playerID) continue;
         const int cities = OwnedCitiesCopy[i][static_cast<std::size_t>(p)];
-        const double b = heuristicNumberOfTropps(r, OwnedTroopsCopy[i][static_cast<std::size_t>(p)], cities, p) +
-                         cities * gameState->cityPower;
+        const double b =
+            heuristicNumberOfTropps(r, OwnedTroopsCopy[i][static_cast<std::size_t>(p)], cities, p) +
+            cities * gameState->cityPower;
         if (b > best) {
             winner = p;
             best = b;
@@ -399,10 +408,9 @@ double AIAlgorithmer::GetHeuristicVictoryPointsForGoodsCollection(const AIGoods&
     return base + sum;
 }
 
-double AIAlgorithmer::calculateHeuristicOfSelectedCard_FarAnyPlayer_goods(const GoodInfo& goodsInfoFromCard,
-                                                                          const std::vector<int>& ownedGoods,
-                                                                          int playerIndex,
-                                                                          bool& isBuilderAllowedForPlayer) const {
+double AIAlgorithmer::calculateHeuristicOfSelectedCard_FarAnyPlayer_goods(
+    const GoodInfo& goodsInfoFromCard, const std::vector<int>& ownedGoods, int playerIndex,
+    bool& isBuilderAllowedForPlayer) const {
     const AIStateSnapshot& game = *gameState;
     isBuilderAllowedForPlayer = false;
     const PlayerData* player = game.Player(playerIndex);
@@ -430,9 +438,11 @@ const std::array<double, 5>& AIAlgorithmer::GetAllGoodsHeuristic(const std::vect
     entry.goods.fill(0);
     for (int p = 0; p < gameState->NumberOfPlayers() && p < PlayerSlots; ++p) {
         bool builders = false;
-        const double goods = calculateHeuristicOfSelectedCard_FarAnyPlayer_goods(goodInfo, goodsPlayersControl, p, builders);
+        const double goods =
+            calculateHeuristicOfSelectedCard_FarAnyPlayer_goods(goodInfo, goodsPlayersControl, p, builders);
         if (p == playerID) {
-            entry.goods[static_cast<std::size_t>(p)] = universalWeight * goods + (builders ? weightForBuildersCard : 0);
+            entry.goods[static_cast<std::size_t>(p)] =
+                universalWeight * goods + (builders ? weightForBuildersCard : 0);
             entry.builders = builders;
         } else {
             entry.goods[static_cast<std::size_t>(p)] = enemyWeight * goods;
@@ -455,7 +465,8 @@ const std::vector<double>& AIAlgorithmer::getAllBoardHeuristic(std::vector<int>&
     for (int r = 0; r < numberOfRegions; ++r) {
         const std::size_t i = static_cast<std::size_t>(r);
         const int cities = OwnedCitiesCopy[i][me];
-        const double mine = heuristicNumberOfTropps(r, OwnedTroopsCopy[i][me], cities, playerID) + cities * game.cityPower;
+        const double mine =
+            heuristicNumberOfTropps(r, OwnedTroopsCopy[i][me], cities, playerID) + cities * game.cityPower;
         heuristicNumberOfControlPoints[i][me] = mine;
         heuristicControlDelta[i] = mine - heuristicMaxNumberOfControlPoints[i];
     }
@@ -477,11 +488,14 @@ const std::vector<double>& AIAlgorithmer::getAllBoardHeuristic(std::vector<int>&
                 if (playerID < players) allHeuristics[me] += HeuristicValue[i] + (region.mountain ? 1 : 0);
             } else if (w != -1 && delta <= -heuristicControlThreshold) {
                 numberOfRegionsInContinent[static_cast<std::size_t>(w)] += 1;
-                if (w < players) allHeuristics[static_cast<std::size_t>(w)] += HeuristicValue[i] + (region.mountain ? 1 : 0);
+                if (w < players)
+                    allHeuristics[static_cast<std::size_t>(w)] +=
+                        HeuristicValue[i] + (region.mountain ? 1 : 0);
                 if (token >= 0) pattern[static_cast<std::size_t>(token)] = w + 1;
             }
             for (std::size_t p = 0; p < 5; ++p) {
-                numberOfControlInContinent[p] += heuristicNumberOfControlPoints[i][p] + (region.isStart ? 1 : 0);
+                numberOfControlInContinent[p] +=
+                    heuristicNumberOfControlPoints[i][p] + (region.isStart ? 1 : 0);
                 if (OwnedCitiesCopy[i][p] > 0 || region.isStart) hasCastlesInContinent[p] = 1;
             }
         }
@@ -502,7 +516,8 @@ const std::vector<double>& AIAlgorithmer::getAllBoardHeuristic(std::vector<int>&
         if (strongholds > 0) {
             for (int j = 0; j < players && j < 5; ++j)
                 if (hasCastlesInContinent[static_cast<std::size_t>(j)])
-                    allHeuristics[static_cast<std::size_t>(j)] += importance * weightControl_castles / strongholds;
+                    allHeuristics[static_cast<std::size_t>(j)] +=
+                        importance * weightControl_castles / strongholds;
         }
         int leader = -1;
         int most = 0;
@@ -515,12 +530,14 @@ const std::vector<double>& AIAlgorithmer::getAllBoardHeuristic(std::vector<int>&
                 leader = -1;
             }
         }
-        if (leader >= 0 && leader < players) allHeuristics[static_cast<std::size_t>(leader)] += continent.victoryPoints;
+        if (leader >= 0 && leader < players)
+            allHeuristics[static_cast<std::size_t>(leader)] += continent.victoryPoints;
     }
     return allHeuristics;
 }
 
-double AIAlgorithmer::getBoardAndGoodsHeuristic(std::vector<int>& goodsPlayersControl, const GoodInfo& goodInfo) {
+double AIAlgorithmer::getBoardAndGoodsHeuristic(std::vector<int>& goodsPlayersControl,
+                                                const GoodInfo& goodInfo) {
     const std::vector<double>& board = getAllBoardHeuristic(goodsPlayersControl);
     const std::array<double, 5>& goods = GetAllGoodsHeuristic(goodsPlayersControl, goodInfo);
     const int players = static_cast<int>(board.size());
@@ -528,7 +545,8 @@ double AIAlgorithmer::getBoardAndGoodsHeuristic(std::vector<int>& goodsPlayersCo
     double m = 0;
     bool any = false;
     for (int j = 0; j < players; ++j) {
-        const double value = positionWeight * board[static_cast<std::size_t>(j)] + goodsWeight * goods[static_cast<std::size_t>(j)];
+        const double value = positionWeight * board[static_cast<std::size_t>(j)] +
+                             goodsWeight * goods[static_cast<std::size_t>(j)];
         if (j == playerID) {
             mine = value;
             continue;
@@ -548,8 +566,8 @@ void AIAlgorithmer::calculateContinentsImportance() {
     const double g0 = GetHeuristicVictoryPointsForGoodsCollection(goods, none);
     for (std::size_t c = 0; c < game.continents.size(); ++c) {
         const auto& continent = game.continents[c];
-        double importance = 0.5 * (1 + std::sqrt(static_cast<double>(continent.regionCount))) +
-                            (continent.victoryPoints - 1);
+        double importance =
+            0.5 * (1 + std::sqrt(static_cast<double>(continent.regionCount))) + (continent.victoryPoints - 1);
         std::vector<GoodType> added;
         for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r) {
             const auto& region = game.regions[static_cast<std::size_t>(r)];
@@ -612,7 +630,8 @@ void AIAlgorithmer::performMovesOnBoard(const AICandidate& move) {
                 if (valid(m.target) && m.targetId >= 0 && m.targetId < PlayerSlots)
                     OwnedTroopsCopy[t][static_cast<std::size_t>(m.targetId)] -= m.amount;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }

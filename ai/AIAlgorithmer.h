@@ -55,7 +55,7 @@ struct AICandidate {
 // evaluation, over the copy of the game taken for the request. One object per request; it keeps all the
 // scratch state of that request. The levels differ only by their parameters.
 class AIAlgorithmer {
-public:
+  public:
     using PlayerData = AIStateSnapshot::PlayerData;
     static constexpr int PlayerSlots = AIStateSnapshot::PlayerSlots;
     static constexpr double heuristicControlThreshold = 1.0;
@@ -86,18 +86,21 @@ public:
 
     // Candidates.
     std::vector<AICandidate> getAvalibleMoves();
-    void addActionInfoToList(const ActionInfo& actonInfo, std::vector<AIPlannedAction>& list, bool shipUsed) const;
+    void addActionInfoToList(const ActionInfo& actonInfo, std::vector<AIPlannedAction>& list,
+                             bool shipUsed) const;
     int getPseudorandomValue(int range) const;
 
     // Evaluation.
     double getBoardAndGoodsHeuristic(std::vector<int>& goodsPlayersControl, const GoodInfo& goodInfo);
     const std::vector<double>& getAllBoardHeuristic(std::vector<int>& goodsPlayersControl);
     const std::array<double, 5>& GetAllGoodsHeuristic(const std::vector<int>& goodsPlayersControl,
-                                                     const GoodInfo& goodInfo);
+                                                      const GoodInfo& goodInfo);
     double calculateHeuristicOfSelectedCard_FarAnyPlayer_goods(const GoodInfo& goodsInfoFromCard,
-                                                               const std::vector<int>& ownedGoods, int playerIndex,
+                                                               const std::vector<int>& ownedGoods,
+                                                               int playerIndex,
                                                                bool& isBuilderAllowedForPlayer) const;
-    double GetHeuristicVictoryPointsForGoodsCollection(const AIGoods& goods, const GoodInfo& goodsInfoFromCard) const;
+    double GetHeuristicVictoryPointsForGoodsCollection(const AIGoods& goods,
+                                                       const GoodInfo& goodsInfoFromCard) const;
     double heuristicNumberOfTropps(int region, int troops, int cities, int playerID) const;
     void calculateEnemyArmies();
     void calculateEnemyArmiesInRegion(int region);
@@ -107,7 +110,8 @@ public:
     std::vector<double> heuristicForPlayers() const;
     void performMovesOnBoard(const AICandidate& move);
     double calculateHeuristicOfSelectedCard_money(const AICandidate& move) const;
-    bool calculateHeuristicOfSelectedCard_ForMe_goods(const AICandidate& move, const std::vector<int>& ownedGoods) const;
+    bool calculateHeuristicOfSelectedCard_ForMe_goods(const AICandidate& move,
+                                                      const std::vector<int>& ownedGoods) const;
     static int settlersIndexPrev(const AICandidate& move, int playerID);
 
     // Read access for tests and the benchmark.
@@ -122,7 +126,8 @@ public:
     int playerID = 0;
     std::vector<std::shared_ptr<const Card>> exposedCards;
     std::vector<int> playerGameResults;  // TotalVPs by player id
-    double weight_ExtraTroppsForCastle = 0, weightRegionNearSea = 0, weightDistanceLand = 0, weightDistanceSea = 0;
+    double weight_ExtraTroppsForCastle = 0, weightRegionNearSea = 0, weightDistanceLand = 0,
+           weightDistanceSea = 0;
     bool takeStartCityGoodIntoAccount = false;
     std::vector<AICandidate> avalibleMoves;
     double weightControl_troops = 0, weightControl_castles = 0;
@@ -157,7 +162,7 @@ public:
     // Each region's connections in the order the move search takes them (the easy level turns it).
     std::vector<std::vector<int>> connectionOrder;
 
-protected:
+  protected:
     bool randomGate() const;
     bool isOwnTokenRegion(int region) const;
 

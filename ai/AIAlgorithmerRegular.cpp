@@ -4,15 +4,17 @@
 #include <cfloat>
 #include <cmath>
 
-#include "engine/Log.h"
 #include "ai/AIActionInfo.h"
+#include "engine/Log.h"
 #include "rules/MoveInfo.h"
 
 namespace {
 
 constexpr double kLowest = -DBL_MAX;
 
-bool IsHardLevel(PlayerType type) { return type == PlayerType::AIHard || type == PlayerType::AITest; }
+bool IsHardLevel(PlayerType type) {
+    return type == PlayerType::AIHard || type == PlayerType::AITest;
+}
 
 }  // namespace
 
@@ -60,7 +62,8 @@ void AIAlgorithmerRegular::KeySet<N>::Grow() {
 // ---- Construction and tables --------------------------------------------------------------------------
 
 AIAlgorithmerRegular::AIAlgorithmerRegular(std::shared_ptr<const AIStateSnapshot> game, int playerID,
-                                           PlayerType playerType, std::optional<std::vector<double>> aiparameters)
+                                           PlayerType playerType,
+                                           std::optional<std::vector<double>> aiparameters)
     : AIAlgorithmer(std::move(game), playerID, playerType, std::move(aiparameters)) {
     weight_beLastOne = 2.5;
     for (int r = 0; r < numberOfRegions; ++r) {
@@ -71,12 +74,18 @@ AIAlgorithmerRegular::AIAlgorithmerRegular(std::shared_ptr<const AIStateSnapshot
 
 int AIAlgorithmerRegular::typeIndex(ActionType type) {
     switch (type) {
-        case ActionType::PlaceNewArmies: return 0;
-        case ActionType::MoveArmies: return 1;
-        case ActionType::MoveArmiesOverWater: return 2;
-        case ActionType::BuildCity: return 3;
-        case ActionType::DestroyArmies: return 4;
-        default: return -1;
+        case ActionType::PlaceNewArmies:
+            return 0;
+        case ActionType::MoveArmies:
+            return 1;
+        case ActionType::MoveArmiesOverWater:
+            return 2;
+        case ActionType::BuildCity:
+            return 3;
+        case ActionType::DestroyArmies:
+            return 4;
+        default:
+            return -1;
     }
 }
 
@@ -91,14 +100,15 @@ const AIAlgorithmerRegular::ResultEntry* AIAlgorithmerRegular::StoredResult(int 
                                                                             int level) const {
     const int t = typeIndex(type);
     if (t < 0 || level < 0 || level > MaxLevel || patternIndex < 0) return nullptr;
-    const std::size_t i = (static_cast<std::size_t>(patternIndex) * 5 + static_cast<std::size_t>(t)) * (MaxLevel + 1) +
-                          static_cast<std::size_t>(level);
+    const std::size_t i =
+        (static_cast<std::size_t>(patternIndex) * 5 + static_cast<std::size_t>(t)) * (MaxLevel + 1) +
+        static_cast<std::size_t>(level);
     if (i >= results.size() || !results[i].present) return nullptr;
     return &results[i];
 }
 
-void AIAlgorithmerRegular::saveResult(double heuristic, int pattern, int type, int level, const std::int16_t* items,
-                                      const std::int8_t* ids, int len) {
+void AIAlgorithmerRegular::saveResult(double heuristic, int pattern, int type, int level,
+                                      const std::int16_t* items, const std::int8_t* ids, int len) {
     if (level < 0 || level > MaxLevel || len > MaxLevel) return;
     ResultEntry& e = result(pattern, type, level);
     if (e.present) {
@@ -131,11 +141,20 @@ void AIAlgorithmerRegular::calculateHowDeep(const AIPlannedAction& actionInfo) {
     howDeepLand0 = howDeepWater0 = howDeepRecrute0 = howDeepDestroy0 = 1;
     if (actionInfo.amount > 1) {
         switch (actionInfo.type) {
-            case ActionType::PlaceNewArmies: howDeepRecrute0 = actionInfo.amount; break;
-            case ActionType::MoveArmies: howDeepLand0 = actionInfo.amount; break;
-            case ActionType::MoveArmiesOverWater: howDeepWater0 = actionInfo.amount; break;
-            case ActionType::DestroyArmies: howDeepDestroy0 = actionInfo.amount; break;
-            default: break;
+            case ActionType::PlaceNewArmies:
+                howDeepRecrute0 = actionInfo.amount;
+                break;
+            case ActionType::MoveArmies:
+                howDeepLand0 = actionInfo.amount;
+                break;
+            case ActionType::MoveArmiesOverWater:
+                howDeepWater0 = actionInfo.amount;
+                break;
+            case ActionType::DestroyArmies:
+                howDeepDestroy0 = actionInfo.amount;
+                break;
+            default:
+                break;
         }
     }
     howDeepRecrute0 = std::max(0, std::min(howDeepRecrute0, playerInfo->AvailableTroops));
@@ -237,8 +256,8 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
     movesFIFO.clear();
 }
 
-bool AIAlgorithmerRegular::addBoardToDictionary_forMoveTreeAlg(const Factory::PathList& moves, int ind, bool usedSea,
-                                                               const GoodInfo& goodInfo) {
+bool AIAlgorithmerRegular::addBoardToDictionary_forMoveTreeAlg(const Factory::PathList& moves, int ind,
+                                                               bool usedSea, const GoodInfo& goodInfo) {
     // The state: own armies per region (as changes against the step's position, which is fixed while the
     // search runs) and the coin regions the path enters. Entries sorted, so the key is exact and unique.
     const auto& links = gameState->connections;
@@ -274,10 +293,12 @@ bool AIAlgorithmerRegular::addBoardToDictionary_forMoveTreeAlg(const Factory::Pa
     int k = 0;
     for (int i = 0; i < n; ++i)
         if (deltas[static_cast<std::size_t>(i)] != 0)
-            key[static_cast<std::size_t>(k++)] = (static_cast<std::uint32_t>(regs[static_cast<std::size_t>(i)]) << 8) |
-                                                 static_cast<std::uint32_t>(deltas[static_cast<std::size_t>(i)] + 32);
+            key[static_cast<std::size_t>(k++)] =
+                (static_cast<std::uint32_t>(regs[static_cast<std::size_t>(i)]) << 8) |
+                static_cast<std::uint32_t>(deltas[static_cast<std::size_t>(i)] + 32);
     for (int i = 0; i < coinCount; ++i)
-        key[static_cast<std::size_t>(k++)] = (static_cast<std::uint32_t>(coinRegions[static_cast<std::size_t>(i)]) << 8) | 0x80u;
+        key[static_cast<std::size_t>(k++)] =
+            (static_cast<std::uint32_t>(coinRegions[static_cast<std::size_t>(i)]) << 8) | 0x80u;
     std::sort(key.begin(), key.begin() + k);
     if (!hashedMoves.Insert(key)) return false;
 
@@ -286,9 +307,11 @@ bool AIAlgorithmerRegular::addBoardToDictionary_forMoveTreeAlg(const Factory::Pa
     const int pattern = lastPatternIndex;
     v = v + moneyWeight * coins;
     std::array<std::int16_t, MaxMoveDepth> items{};
-    for (int i = 0; i < ind; ++i) items[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(moves[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < ind; ++i)
+        items[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(moves[static_cast<std::size_t>(i)]);
     if (!usedSea) saveResult(v, pattern, typeIndex(ActionType::MoveArmies), ind, items.data(), nullptr, ind);
-    if (ind <= howDeepWater0) saveResult(v, pattern, typeIndex(ActionType::MoveArmiesOverWater), ind, items.data(), nullptr, ind);
+    if (ind <= howDeepWater0)
+        saveResult(v, pattern, typeIndex(ActionType::MoveArmiesOverWater), ind, items.data(), nullptr, ind);
     return true;
 }
 
@@ -310,8 +333,8 @@ void AIAlgorithmerRegular::generateBestPlaceForCity(const GoodInfo& goodInfo) {
     }
 }
 
-void AIAlgorithmerRegular::generateBestRecrutation(int howDeepRecrute, const AICandidate& move, int settlersPrev,
-                                                   const GoodInfo& goodInfo) {
+void AIAlgorithmerRegular::generateBestRecrutation(int howDeepRecrute, const AICandidate& move,
+                                                   int settlersPrev, const GoodInfo& goodInfo) {
     (void)goodInfo;
     visitedRecruits.Clear();
     std::vector<std::int16_t> regions;
@@ -320,7 +343,8 @@ void AIAlgorithmerRegular::generateBestRecrutation(int howDeepRecrute, const AIC
 }
 
 void AIAlgorithmerRegular::recruitRecursion(int depth, std::vector<std::int16_t>& regions,
-                                            std::vector<std::int8_t>& ids, bool settlersUsed, int settlersPrev) {
+                                            std::vector<std::int8_t>& ids, bool settlersUsed,
+                                            int settlersPrev) {
     if (depth <= 0) return;
     const std::size_t me = static_cast<std::size_t>(playerID);
     for (int r = 0; r < numberOfRegions && budgetLeft(); ++r) {
@@ -365,7 +389,8 @@ void AIAlgorithmerRegular::recruitRecursion(int depth, std::vector<std::int16_t>
         if (visitedRecruits.Insert(key)) {
             const double v = scorePosition();
             const int len = static_cast<int>(regions.size());
-            saveResult(v, lastPatternIndex, typeIndex(ActionType::PlaceNewArmies), len, regions.data(), ids.data(), len);
+            saveResult(v, lastPatternIndex, typeIndex(ActionType::PlaceNewArmies), len, regions.data(),
+                       ids.data(), len);
             recruitRecursion(depth - 1, regions, ids, settlersUsed, settlersPrev);
         }
         OwnedTroopsCopy[i][me] -= 1;
@@ -401,7 +426,8 @@ void AIAlgorithmerRegular::destroyRecursion(int depth, std::vector<std::int16_t>
             if (visitedDestroys.Insert(key)) {
                 const double v = scorePosition();
                 const int len = static_cast<int>(regions.size());
-                saveResult(v, lastPatternIndex, typeIndex(ActionType::DestroyArmies), len, regions.data(), ids.data(), len);
+                saveResult(v, lastPatternIndex, typeIndex(ActionType::DestroyArmies), len, regions.data(),
+                           ids.data(), len);
                 destroyRecursion(depth - 1, regions, ids);
             }
             regions.pop_back();
@@ -428,15 +454,27 @@ double AIAlgorithmerRegular::findBestHeuristic(ActionType actionType, int level,
             bool accept = best == kLowest || s > best;
             if (accept && s > best) accept = randomGate();
             if (!accept) continue;
-            move.BuildersUsed = gameState->builderCardUsed ? false : patterns[static_cast<std::size_t>(p)].builders;
+            move.BuildersUsed =
+                gameState->builderCardUsed ? false : patterns[static_cast<std::size_t>(p)].builders;
             if (level >= 0 && level <= MaxLevel) {
                 switch (actionType) {
-                    case ActionType::PlaceNewArmies: bestRecrute[static_cast<std::size_t>(level)] = *e; break;
-                    case ActionType::MoveArmies: bestMoves[static_cast<std::size_t>(level)] = *e; break;
-                    case ActionType::MoveArmiesOverWater: bestSeaMoves[static_cast<std::size_t>(level)] = *e; break;
-                    case ActionType::BuildCity: bestPlaceForCity = e->len > 0 ? e->items[0] : -1; break;
-                    case ActionType::DestroyArmies: bestDestroy[static_cast<std::size_t>(level)] = *e; break;
-                    default: break;
+                    case ActionType::PlaceNewArmies:
+                        bestRecrute[static_cast<std::size_t>(level)] = *e;
+                        break;
+                    case ActionType::MoveArmies:
+                        bestMoves[static_cast<std::size_t>(level)] = *e;
+                        break;
+                    case ActionType::MoveArmiesOverWater:
+                        bestSeaMoves[static_cast<std::size_t>(level)] = *e;
+                        break;
+                    case ActionType::BuildCity:
+                        bestPlaceForCity = e->len > 0 ? e->items[0] : -1;
+                        break;
+                    case ActionType::DestroyArmies:
+                        bestDestroy[static_cast<std::size_t>(level)] = *e;
+                        break;
+                    default:
+                        break;
                 }
             }
             best = s;
@@ -452,10 +490,12 @@ double AIAlgorithmerRegular::calculateHeuristicOfSelectedCard_landsAndGoods(AICa
             return findBestHeuristic(a.type, std::min(a.amount, playerInfo->AvailableTroops), move);
         case ActionType::MoveArmies:
         case ActionType::MoveArmiesOverWater:
-        case ActionType::DestroyArmies: return findBestHeuristic(a.type, a.amount, move);
+        case ActionType::DestroyArmies:
+            return findBestHeuristic(a.type, a.amount, move);
         case ActionType::BuildCity:
             return playerInfo->AvailableCities > 0 ? findBestHeuristic(a.type, a.amount, move) : 0;
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -499,8 +539,9 @@ void AIAlgorithmerRegular::generateSelectedMove(AICandidate& move, int level) {
         case ActionType::MoveArmiesOverWater: {
             findBestHeuristic(a.type, a.amount, move);
             if (a.amount >= 0 && a.amount <= MaxLevel) {
-                const ResultEntry& e = a.type == ActionType::MoveArmies ? bestMoves[static_cast<std::size_t>(a.amount)]
-                                                                         : bestSeaMoves[static_cast<std::size_t>(a.amount)];
+                const ResultEntry& e = a.type == ActionType::MoveArmies
+                                           ? bestMoves[static_cast<std::size_t>(a.amount)]
+                                           : bestSeaMoves[static_cast<std::size_t>(a.amount)];
                 for (int i = 0; i < e.len; ++i) {
                     const int c = e.items[static_cast<std::size_t>(i)];
                     AIPlannedMove m = base();
@@ -534,7 +575,8 @@ void AIAlgorithmerRegular::generateSelectedMove(AICandidate& move, int level) {
                 }
             }
             break;
-        default: break;
+        default:
+            break;
     }
     if (removed || appended < a.amount) {
         AIPlannedMove skip;
@@ -548,11 +590,13 @@ void AIAlgorithmerRegular::generateSelectedMove(AICandidate& move, int level) {
     }
 }
 
-double AIAlgorithmerRegular::calculateHeuristicOfSelectedCard_full(AICandidate& move, bool withMoney, int level) {
+double AIAlgorithmerRegular::calculateHeuristicOfSelectedCard_full(AICandidate& move, bool withMoney,
+                                                                   int level) {
     const int count = static_cast<int>(move.ActionInfo.size());
     for (int i = std::max(level, 0); i < count; ++i) {
         const AIPlannedAction& a = move.ActionInfo[static_cast<std::size_t>(i)];
-        const int citiesAfter = playerInfo->AvailableCities - (a.type == ActionType::BuildCity ? a.amount : 0);
+        const int citiesAfter =
+            playerInfo->AvailableCities - (a.type == ActionType::BuildCity ? a.amount : 0);
         weightForBuildersCard =
             citiesAfter <= 0 ? 0.25 * weightForBuildersCardInitValue : weightForBuildersCardInitValue;
         analysePosition(a, move);
@@ -629,7 +673,8 @@ void AIAlgorithmerRegular::addSpecialActionsToMove(AICandidate& move) const {
     if (move.SettlersUsed) {
         int target = -1;
         for (const AIPlannedMove& m : move.DoneMoves)
-            if (m.type == ActionType::PlaceNewArmies && m.targetId != playerID && m.targetId != -1) target = m.targetId;
+            if (m.type == ActionType::PlaceNewArmies && m.targetId != playerID && m.targetId != -1)
+                target = m.targetId;
         if (target != -1) {
             AIPlannedMove settlers;
             settlers.type = ActionType::AddSettlersToActions;
@@ -762,14 +807,16 @@ std::shared_ptr<ComplexPlayerTurnInfo> AIAlgorithmerRegular::ToTurnInfo(const AI
         turn->ActionInfo.push_back(info);
     }
     auto address = [&](int region) {
-        return region >= 0 && region < numberOfRegions ? gameState->regions[static_cast<std::size_t>(region)].id
-                                                       : FullRegionID::InvalidID();
+        return region >= 0 && region < numberOfRegions
+                   ? gameState->regions[static_cast<std::size_t>(region)].id
+                   : FullRegionID::InvalidID();
     };
     for (const AIPlannedMove& m : move.DoneMoves) {
         auto info = std::make_shared<ActionInfo>(m.type, m.amount);
         info->OriginActionType = m.type == ActionType::NoAction ? ActionType::NoAction : m.origin;
         std::shared_ptr<ActionData> data;
-        if (m.hasData) data = std::make_shared<ActionData>(address(m.target), address(m.source), m.targetId, m.decision);
+        if (m.hasData)
+            data = std::make_shared<ActionData>(address(m.target), address(m.source), m.targetId, m.decision);
         turn->DoneMoves.push_back(std::make_shared<MoveInfo>(move.PlayerId, info, data));
     }
     return turn;
@@ -815,7 +862,8 @@ std::vector<double> AIAlgorithmerRegular::getProfitsWhenStartOnPosition() {
     }
     if (IsHardLevel(playerType) && n > 1) {
         const double d = static_cast<double>(n - 1) * (n - 1);
-        for (int i = 0; i < n; ++i) profits[static_cast<std::size_t>(i)] += (weight_beLastOne + 1) * i * i / d;
+        for (int i = 0; i < n; ++i)
+            profits[static_cast<std::size_t>(i)] += (weight_beLastOne + 1) * i * i / d;
     }
     return profits;
 }
@@ -830,7 +878,8 @@ int AIAlgorithmerRegular::BidFromProfits(const std::vector<double>& profits, int
         d = sum / last - profits[0];
     }
     // A coin value of 0 makes a profit infinite or undefined; such a spread counts as the largest or none.
-    const int b = std::isfinite(d) ? static_cast<int>(std::min(std::fabs(std::trunc(d)), 2.0)) : (std::isnan(d) ? 0 : 2);
+    const int b = std::isfinite(d) ? static_cast<int>(std::min(std::fabs(std::trunc(d)), 2.0))
+                                   : (std::isnan(d) ? 0 : 2);
     const int bid = numberOfPlayers >= 3 ? b + v - 1 : (v == 0 ? b + 1 : b);
     return std::clamp(bid, 0, 4);
 }
@@ -847,7 +896,10 @@ int AIAlgorithmerRegular::StartPlayerForPosition(int x, int playerID, const std:
     int a = -1;
     for (int i = 0; i < size; ++i)
         if (order[static_cast<std::size_t>(i)] == playerID) a = i;
-    auto isIn = [&](int id) { return id >= 0 && id < static_cast<int>(surrendered.size()) && !surrendered[static_cast<std::size_t>(id)]; };
+    auto isIn = [&](int id) {
+        return id >= 0 && id < static_cast<int>(surrendered.size()) &&
+               !surrendered[static_cast<std::size_t>(id)];
+    };
     if (a < 0 || std::none_of(order.begin(), order.end(), isIn)) return playerID;
     while (x > 0) {
         a = (a - 1 + size) % size;

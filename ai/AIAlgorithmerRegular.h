@@ -10,7 +10,7 @@
 // The computer player of every level: the searches of one action with their result tables, the choice
 // of the turn, its finishing, the bid and the choice of the first player.
 class AIAlgorithmerRegular : public AIAlgorithmer {
-public:
+  public:
     // Evaluations of one step beyond which the searches stop (only crafted input comes near it).
     static constexpr long long MaxEvaluationsPerStep = 400000;
 
@@ -79,16 +79,16 @@ public:
     int PatternCount() const { return static_cast<int>(patterns.size()); }
     long long EvaluationsOfStep() const { return evaluations; }
 
-private:
+  private:
     // A set of fixed-size keys with open addressing; cleared per step without giving its memory back.
     template <int N>
     class KeySet {
-    public:
+      public:
         using Key = std::array<std::uint32_t, N>;
         void Clear();
         bool Insert(const Key& key);  // true when new
 
-    private:
+      private:
         void Grow();
         std::vector<Key> slots_;
         std::vector<std::uint32_t> stamp_;

@@ -45,7 +45,8 @@ bool AIGoods::Take(GoodType type, int amount) {
 
 int AIGoods::AmountOf(GoodType type) const {
     for (int i = 0; i < count_; ++i)
-        if (entries_[static_cast<std::size_t>(i)].type == type) return entries_[static_cast<std::size_t>(i)].amount;
+        if (entries_[static_cast<std::size_t>(i)].type == type)
+            return entries_[static_cast<std::size_t>(i)].amount;
     return 0;
 }
 
@@ -53,7 +54,8 @@ void AIGoods::AddMissingBasicGoods() {
     for (int t = 2; t <= 6; ++t) {
         const GoodType type = static_cast<GoodType>(t);
         bool present = false;
-        for (int i = 0; i < count_; ++i) present = present || entries_[static_cast<std::size_t>(i)].type == type;
+        for (int i = 0; i < count_; ++i)
+            present = present || entries_[static_cast<std::size_t>(i)].type == type;
         if (!present && count_ < MaxEntries) entries_[static_cast<std::size_t>(count_++)] = {type, 0};
     }
 }
@@ -101,8 +103,8 @@ int AIGoods::VictoryPoints(const std::array<int, 5>& pointsOnTiers) const {
     if (universal <= 0) {
         int sum = 0;
         for (int i = 0; i < count_; ++i)
-            sum += PointsOfGood(entries_[static_cast<std::size_t>(i)].type, entries_[static_cast<std::size_t>(i)].amount,
-                                pointsOnTiers);
+            sum += PointsOfGood(entries_[static_cast<std::size_t>(i)].type,
+                                entries_[static_cast<std::size_t>(i)].amount, pointsOnTiers);
         return sum;
     }
     // The best assignment of the universal goods to the five basic goods; the points only grow with the
@@ -123,7 +125,8 @@ int AIGoods::VictoryPoints(const std::array<int, 5>& pointsOnTiers) const {
         for (int u = 0; u <= k; ++u) {
             int value = -1;
             for (int give = 0; give <= std::min(u, room); ++give)
-                value = std::max(value, best[static_cast<std::size_t>(u - give)] + PointsOfGood(type, a + give, pointsOnTiers));
+                value = std::max(value, best[static_cast<std::size_t>(u - give)] +
+                                            PointsOfGood(type, a + give, pointsOnTiers));
             next[static_cast<std::size_t>(u)] = value;
         }
         best = next;

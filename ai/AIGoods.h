@@ -9,7 +9,7 @@
 // appearance, each type once, with the goods scoring of the rules (tiers, the best assignment of
 // universal goods) computed without allocation. The tier points are the ones copied with the request.
 class AIGoods {
-public:
+  public:
     struct Entry {
         GoodType type = GoodType::NoGood;
         int amount = 0;
@@ -36,7 +36,7 @@ public:
     static int PointsOfGood(GoodType type, int amount, const std::array<int, 5>& pointsOnTiers);
     static int MaxAmountOfGood(GoodType type);
 
-private:
+  private:
     std::array<Entry, MaxEntries> entries_{};
     int count_ = 0;
 };

@@ -119,7 +119,8 @@ void AIHelper::getMove() {
         }
         TurnInfoPtr turn;
         try {
-            auto ai = AIAlgorithmer::GetAIOfType(request.type, request.playerId, request.snapshot, std::nullopt);
+            auto ai =
+                AIAlgorithmer::GetAIOfType(request.type, request.playerId, request.snapshot, std::nullopt);
             if (ai) turn = ai->getMove();
         } catch (const std::exception& e) {
             engine::Log::Error(std::string("AI: the turn computation failed: ") + e.what());
@@ -142,7 +143,18 @@ void AIHelper::Update() {
         if (pending) {
             Request next = std::move(*pending);
             pending.reset();
-            if (next.stamp == stampOfCurrentGame()) startComputation(std::move(next));
+            if (next.stamp == stampOfCurrentGame()) {
+                startComputation(std::move(next));
+            } else {
+                // The state moved on again: ask afresh for that seat if it is still the one on turn.
+                const GameState* game = GameState::GameStateInstance();
+                const PlayerInfo* current = game != nullptr ? game->CurrentPlayer() : nullptr;
+                if (current != nullptr && current->ID() == next.playerId &&
+                    game->GamePhase() == GamePhase::Action && !game->IsCurrentGameEnded()) {
+                    if (std::optional<Request> fresh = makeRequest(next.playerId))
+                        startComputation(std::move(*fresh));
+                }
+            }
         }
         return;
     }

@@ -18,7 +18,7 @@ class GameState;
 // connections as index lists). The search runs on this copy only, so a worker thread never touches state
 // the main thread may change or free, and the same copy gives the same choice on every device.
 class AIStateSnapshot {
-public:
+  public:
     static constexpr int PlayerSlots = 5;
     static constexpr int AddShipCost = 1;
     static constexpr int SettlersCost = 2;
@@ -84,10 +84,10 @@ public:
     bool seaMapRulesApplied = false;
     bool settlersCardUsed = true;
     bool builderCardUsed = true;
-    std::vector<int> victoryPoints;   // GetPlayersVictoryPoints by id
-    std::vector<int> setTotalVPs;     // summed TotalVPs of the set's finished games, by id
-    std::array<int, 7> goodsLeft{};   // GetNumberOfGoodsLeftOfType(type, true) by GoodType value
-    int startMoney = 0;               // GetStartMoneyForPlayersNumber(players in order)
+    std::vector<int> victoryPoints;  // GetPlayersVictoryPoints by id
+    std::vector<int> setTotalVPs;    // summed TotalVPs of the set's finished games, by id
+    std::array<int, 7> goodsLeft{};  // GetNumberOfGoodsLeftOfType(type, true) by GoodType value
+    int startMoney = 0;              // GetStartMoneyForPlayersNumber(players in order)
     GoodsCollection buildersGoods;
     std::array<int, 5> pointsOnTiers{0, 1, 2, 3, 6};
 

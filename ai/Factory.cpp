@@ -36,7 +36,8 @@ Factory::PathList* Factory::getFreeObject() {
     }
     ++pool.counter;
     int seen = peak.load(std::memory_order_relaxed);
-    while (pool.counter > seen && !peak.compare_exchange_weak(seen, pool.counter, std::memory_order_relaxed)) {
+    while (pool.counter > seen &&
+           !peak.compare_exchange_weak(seen, pool.counter, std::memory_order_relaxed)) {
     }
     return list;
 }
@@ -54,7 +55,9 @@ void Factory::releaseObject(PathList* orginal) {
     --pool.counter;
 }
 
-int Factory::counter() { return ThreadPool().counter; }
+int Factory::counter() {
+    return ThreadPool().counter;
+}
 
 void Factory::PublishPeak() {
     const int seen = peak.load(std::memory_order_relaxed);

@@ -16,7 +16,9 @@ HeadlessMatch::HeadlessMatch() {
         this);
 }
 
-HeadlessMatch::~HeadlessMatch() { helper.OnAIPlayerTurnCalculationReady.UnsubscribeAll(this); }
+HeadlessMatch::~HeadlessMatch() {
+    helper.OnAIPlayerTurnCalculationReady.UnsubscribeAll(this);
+}
 
 void HeadlessMatch::refuse(int playerId, const std::string& what) {
     engine::Log::Error(std::string(PlaybackErrorLine) + std::to_string(playerId));
@@ -85,10 +87,12 @@ bool HeadlessMatch::proceedAIOrNotLocalPlayerTurn(int playerId, const ComplexPla
     if (!game->SelectCard(playerId, turn.SelectedActionCardId)) {
         refuse(playerId, "card " + std::to_string(turn.SelectedActionCardId));
         ok = false;
-    } else if (card && card->HasAlternative() && !game->SelectActionsSet(playerId, turn.SelectedActionSetId)) {
+    } else if (card && card->HasAlternative() &&
+               !game->SelectActionsSet(playerId, turn.SelectedActionSetId)) {
         refuse(playerId, "set " + std::to_string(turn.SelectedActionSetId));
         ok = false;
-    } else if (turn.ShipUsed && !game->MakeMove(MoveInfo::GetAddShipToRegularMovementCardMoveInfo(playerId))) {
+    } else if (turn.ShipUsed &&
+               !game->MakeMove(MoveInfo::GetAddShipToRegularMovementCardMoveInfo(playerId))) {
         refuse(playerId, "ship");
         ok = false;
     }
@@ -164,14 +168,17 @@ bool HeadlessMatch::Step() {
             }
             if (!waitingForTurn) {
                 const PlayerInfo* current = game->CurrentPlayer();
-                if (current != nullptr && current->PlayerType() == PlayerType::Human && !game->IsCurrentGameEnded())
+                if (current != nullptr && current->PlayerType() == PlayerType::Human &&
+                    !game->IsCurrentGameEnded())
                     stopped = true;
                 else
                     requestAIComplexTurnInfoIfCurrenPlayerIsAI();
             }
             break;
         }
-        default: stopped = true; break;
+        default:
+            stopped = true;
+            break;
     }
     return !stopped;
 }
@@ -179,7 +186,8 @@ bool HeadlessMatch::Step() {
 bool HeadlessMatch::RunToEnd(int maxFrames) {
     for (int frame = 0; frame < maxFrames; ++frame) {
         if (!Step()) break;
-        if (!computeInline && helper.IsComputing()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (!computeInline && helper.IsComputing())
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     const GameState* game = GameState::GameStateInstance();
     return game != nullptr && game->IsSetOfGamesEnded() && !stopped;

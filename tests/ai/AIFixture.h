@@ -35,7 +35,8 @@ class AIFixture : public ::testing::Test {
         game->startMoney = 9;
         game->victoryPoints.assign(static_cast<std::size_t>(players), 0);
         game->setTotalVPs.assign(static_cast<std::size_t>(players), 0);
-        game->buildersGoods = {GoodInfo(GoodType::Tree, 1), GoodInfo(GoodType::Carrot, 2), GoodInfo(GoodType::Iron, 1)};
+        game->buildersGoods = {GoodInfo(GoodType::Tree, 1), GoodInfo(GoodType::Carrot, 2),
+                               GoodInfo(GoodType::Iron, 1)};
         return game;
     }
 
@@ -52,7 +53,8 @@ class AIFixture : public ::testing::Test {
         game.exposedCardCosts.resize(static_cast<std::size_t>(slots));
     }
 
-    static AIAlgorithmerRegular MakeAI(std::shared_ptr<const AIStateSnapshot> game, PlayerType type, int id = 0) {
+    static AIAlgorithmerRegular MakeAI(std::shared_ptr<const AIStateSnapshot> game, PlayerType type,
+                                       int id = 0) {
         return AIAlgorithmerRegular(std::move(game), id, type, std::nullopt);
     }
 

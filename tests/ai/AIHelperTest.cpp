@@ -30,8 +30,8 @@ TEST_F(AIHelperTest, HumanSeatsGetNoAnswer) {
 }
 
 TEST_F(AIHelperTest, SameStateSameBidStartAndTurnInlineAndOnTheWorker) {
-    NewGame(Board::CreateBoard({4}), {PlayerType::AIHard, PlayerType::AIEasy, PlayerType::AIMedium, PlayerType::AIHard},
-            true, true);
+    NewGame(Board::CreateBoard({4}),
+            {PlayerType::AIHard, PlayerType::AIEasy, PlayerType::AIMedium, PlayerType::AIHard}, true, true);
     AIHelper helper;
     for (int id = 0; id < 4; ++id) {
         EXPECT_EQ(helper.GetBidValue(id), helper.GetBidValue(id));

@@ -72,15 +72,16 @@ TEST_F(BidTest, BidFromProfits) {
         int v, players, expected;
     };
     const Row rows[] = {
-        {{0, 2.5}, 0, 2, 3},          // b = 2, v = 0
-        {{0, 0.4}, 1, 2, 0},          // b = 0, v = 1
-        {{0, 0.3, 0.1}, 0, 3, 0},     // -1 raised to 0
+        {{0, 2.5}, 0, 2, 3},              // b = 2, v = 0
+        {{0, 0.4}, 1, 2, 0},              // b = 0, v = 1
+        {{0, 0.3, 0.1}, 0, 3, 0},         // -1 raised to 0
         {{1, 3, 2, 0}, 2, 4, 1 + 2 - 1},  // mean of positions 1 and 2: 2.5 - 1 truncated
-        {{5, 0}, 2, 3, 2 + 2 - 1},    // the spread counts either way
+        {{5, 0}, 2, 3, 2 + 2 - 1},        // the spread counts either way
         {{0, std::nan("")}, 0, 2, 1},
         {{3}, 1, 2, 0},
     };
-    for (const Row& r : rows) EXPECT_EQ(AIAlgorithmerRegular::BidFromProfits(r.profits, r.v, r.players), r.expected);
+    for (const Row& r : rows)
+        EXPECT_EQ(AIAlgorithmerRegular::BidFromProfits(r.profits, r.v, r.players), r.expected);
 }
 
 TEST_F(BidTest, StartPlayerForPosition) {

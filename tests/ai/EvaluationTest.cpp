@@ -26,12 +26,12 @@ TEST_F(EvaluationTest, TroopValueCountsStrongholdsAndMountainCities) {
     AIAlgorithmerRegular ai = MakeAI(game, PlayerType::AIHard);
     ai.initVariables(nullptr);
     ai.initWeight();
-    EXPECT_NEAR(ai.heuristicNumberOfTropps(W0, 2, 0, 0), 4.7, 1e-12);      // start region
+    EXPECT_NEAR(ai.heuristicNumberOfTropps(W0, 2, 0, 0), 4.7, 1e-12);  // start region
     EXPECT_NEAR(ai.heuristicNumberOfTropps(W1, 2, 0, 0), 2.0, 1e-12);
-    EXPECT_NEAR(ai.heuristicNumberOfTropps(W1, 2, 1, 0), 4.7, 1e-12);      // a city
-    EXPECT_NEAR(ai.heuristicNumberOfTropps(E1, 1, 1, 0), 4.7, 1e-12);      // first city on a mountain
-    EXPECT_NEAR(ai.heuristicNumberOfTropps(E0, 1, 0, 2), 2.0, 1e-12);      // owner of the mountain city
-    EXPECT_NEAR(ai.heuristicNumberOfTropps(E0, 1, 1, 1), 3.7, 1e-12);      // the mountain city is another's
+    EXPECT_NEAR(ai.heuristicNumberOfTropps(W1, 2, 1, 0), 4.7, 1e-12);  // a city
+    EXPECT_NEAR(ai.heuristicNumberOfTropps(E1, 1, 1, 0), 4.7, 1e-12);  // first city on a mountain
+    EXPECT_NEAR(ai.heuristicNumberOfTropps(E0, 1, 0, 2), 2.0, 1e-12);  // owner of the mountain city
+    EXPECT_NEAR(ai.heuristicNumberOfTropps(E0, 1, 1, 1), 3.7, 1e-12);  // the mountain city is another's
 }
 
 TEST_F(EvaluationTest, TiedOpponentsLeaveARegionToNobody) {
@@ -48,9 +48,9 @@ TEST_F(EvaluationTest, TiedOpponentsLeaveARegionToNobody) {
 
 TEST_F(EvaluationTest, MarginOfOneHoldsARegionAndLeadersTakeContinents) {
     auto game = MakeGame(3, 3, 8);
-    game->regions[W1].troops = {2, 1, 0, 0, 0};  // AI ahead by exactly 1
-    game->regions[W2].troops = {1, 2, 0, 0, 0};  // opponent ahead by exactly 1
-    game->regions[E0].troops = {0, 1, 1, 0, 0};  // tied opponents: nobody
+    game->regions[W1].troops = {2, 1, 0, 0, 0};                    // AI ahead by exactly 1
+    game->regions[W2].troops = {1, 2, 0, 0, 0};                    // opponent ahead by exactly 1
+    game->regions[E0].troops = {0, 1, 1, 0, 0};                    // tied opponents: nobody
     AIAlgorithmerRegular ai = MakeAI(game, PlayerType::AIMedium);  // every region worth 1, no shares
     Lay(ai);
     std::vector<int> pattern(1, 0);
@@ -88,8 +88,8 @@ TEST_F(EvaluationTest, DistanceFieldFromTheStartRegion) {
     ai.initVariables(nullptr);
     EXPECT_NEAR(ai.HeuristicValue[W0], 1.0, 1e-12);
     EXPECT_NEAR(ai.HeuristicValue[W1], 1.04, 1e-12);
-    EXPECT_NEAR(ai.HeuristicValue[W2], 1.04 + 0.2, 1e-12);       // a coast
-    EXPECT_NEAR(ai.HeuristicValue[E0], 1.12 + 0.2, 1e-12);       // over water from West 2
+    EXPECT_NEAR(ai.HeuristicValue[W2], 1.04 + 0.2, 1e-12);  // a coast
+    EXPECT_NEAR(ai.HeuristicValue[E0], 1.12 + 0.2, 1e-12);  // over water from West 2
     EXPECT_NEAR(ai.HeuristicValue[E1], 1.16, 1e-12);
     EXPECT_NEAR(ai.HeuristicValue[E2], 1.20 + 0.2, 1e-12);
 
@@ -105,13 +105,16 @@ TEST_F(EvaluationTest, GoodsExpectationByLevelAndGoodsLeft) {
     const AIGoods coal(GoodsCollection{GoodInfo(GoodType::Coal, 1)});
     const GoodInfo none = GoodInfo::GetNoGoodObject();
     // Hard: 0 points now; the 1st and 2nd further coal weigh 0.4 - 0.1 and 0.2 - 0.1, later ones nothing.
-    EXPECT_NEAR(MakeAI(game, PlayerType::AIHard).GetHeuristicVictoryPointsForGoodsCollection(coal, none), 0.3 + 0.1,
-                1e-12);
+    EXPECT_NEAR(MakeAI(game, PlayerType::AIHard).GetHeuristicVictoryPointsForGoodsCollection(coal, none),
+                0.3 + 0.1, 1e-12);
     game->goodsLeft[static_cast<std::size_t>(GoodType::Coal)] = 0;
-    EXPECT_NEAR(MakeAI(game, PlayerType::AIHard).GetHeuristicVictoryPointsForGoodsCollection(coal, none), 0.0, 1e-12);
+    EXPECT_NEAR(MakeAI(game, PlayerType::AIHard).GetHeuristicVictoryPointsForGoodsCollection(coal, none), 0.0,
+                1e-12);
     const AIGoods three(GoodsCollection{GoodInfo(GoodType::Coal, 3), GoodInfo(GoodType::Universal, 1)});
-    EXPECT_DOUBLE_EQ(MakeAI(game, PlayerType::AIMedium).GetHeuristicVictoryPointsForGoodsCollection(three, none), 3.0);
-    EXPECT_DOUBLE_EQ(MakeAI(game, PlayerType::AIEasy).GetHeuristicVictoryPointsForGoodsCollection(three, none), 0.0);
+    EXPECT_DOUBLE_EQ(
+        MakeAI(game, PlayerType::AIMedium).GetHeuristicVictoryPointsForGoodsCollection(three, none), 3.0);
+    EXPECT_DOUBLE_EQ(
+        MakeAI(game, PlayerType::AIEasy).GetHeuristicVictoryPointsForGoodsCollection(three, none), 0.0);
 }
 
 TEST_F(EvaluationTest, FinishedGamesOfTheSetRaiseTheStrongestOpponent) {

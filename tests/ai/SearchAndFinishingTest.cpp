@@ -17,7 +17,8 @@ class FinishingTest : public AIFixture {
     static std::vector<std::pair<int, int>> Steps(const AICandidate& c) {
         std::vector<std::pair<int, int>> steps;
         for (const auto& m : c.DoneMoves)
-            steps.emplace_back(m.type == ActionType::NoAction ? -9 : m.source, m.type == ActionType::NoAction ? -9 : m.target);
+            steps.emplace_back(m.type == ActionType::NoAction ? -9 : m.source,
+                               m.type == ActionType::NoAction ? -9 : m.target);
         return steps;
     }
 };
@@ -48,7 +49,8 @@ TEST_F(FinishingTest, StepsThroughCoinsOrOverWaterStay) {
     ai.cleanMoves(coins);
     EXPECT_EQ(Steps(coins), (std::vector<std::pair<int, int>>{{W0, W1}, {W1, W2}, {-9, -9}}));
     AICandidate water;
-    water.DoneMoves = {Army(W1, W2, ActionType::MoveArmies), Army(W2, E0, ActionType::MoveArmiesOverWater), Pass()};
+    water.DoneMoves = {Army(W1, W2, ActionType::MoveArmies), Army(W2, E0, ActionType::MoveArmiesOverWater),
+                       Pass()};
     ai.cleanMoves(water);  // West 1 and East 0 are not neighbours
     EXPECT_EQ(Steps(water).size(), 3u);
 }
@@ -131,13 +133,15 @@ TEST_F(SearchTest, WaterPathsAreSeaMovesWithinTheWaterDepthOnly) {
         for (int level = 0; level <= 3; ++level) {
             if (const auto* land = ai.StoredResult(p, ActionType::MoveArmies, level))
                 for (int i = 0; i < land->len; ++i) {
-                    EXPECT_FALSE(links[static_cast<std::size_t>(land->items[static_cast<std::size_t>(i)])].overWater);
+                    EXPECT_FALSE(
+                        links[static_cast<std::size_t>(land->items[static_cast<std::size_t>(i)])].overWater);
                 }
             const auto* sea = ai.StoredResult(p, ActionType::MoveArmiesOverWater, level);
             if (level > 1) {
                 EXPECT_EQ(sea, nullptr);
             }
-            if (sea != nullptr && sea->len == 1) seaResult = seaResult || links[static_cast<std::size_t>(sea->items[0])].overWater;
+            if (sea != nullptr && sea->len == 1)
+                seaResult = seaResult || links[static_cast<std::size_t>(sea->items[0])].overWater;
         }
     }
     EXPECT_TRUE(seaResult);
@@ -204,8 +208,9 @@ TEST_F(SearchTest, DestroyWithoutOpponentArmiesGivesASkip) {
 TEST_F(SearchTest, CraftedAmountsAreBounded) {
     auto game = MakeGame(3, 3);
     game->regions[W0].troops = {5, 0, 0, 0, 0};
-    SetRow(*game, MakeCard({A(ActionType::PlaceNewArmies, 1000000), A(ActionType::DestroyArmies, 500),
-                            A(ActionType::MoveArmies, 100000)}),
+    SetRow(*game,
+           MakeCard({A(ActionType::PlaceNewArmies, 1000000), A(ActionType::DestroyArmies, 500),
+                     A(ActionType::MoveArmies, 100000)}),
            1);
     AIAlgorithmerRegular ai = MakeAI(game, PlayerType::AIHard);
     const std::optional<AICandidate> turn = ai.computeTurn();

@@ -18,7 +18,8 @@ class SelfPlayTest : public GameFixture {
 };
 
 TEST_F(SelfPlayTest, EveryMapLevelAndRuleOptionPlaysToTheEnd) {
-    const std::vector<PlayerType> levels{PlayerType::AIEasy, PlayerType::AIMedium, PlayerType::AIHard, PlayerType::AITest};
+    const std::vector<PlayerType> levels{PlayerType::AIEasy, PlayerType::AIMedium, PlayerType::AIHard,
+                                         PlayerType::AITest};
     std::uint32_t seed = 11;
     for (int map = 0; map <= 7; ++map) {
         for (int option = 0; option < 4; ++option) {
@@ -26,9 +27,11 @@ TEST_F(SelfPlayTest, EveryMapLevelAndRuleOptionPlaysToTheEnd) {
             const bool mountains = (option & 2) != 0;
             const int players = 2 + (map + option) % 4;
             std::vector<PlayerType> types;
-            for (int id = 0; id < players; ++id) types.push_back(levels[static_cast<std::size_t>((id + option + map) % 4)]);
+            for (int id = 0; id < players; ++id)
+                types.push_back(levels[static_cast<std::size_t>((id + option + map) % 4)]);
             // Map 0 stands for the synthetic board of both test maps (the second one a sea map).
-            std::shared_ptr<Board> b = map == 0 ? SyntheticMaps::CreateBoard({1, 2}) : Board::CreateBoard({map});
+            std::shared_ptr<Board> b =
+                map == 0 ? SyntheticMaps::CreateBoard({1, 2}) : Board::CreateBoard({map});
             ASSERT_TRUE(b);
             PlayAndCheck(std::move(b), types, goods, mountains, 1, ++seed,
                          "map " + std::to_string(map) + " goods " + std::to_string(goods) + " mountains " +
@@ -38,14 +41,15 @@ TEST_F(SelfPlayTest, EveryMapLevelAndRuleOptionPlaysToTheEnd) {
 }
 
 TEST_F(SelfPlayTest, AThreeGameSetOfHardPlayers) {
-    PlayAndCheck(Board::CreateBoard({6}), {PlayerType::AIHard, PlayerType::AIHard, PlayerType::AIMedium}, true, true, 3,
-                 5, "set on map 6");
+    PlayAndCheck(Board::CreateBoard({6}), {PlayerType::AIHard, PlayerType::AIHard, PlayerType::AIMedium},
+                 true, true, 3, 5, "set on map 6");
     for (const auto& player : game->Players()) EXPECT_EQ(player->FinishedGamesResultsCount(), 3);
 }
 
 TEST_F(SelfPlayTest, FourComputerPlayersPlayAMatchToItsResults) {
-    NewGame(Board::CreateBoard({3}), {PlayerType::AIHard, PlayerType::AIMedium, PlayerType::AIEasy, PlayerType::AIHard},
-            true, false, 1, 99);
+    NewGame(Board::CreateBoard({3}),
+            {PlayerType::AIHard, PlayerType::AIMedium, PlayerType::AIEasy, PlayerType::AIHard}, true, false,
+            1, 99);
     HeadlessMatch match;  // turns on the worker thread
     ASSERT_TRUE(match.RunToEnd(200000));
     EXPECT_TRUE(match.Refusals().empty());
