@@ -1,8 +1,23 @@
 #pragma once
 
-// Counters of the computer players' pooled path lists, read by the rules' move log line. The computer
-// players fill it in; it lives here so the rules need nothing from them.
+#include <vector>
+
+// The computer players' pool of path lists (lists of connection indices of their search). The pool and its
+// counters are the computer players' (ai/Factory.cpp); the rules only print maxCounter in their move log
+// line, so it lives here and the rules need nothing from them. Each thread keeps its own free lists, so a
+// search still running for a dropped request never shares lists with a new one.
 class Factory {
   public:
+    using PathList = std::vector<int>;
+
+    // The largest number of lists handed out at once; written on the main thread only (PublishPeak).
     static inline int maxCounter = 0;
+
+    static PathList* getFreeObject();
+    static PathList* getFreeObjectCopyOf(const PathList& orginal);
+    static void releaseObject(PathList* orginal);
+    // Lists of this thread handed out and not yet returned.
+    static int counter();
+    // Copies the peak over every thread into maxCounter; main thread only.
+    static void PublishPeak();
 };

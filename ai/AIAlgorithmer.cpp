@@ -1,0 +1,669 @@
+#include "ai/AIAlgorithmer.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "ai/AIAlgorithmerRegular.h"
+#include "engine/Log.h"
+#include "rules/PlayerInfo.h"
+
+namespace {
+
+constexpr std::array<double, 5> kGoodsExpectationHard{0.4, 0.2, 0.1, 0.02, 0.005};
+
+bool IsHardLevel(PlayerType type) {
+    return type == PlayerType::AIHard || type == PlayerType::AITest;
+}
+
+}  // namespace
+
+const AIStateSnapshot::PlayerData AIAlgorithmer::kNoPlayer{};
+
+AIAlgorithmer::AIAlgorithmer(std::shared_ptr<const AIStateSnapshot> game, int playerID, PlayerType playerType,
+                             std::optional<std::vector<double>> aiparameters)
+    : playerType(playerType),
+      gameState(std::move(game)),
+      playerID(playerID),
+      aiparameters(std::move(aiparameters)) {
+    if (!gameState) gameState = std::make_shared<AIStateSnapshot>();
+    numberOfRegions = static_cast<int>(gameState->regions.size());
+    connectionOrder.resize(static_cast<std::size_t>(numberOfRegions));
+    for (int r = 0; r < numberOfRegions; ++r) {
+        const auto& region = gameState->regions[static_cast<std::size_t>(r)];
+        for (int c = 0; c < region.connectionCount; ++c)
+            connectionOrder[static_cast<std::size_t>(r)].push_back(region.firstConnection + c);
+    }
+    playerInfo = gameState->Player(playerID);
+    if (playerInfo == nullptr) playerInfo = &kNoPlayer;
+}
+
+std::unique_ptr<AIAlgorithmer> AIAlgorithmer::GetAIOfType(PlayerType playerType, int playerId,
+                                                          std::shared_ptr<const AIStateSnapshot> game,
+                                                          std::optional<std::vector<double>> aiparameters) {
+    switch (playerType) {
+        case PlayerType::AIEasy:
+        case PlayerType::AIMedium:
+        case PlayerType::AIHard:
+        case PlayerType::AITest:
+            return std::make_unique<AIAlgorithmerRegular>(std::move(game), playerId, playerType,
+                                                          std::move(aiparameters));
+        default:
+            return nullptr;
+    }
+}
+
+// ---- Level parameters -----------------------------------------------------------------------------------
+
+void AIAlgorithmer::initVariables(const AICandidate* move) {
+    const AIStateSnapshot& game = *gameState;
+    resetPatterns();
+    if (!requestPrepared) {
+        const int startMoney = game.startMoney;
+        const PlayerData* me = nullptr;
+        for (int id : game.playersInOrder)
+            if (id == playerID) me = game.Player(id);
+        playerInfo =
+            me != nullptr ? me : (game.Player(playerID) != nullptr ? game.Player(playerID) : &kNoPlayer);
+        const int rem = game.RemainingRoundsAmount();
+        const double rounds = game.roundsAmount > 0 ? game.roundsAmount : 1;
+        universalWeight = 1.0;
+        takeStartCityGoodIntoAccount = static_cast<double>(rem) / rounds <= 0.4;
+        positionWeight = playerType == PlayerType::AIEasy ? 1.0 : 1.0 - 0.9 * rem / rounds;
+        goodsOnBoardWeight = std::max(positionWeight, 0.7);
+        if (game.roundNumber == 1)
+            enemyWeight = 0.1;
+        else if (game.roundNumber == 2)
+            enemyWeight = 0.5;
+        else
+            enemyWeight = game.NumberOfPlayers() == 2 ? 1.0 : 0.9;
+        if (playerType == PlayerType::AIEasy || playerType == PlayerType::AIMedium) {
+            enemyWeight = 0;
+            randomFactor = 1;
+            moneyToLeftAtTheEnd = playerType == PlayerType::AIEasy ? -5 : -1;
+            if (playerType == PlayerType::AIEasy) maxDeepOfMoveTree = 1;
+        }
+        avarageMoneyPerTurn = (startMoney - moneyToLeftAtTheEnd) / rounds;
+
+        const std::size_t n = static_cast<std::size_t>(numberOfRegions);
+        OwnedTroopsCopy.assign(n, {});
+        OwnedCitiesCopy.assign(n, {});
+        NumberOfCoinsInRegionCopy.assign(n, 0);
+        heuristicNumberOfControlPoints.assign(n, {});
+        heuristicMaxNumberOfControlPoints.assign(n, 0);
+        heuristicWinningPlayerID.assign(n, -1);
+        heuristicControlDelta.assign(n, 0);
+        HeuristicValue.assign(n, 0);
+        IndRegWithGoods.assign(n, -1);
+        Importance.assign(game.continents.size(), 0);
+        allHeuristics.assign(static_cast<std::size_t>(game.NumberOfPlayers()), 0);
+        regsWithGoods.clear();
+        bool warned = false;
+        for (int r = 0; r < numberOfRegions; ++r) {
+            if (!game.regions[static_cast<std::size_t>(r)].hasGoodToken || !game.goodsTokenGame) continue;
+            if (static_cast<int>(regsWithGoods.size()) >= MaxTrackedGoodTokens) {
+                if (!warned)
+                    engine::Log::Warning("AI: more good-token regions than tracked; the rest is ignored.");
+                warned = true;
+                continue;
+            }
+            IndRegWithGoods[static_cast<std::size_t>(r)] = static_cast<int>(regsWithGoods.size());
+            regsWithGoods.push_back(r);
+        }
+        calculateContinentsImportance();
+        generateObserverEnemies();
+        avalibleMoves = getAvalibleMoves();
+        playerGameResults = game.setTotalVPs;
+        playerGameResults.resize(static_cast<std::size_t>(game.NumberOfPlayers()), 0);
+        // The weights and the distance field depend only on the request.
+        initWeight();
+        calculateRegionsValuesHeuristics();
+        requestPrepared = true;
+    }
+    const int cost = move != nullptr ? move->CalculateCost(game) : 0;
+    moneyWeight = 1.2 * money2positionMultiplicator(cost, playerID);
+}
+
+void AIAlgorithmer::initWeight() {
+    double a = 0;
+    if (IsHardLevel(playerType)) a = std::min(gameState->RemainingRoundsAmount(), 4);
+    if (a < 0) a = 0;
+    weightRegionNearSea = 0.05 * a;
+    weightDistanceLand = 0.01 * a;
+    weightDistanceSea = 0.02 * a;
+    weight_ExtraTroppsForCastle = std::max(0.0, 0.9 * (a - 1));
+    weightControl_troops = 0.3 * a;
+    weightControl_castles = a > 1 ? 0.5 * a : 0;
+    if (a == 2) weightControl_castles /= 2;
+}
+
+double AIAlgorithmer::money2positionMultiplicator(int moneyToTake, int id) const {
+    const AIStateSnapshot& game = *gameState;
+    const PlayerData* player = game.Player(id);
+    const int money = player != nullptr ? player->Money : 0;
+    const int rem = game.RemainingRoundsAmount();
+    if (game.NumberOfPlayers() == 2 && IsHardLevel(playerType)) {
+        if (rem == 0) return 0.01;
+        const double k = aiparameters && !aiparameters->empty() ? (*aiparameters)[0] : 0.8;
+        const double base = (positionWeight + goodsWeight) * k;
+        const float e = static_cast<float>(money - moneyToTake) / static_cast<float>(rem);
+        const double f = game.seaMapRulesApplied ? 3.01 : 3.5;
+        if (e > f) return 0;
+        if (e < 2) return base;
+        return base * (f - e) / (f - 2);
+    }
+    double m = game.roundNumber == 1 ? 0.35 : (game.seaMapRulesApplied ? 0.65 : 0.45);
+    if (rem > 0) {
+        const double f =
+            static_cast<float>(static_cast<float>(money - moneyToLeftAtTheEnd) / static_cast<float>(rem));
+        m = m - (f - avarageMoneyPerTurn);
+        if (f < 0.8) {
+            m = 1.5 * m;
+            if (f < 0.5) m = 1.5 * m;
+        }
+        if (m < 0 || static_cast<float>(money) / static_cast<float>(rem) > 3) m = 0.01;
+    }
+    if (rem == 1) m = 0.5 * m;
+    if (rem == 0) m = m / 10;
+    return m;
+}
+
+// ---- Candidates ---------------------------------------------------------------------------------------
+
+std::vector<AICandidate> AIAlgorithmer::getAvalibleMoves() {
+    const AIStateSnapshot& game = *gameState;
+    std::vector<AICandidate> list;
+    const PlayerData* current = game.CurrentPlayer();
+    const int money = current != nullptr ? current->Money : 0;
+    exposedCards = game.exposedCards;
+    auto hasLandMove = [](const ActionsList& set) {
+        return std::any_of(set.begin(), set.end(),
+                           [](const auto& a) { return a && a->ActionType == ActionType::MoveArmies; });
+    };
+    auto make = [&](int slot, int set, bool ship, const ActionsList& actions) {
+        AICandidate c;
+        c.SelectedActionCardId = slot;
+        c.SelectedActionSetId = set;
+        c.ShipUsed = ship;
+        for (const auto& action : actions)
+            if (action) addActionInfoToList(*action, c.ActionInfo, ship);
+        list.push_back(std::move(c));
+    };
+    for (int slot = 0; slot < static_cast<int>(exposedCards.size()); ++slot) {
+        const Card* card = exposedCards[static_cast<std::size_t>(slot)].get();
+        const int cost = game.GetExposedCardCost(slot);
+        if (card == nullptr || cost > money) continue;
+        const bool shipAffordable = game.seaMapRulesApplied && money >= cost + AIStateSnapshot::AddShipCost;
+        make(slot, 0, false, card->ActionsInfo);
+        if (shipAffordable && hasLandMove(card->ActionsInfo)) make(slot, 0, true, card->ActionsInfo);
+        if (card->HasAlternative()) {
+            make(slot, 1, false, card->AlternativeActionsInfo);
+            if (shipAffordable && hasLandMove(card->AlternativeActionsInfo))
+                make(slot, 1, true, card->AlternativeActionsInfo);
+        }
+    }
+    if (!game.settlersCardUsed) {
+        const std::size_t regular = list.size();
+        for (std::size_t i = 0; i < regular; ++i) {
+            const AICandidate& c = list[i];
+            const bool places =
+                std::any_of(c.ActionInfo.begin(), c.ActionInfo.end(),
+                            [](const AIPlannedAction& a) { return a.type == ActionType::PlaceNewArmies; });
+            if (c.CalculateCost(game) + AIStateSnapshot::SettlersCost <= money && places) {
+                // The copy keeps the marks of the move pieces, so a short piece leaves a provisional skip
+                // there too (a final skip would give up the rest of the move and the next piece's moves).
+                AICandidate copy = c;
+                copy.SettlersUsed = true;
+                list.push_back(std::move(copy));
+            }
+        }
+    }
+    for (AICandidate& c : list) c.PlayerId = playerID;
+    return list;
+}
+
+void AIAlgorithmer::addActionInfoToList(const ActionInfo& actonInfo, std::vector<AIPlannedAction>& list,
+                                        bool shipUsed) const {
+    int amount = actonInfo.Amount;
+    const ActionType type = actonInfo.ActionType;
+    // Amounts beyond what a player can ever do come only from crafted cards: bound the search.
+    auto bounded = [&](int limit) {
+        if (amount > limit) {
+            engine::Log::Warning("AI: action amount " + std::to_string(amount) + " bounded to " +
+                                 std::to_string(limit) + ".");
+            amount = limit;
+        }
+    };
+    if (type == ActionType::MoveArmies || type == ActionType::MoveArmiesOverWater) {
+        bounded(PlayerInfo::StartNumberOfTroops);
+        const ActionType t = shipUsed ? ActionType::MoveArmiesOverWater : type;
+        const int piece = std::max(1, maxDeepOfMoveTree);
+        int r = amount;
+        while (r > piece) {
+            list.push_back({t, piece, t, true, false});
+            r -= piece;
+        }
+        list.push_back({t, r, t, false, true});
+        return;
+    }
+    if (type == ActionType::PlaceNewArmies) bounded(MaxRecruitDepth);
+    if (type == ActionType::DestroyArmies) bounded(MaxDestroyDepth);
+    if (type == ActionType::BuildCity) bounded(PlayerSlots - 2);
+    list.push_back({type, amount, actonInfo.OriginActionType, false, true});
+}
+
+int AIAlgorithmer::getPseudorandomValue(int range) const {
+    if (range <= 0) return 0;
+    long long sum = 0;
+    for (const auto& card : gameState->exposedCards) {
+        if (card && !card->ActionsInfo.empty() && card->ActionsInfo.front())
+            sum += card->ActionsInfo.front()->Amount;
+    }
+    sum += playerID + gameState->roundNumber;
+    long long v = sum % range;
+    if (v < 0) v += range;
+    return static_cast<int>(v);
+}
+
+bool AIAlgorithmer::randomGate() const {
+    pseudoRandomInd = (pseudoRandomInd * 4517 + 991) % 10000;
+    return randomFactor <= 1 || pseudoRandomInd % randomFactor == 0;
+}
+
+// ---- Patterns and the goods cache ---------------------------------------------------------------------
+
+void AIAlgorithmer::resetPatterns() {
+    patternIndex.clear();
+    patternKeys.clear();
+    patterns.clear();
+    lastPatternIndex = -1;
+}
+
+std::uint64_t AIAlgorithmer::patternKey(const std::vector<int>& pattern) {
+    // Base 6 (a digit is 0 or a player id + 1), first element most significant; the last element is
+    // always 0 and adds nothing.
+    std::uint64_t key = 0;
+    for (std::size_t k = 0; k + 1 < pattern.size(); ++k)
+        key = key * 6 + static_cast<std::uint64_t>(pattern[k]);
+    return key;
+}
+
+int AIAlgorithmer::internPattern(std::uint64_t key) {
+    const auto [it, inserted] = patternIndex.try_emplace(key, static_cast<int>(patterns.size()));
+    if (inserted) {
+        patternKeys.push_back(key);
+        patterns.emplace_back();
+    }
+    return it->second;
+}
+
+// ---- Evaluation ---------------------------------------------------------------------------------------
+
+double AIAlgorithmer::heuristicNumberOfTropps(int region, int troops, int cities, int p) const {
+    const auto& r = gameState->regions[static_cast<std::size_t>(region)];
+    double value = troops;
+    if (cities >= 1 || r.isStart) value += weight_ExtraTroppsForCastle;
+    if (p == r.mountainCityPlayer || (cities >= 1 && r.mountainCityPlayer == -1 && r.mountain)) value += 1;
+    return value;
+}
+
+void AIAlgorithmer::calculateEnemyArmiesInRegion(int r) {
+    const std::size_t i = static_cast<std::size_t>(r);
+    std::array<double, 5>& points = heuristicNumberOfControlPoints[i];
+    points.fill(0);
+    int winner = -1;
+    double best = 0;
+    for (int p = 0; p < PlayerSlots; ++p) {
+        if (p == playerID) continue;
+        const int cities = OwnedCitiesCopy[i][static_cast<std::size_t>(p)];
+        const double b =
+            heuristicNumberOfTropps(r, OwnedTroopsCopy[i][static_cast<std::size_t>(p)], cities, p) +
+            cities * gameState->cityPower;
+        if (b > best) {
+            winner = p;
+            best = b;
+        } else if (b == best) {
+            winner = -1;
+        }
+        points[static_cast<std::size_t>(p)] = b;
+    }
+    heuristicWinningPlayerID[i] = winner;
+    heuristicMaxNumberOfControlPoints[i] = best;
+}
+
+void AIAlgorithmer::calculateEnemyArmies() {
+    for (int r = 0; r < numberOfRegions; ++r) calculateEnemyArmiesInRegion(r);
+}
+
+void AIAlgorithmer::calculateRegionsValuesHeuristics() {
+    const AIStateSnapshot& game = *gameState;
+    std::vector<int> reached;
+    std::vector<char> inReached(static_cast<std::size_t>(numberOfRegions), 0);
+    for (int r = 0; r < numberOfRegions; ++r) {
+        HeuristicValue[static_cast<std::size_t>(r)] = DBL_MAX;
+        if (game.regions[static_cast<std::size_t>(r)].isStart) {
+            HeuristicValue[static_cast<std::size_t>(r)] = 1.0;
+            reached.push_back(r);
+            inReached[static_cast<std::size_t>(r)] = 1;
+        }
+    }
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        std::vector<int> noted;
+        for (std::size_t k = 0; k < reached.size(); ++k) {
+            const int r = reached[k];
+            for (int c : connectionOrder[static_cast<std::size_t>(r)]) {
+                const auto& link = game.connections[static_cast<std::size_t>(c)];
+                const double v = HeuristicValue[static_cast<std::size_t>(r)] +
+                                 (link.overWater ? weightDistanceSea : weightDistanceLand);
+                if (v < HeuristicValue[static_cast<std::size_t>(link.target)]) {
+                    HeuristicValue[static_cast<std::size_t>(link.target)] = v;
+                    changed = true;
+                    if (!inReached[static_cast<std::size_t>(link.target)]) {
+                        inReached[static_cast<std::size_t>(link.target)] = 1;
+                        noted.push_back(link.target);
+                    }
+                }
+            }
+        }
+        reached.insert(reached.end(), noted.begin(), noted.end());
+    }
+    for (int r = 0; r < numberOfRegions; ++r)
+        if (game.regions[static_cast<std::size_t>(r)].anyWaterConnection)
+            HeuristicValue[static_cast<std::size_t>(r)] += weightRegionNearSea;
+}
+
+double AIAlgorithmer::GetHeuristicVictoryPointsForGoodsCollection(const AIGoods& goodsIn,
+                                                                  const GoodInfo& goodsInfoFromCard) const {
+    if (playerType == PlayerType::AIEasy) return 0;
+    AIGoods goods = goodsIn;
+    goods.AddMissingBasicGoods();
+    const std::array<int, 5>& tiers = gameState->pointsOnTiers;
+    const double base = goods.VictoryPoints(tiers);
+    if (!IsHardLevel(playerType)) return base;  // the expectation table is all zeros
+    double sum = 0;
+    const int k = std::clamp(gameState->RemainingRoundsAmount(), 0, 5);
+    for (int i = 0; i < goods.Count(); ++i) {
+        const GoodType type = goods[i].type;
+        if (type == GoodType::Universal || type == GoodType::NoGood) continue;
+        std::array<double, 5> e = kGoodsExpectationHard;
+        int left = gameState->goodsLeft[static_cast<std::size_t>(type)];
+        if (goodsInfoFromCard.GoodType == type) left -= goodsInfoFromCard.Amount;
+        for (int c = 5; c >= 1; --c) {
+            if (left < c) {
+                const double v = e[static_cast<std::size_t>(c - 1)];
+                for (int j = 0; j < c; ++j) e[static_cast<std::size_t>(j)] -= v;
+            }
+        }
+        int before = goods.VictoryPoints(tiers);
+        for (int raise = 0; raise < k; ++raise) {
+            goods[i].amount += 1;
+            const int now = goods.VictoryPoints(tiers);
+            sum += (now - before) * e[static_cast<std::size_t>(raise)];
+            before = now;
+        }
+        goods[i].amount -= k;
+    }
+    return base + sum;
+}
+
+double AIAlgorithmer::calculateHeuristicOfSelectedCard_FarAnyPlayer_goods(
+    const GoodInfo& goodsInfoFromCard, const std::vector<int>& ownedGoods, int playerIndex,
+    bool& isBuilderAllowedForPlayer) const {
+    const AIStateSnapshot& game = *gameState;
+    isBuilderAllowedForPlayer = false;
+    const PlayerData* player = game.Player(playerIndex);
+    if (player == nullptr) return 0;
+    AIGoods goods(player->OwnedGoods);
+    for (const GoodInfo& token : player->OwnedGoodsFromTokens) goods.Take(token.GoodType, token.Amount);
+    if (playerIndex == playerID) goods.Add(goodsInfoFromCard.GoodType, goodsInfoFromCard.Amount);
+    const double before = GetHeuristicVictoryPointsForGoodsCollection(goods, goodsInfoFromCard);
+    for (std::size_t k = 0; k < regsWithGoods.size() && k < ownedGoods.size(); ++k) {
+        if (ownedGoods[k] == playerIndex + 1)
+            goods.Add(game.regions[static_cast<std::size_t>(regsWithGoods[k])].goodToken, 1);
+    }
+    const double after = GetHeuristicVictoryPointsForGoodsCollection(goods, goodsInfoFromCard);
+    const double result = game.goodsTokenGame ? before + (after - before) * goodsOnBoardWeight : after;
+    isBuilderAllowedForPlayer = !game.builderCardUsed && goods.Contains(AIGoods(game.buildersGoods));
+    return result;
+}
+
+const std::array<double, 5>& AIAlgorithmer::GetAllGoodsHeuristic(const std::vector<int>& goodsPlayersControl,
+                                                                 const GoodInfo& goodInfo) {
+    const int index = internPattern(patternKey(goodsPlayersControl));
+    PatternEntry& entry = patterns[static_cast<std::size_t>(index)];
+    lastPatternIndex = index;
+    if (entry.goodsReady) return entry.goods;
+    entry.goods.fill(0);
+    for (int p = 0; p < gameState->NumberOfPlayers() && p < PlayerSlots; ++p) {
+        bool builders = false;
+        const double goods =
+            calculateHeuristicOfSelectedCard_FarAnyPlayer_goods(goodInfo, goodsPlayersControl, p, builders);
+        if (p == playerID) {
+            entry.goods[static_cast<std::size_t>(p)] =
+                universalWeight * goods + (builders ? weightForBuildersCard : 0);
+            entry.builders = builders;
+        } else {
+            entry.goods[static_cast<std::size_t>(p)] = enemyWeight * goods;
+        }
+    }
+    entry.goodsReady = true;
+    return entry.goods;
+}
+
+bool AIAlgorithmer::isOwnTokenRegion(int region) const {
+    return IndRegWithGoods[static_cast<std::size_t>(region)] >= 0;
+}
+
+const std::vector<double>& AIAlgorithmer::getAllBoardHeuristic(std::vector<int>& pattern) {
+    const AIStateSnapshot& game = *gameState;
+    std::fill(pattern.begin(), pattern.end(), 0);
+    std::fill(allHeuristics.begin(), allHeuristics.end(), 0.0);
+    const int players = static_cast<int>(allHeuristics.size());
+    const std::size_t me = static_cast<std::size_t>(playerID);
+    for (int r = 0; r < numberOfRegions; ++r) {
+        const std::size_t i = static_cast<std::size_t>(r);
+        const int cities = OwnedCitiesCopy[i][me];
+        const double mine =
+            heuristicNumberOfTropps(r, OwnedTroopsCopy[i][me], cities, playerID) + cities * game.cityPower;
+        heuristicNumberOfControlPoints[i][me] = mine;
+        heuristicControlDelta[i] = mine - heuristicMaxNumberOfControlPoints[i];
+    }
+    for (std::size_t c = 0; c < game.continents.size(); ++c) {
+        const auto& continent = game.continents[c];
+        numberOfRegionsInContinent.fill(0);
+        numberOfControlInContinent.fill(0);
+        hasCastlesInContinent.fill(0);
+        for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r) {
+            const std::size_t i = static_cast<std::size_t>(r);
+            const auto& region = game.regions[i];
+            const double delta = heuristicControlDelta[i];
+            const int w = heuristicWinningPlayerID[i];
+            const int token = IndRegWithGoods[i];
+            if (delta >= heuristicControlThreshold) {
+                numberOfRegionsInContinent[me] += 1;
+                if (token >= 0 && (!region.isStart || takeStartCityGoodIntoAccount))
+                    pattern[static_cast<std::size_t>(token)] = playerID + 1;
+                if (playerID < players) allHeuristics[me] += HeuristicValue[i] + (region.mountain ? 1 : 0);
+            } else if (w != -1 && delta <= -heuristicControlThreshold) {
+                numberOfRegionsInContinent[static_cast<std::size_t>(w)] += 1;
+                if (w < players)
+                    allHeuristics[static_cast<std::size_t>(w)] +=
+                        HeuristicValue[i] + (region.mountain ? 1 : 0);
+                if (token >= 0) pattern[static_cast<std::size_t>(token)] = w + 1;
+            }
+            for (std::size_t p = 0; p < 5; ++p) {
+                numberOfControlInContinent[p] +=
+                    heuristicNumberOfControlPoints[i][p] + (region.isStart ? 1 : 0);
+                if (OwnedCitiesCopy[i][p] > 0 || region.isStart) hasCastlesInContinent[p] = 1;
+            }
+        }
+        double total = 0;
+        int strongholds = 0;
+        for (std::size_t p = 0; p < 5; ++p) {
+            total += numberOfControlInContinent[p];
+            strongholds += hasCastlesInContinent[p];
+        }
+        const double importance = Importance[c];
+        if (total > 0) {
+            for (int j = 0; j < players && j < 5; ++j) {
+                const double points = numberOfControlInContinent[static_cast<std::size_t>(j)];
+                allHeuristics[static_cast<std::size_t>(j)] +=
+                    weightControl_troops * (points > 3 ? importance * 2 : importance) * points / total;
+            }
+        }
+        if (strongholds > 0) {
+            for (int j = 0; j < players && j < 5; ++j)
+                if (hasCastlesInContinent[static_cast<std::size_t>(j)])
+                    allHeuristics[static_cast<std::size_t>(j)] +=
+                        importance * weightControl_castles / strongholds;
+        }
+        int leader = -1;
+        int most = 0;
+        for (int p = 0; p < 5; ++p) {
+            const int count = numberOfRegionsInContinent[static_cast<std::size_t>(p)];
+            if (count > most) {
+                most = count;
+                leader = p;
+            } else if (count == most) {
+                leader = -1;
+            }
+        }
+        if (leader >= 0 && leader < players)
+            allHeuristics[static_cast<std::size_t>(leader)] += continent.victoryPoints;
+    }
+    return allHeuristics;
+}
+
+double AIAlgorithmer::getBoardAndGoodsHeuristic(std::vector<int>& goodsPlayersControl,
+                                                const GoodInfo& goodInfo) {
+    const std::vector<double>& board = getAllBoardHeuristic(goodsPlayersControl);
+    const std::array<double, 5>& goods = GetAllGoodsHeuristic(goodsPlayersControl, goodInfo);
+    const int players = static_cast<int>(board.size());
+    double mine = 0;
+    double m = 0;
+    bool any = false;
+    for (int j = 0; j < players; ++j) {
+        const double value = positionWeight * board[static_cast<std::size_t>(j)] +
+                             goodsWeight * goods[static_cast<std::size_t>(j)];
+        if (j == playerID) {
+            mine = value;
+            continue;
+        }
+        const double withSet = value + playerGameResults[static_cast<std::size_t>(j)];
+        if (!any || withSet > m) m = withSet;
+        any = true;
+    }
+    return mine + 1000 - enemyWeight * m;
+}
+
+void AIAlgorithmer::calculateContinentsImportance() {
+    const AIStateSnapshot& game = *gameState;
+    AIGoods goods(playerInfo->OwnedGoods);
+    goods.AddMissingBasicGoods();
+    const GoodInfo none = GoodInfo::GetNoGoodObject();
+    const double g0 = GetHeuristicVictoryPointsForGoodsCollection(goods, none);
+    for (std::size_t c = 0; c < game.continents.size(); ++c) {
+        const auto& continent = game.continents[c];
+        double importance =
+            0.5 * (1 + std::sqrt(static_cast<double>(continent.regionCount))) + (continent.victoryPoints - 1);
+        std::vector<GoodType> added;
+        for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r) {
+            const auto& region = game.regions[static_cast<std::size_t>(r)];
+            if (game.goodsTokenGame && region.hasGoodToken && !region.isStart) {
+                goods.Add(region.goodToken, 1);
+                added.push_back(region.goodToken);
+            }
+        }
+        importance += GetHeuristicVictoryPointsForGoodsCollection(goods, none) - g0;
+        for (GoodType type : added) goods.Take(type, 1);
+        Importance[c] = importance;
+    }
+}
+
+std::vector<double> AIAlgorithmer::heuristicForPlayers() const {
+    std::vector<double> points;
+    for (int id = 0; id < gameState->NumberOfPlayers(); ++id)
+        points.push_back(id < static_cast<int>(gameState->victoryPoints.size())
+                             ? gameState->victoryPoints[static_cast<std::size_t>(id)]
+                             : 0);
+    return points;
+}
+
+void AIAlgorithmer::generateObserverEnemies() {
+    observerEnemies.clear();
+    const AIStateSnapshot& game = *gameState;
+    if (game.NumberOfPlayers() > 2 && game.roundNumber == 1) return;
+    const std::vector<double> points = heuristicForPlayers();
+    bool any = false;
+    double best = 0;
+    for (int id = 0; id < static_cast<int>(points.size()); ++id) {
+        if (id == playerID) continue;
+        if (!any || points[static_cast<std::size_t>(id)] > best) best = points[static_cast<std::size_t>(id)];
+        any = true;
+    }
+    for (int id = 0; id < static_cast<int>(points.size()); ++id)
+        if (id != playerID && points[static_cast<std::size_t>(id)] == best) observerEnemies.push_back(id);
+}
+
+void AIAlgorithmer::performMovesOnBoard(const AICandidate& move) {
+    const std::size_t me = static_cast<std::size_t>(playerID);
+    auto valid = [&](int r) { return r >= 0 && r < numberOfRegions; };
+    for (const AIPlannedMove& m : move.DoneMoves) {
+        const std::size_t t = static_cast<std::size_t>(m.target);
+        switch (m.type) {
+            case ActionType::MoveArmies:
+            case ActionType::MoveArmiesOverWater:
+                if (!valid(m.source) || !valid(m.target)) break;
+                OwnedTroopsCopy[static_cast<std::size_t>(m.source)][me] -= m.amount;
+                OwnedTroopsCopy[t][me] += m.amount;
+                NumberOfCoinsInRegionCopy[t] = 0;
+                break;
+            case ActionType::BuildCity:
+                if (valid(m.target)) OwnedCitiesCopy[t][me] += m.amount;
+                break;
+            case ActionType::PlaceNewArmies:
+                if (valid(m.target)) OwnedTroopsCopy[t][me] += m.amount;
+                break;
+            case ActionType::DestroyArmies:
+                if (valid(m.target) && m.targetId >= 0 && m.targetId < PlayerSlots)
+                    OwnedTroopsCopy[t][static_cast<std::size_t>(m.targetId)] -= m.amount;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+double AIAlgorithmer::calculateHeuristicOfSelectedCard_money(const AICandidate& move) const {
+    const int cost = move.CalculateCost(*gameState);
+    const int money = playerInfo->Money;
+    const double k = money2positionMultiplicator(cost, playerID);
+    double s = 0;
+    if (move.BuildersUsed) {
+        const int t = settlersIndexPrev(move, playerID);
+        for (int enemy : observerEnemies)
+            if (enemy == t) s += 2 * money2positionMultiplicator(0, enemy);
+        s = observerEnemies.empty() ? 0 : s / static_cast<double>(observerEnemies.size());
+    }
+    return k * (money - cost) - s;
+}
+
+bool AIAlgorithmer::calculateHeuristicOfSelectedCard_ForMe_goods(const AICandidate& move,
+                                                                 const std::vector<int>& ownedGoods) const {
+    bool builders = false;
+    const Card* card = nullptr;
+    if (move.SelectedActionCardId >= 0 && move.SelectedActionCardId < static_cast<int>(exposedCards.size()))
+        card = exposedCards[static_cast<std::size_t>(move.SelectedActionCardId)].get();
+    const GoodInfo good = card != nullptr ? card->GoodInfo : GoodInfo::GetNoGoodObject();
+    calculateHeuristicOfSelectedCard_FarAnyPlayer_goods(good, ownedGoods, playerID, builders);
+    return builders;
+}
+
+int AIAlgorithmer::settlersIndexPrev(const AICandidate& move, int id) {
+    int target = -1;
+    for (const AIPlannedMove& m : move.DoneMoves)
+        if (m.type == ActionType::PlaceNewArmies && m.targetId != id) target = m.targetId;
+    return target;
+}

@@ -1,0 +1,187 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "ai/AIGoods.h"
+#include "ai/AIStateSnapshot.h"
+#include "rules/ComplexPlayerTurnInfo.h"
+#include "rules/Enums.h"
+
+// One action of a candidate turn as the search plays it out: a card action, or a piece of a long move
+// (IsAIAction with IsLast false on every piece but the last).
+struct AIPlannedAction {
+    ActionType type = ActionType::NoAction;
+    int amount = 0;
+    ActionType origin = ActionType::NoAction;
+    bool isAIAction = false;
+    bool isLast = true;
+};
+
+// One move of a planned turn; regions by board index of the snapshot, -1 none.
+struct AIPlannedMove {
+    ActionType type = ActionType::NoAction;
+    int amount = 0;
+    ActionType origin = ActionType::NoAction;
+    bool hasData = false;
+    int target = -1;
+    int source = -1;
+    int targetId = -1;
+    bool decision = false;
+};
+
+// A candidate turn: one way of taking a card of the row, its actions and the moves found so far.
+struct AICandidate {
+    int PlayerId = 0;
+    int SelectedActionCardId = -1;
+    int SelectedActionSetId = -1;
+    bool ShipUsed = false;
+    bool SettlersUsed = false;
+    bool BuildersUsed = false;
+    std::vector<AIPlannedAction> ActionInfo;
+    std::vector<AIPlannedMove> DoneMoves;
+
+    int CalculateCost(const AIStateSnapshot& game) const {
+        return game.GetExposedCardCost(SelectedActionCardId) + (ShipUsed ? AIStateSnapshot::AddShipCost : 0) +
+               (SettlersUsed ? AIStateSnapshot::SettlersCost : 0);
+    }
+};
+
+// The base of the computer players: the level parameters, the candidate turns and the position
+// evaluation, over the copy of the game taken for the request. One object per request; it keeps all the
+// scratch state of that request. The levels differ only by their parameters.
+class AIAlgorithmer {
+  public:
+    using PlayerData = AIStateSnapshot::PlayerData;
+    static constexpr int PlayerSlots = AIStateSnapshot::PlayerSlots;
+    static constexpr double heuristicControlThreshold = 1.0;
+    // Search limits that only crafted cards reach (the deck's largest amounts are 4 and 1).
+    static constexpr int MaxRecruitDepth = 6;
+    static constexpr int MaxDestroyDepth = 3;
+    static constexpr int MaxMoveDepth = 4;
+    static constexpr int MaxLevel = 6;
+    static constexpr int MaxTrackedGoodTokens = 24;
+
+    AIAlgorithmer(std::shared_ptr<const AIStateSnapshot> game, int playerID, PlayerType playerType,
+                  std::optional<std::vector<double>> aiparameters);
+    virtual ~AIAlgorithmer() = default;
+
+    // A new AI for the computer levels, none for Human and unknown values.
+    static std::unique_ptr<AIAlgorithmer> GetAIOfType(PlayerType playerType, int playerId,
+                                                      std::shared_ptr<const AIStateSnapshot> game,
+                                                      std::optional<std::vector<double>> aiparameters);
+
+    virtual int getBidValue() { return 0; }
+    virtual int getPreferredStartPlayer() { return 0; }
+    virtual std::shared_ptr<ComplexPlayerTurnInfo> getMove() { return nullptr; }
+
+    // Level parameters (preparation of a request or of one evaluation step).
+    void initVariables(const AICandidate* move);
+    void initWeight();
+    double money2positionMultiplicator(int moneyToTake, int playerID) const;
+
+    // Candidates.
+    std::vector<AICandidate> getAvalibleMoves();
+    void addActionInfoToList(const ActionInfo& actonInfo, std::vector<AIPlannedAction>& list,
+                             bool shipUsed) const;
+    int getPseudorandomValue(int range) const;
+
+    // Evaluation.
+    double getBoardAndGoodsHeuristic(std::vector<int>& goodsPlayersControl, const GoodInfo& goodInfo);
+    const std::vector<double>& getAllBoardHeuristic(std::vector<int>& goodsPlayersControl);
+    const std::array<double, 5>& GetAllGoodsHeuristic(const std::vector<int>& goodsPlayersControl,
+                                                      const GoodInfo& goodInfo);
+    double calculateHeuristicOfSelectedCard_FarAnyPlayer_goods(const GoodInfo& goodsInfoFromCard,
+                                                               const std::vector<int>& ownedGoods,
+                                                               int playerIndex,
+                                                               bool& isBuilderAllowedForPlayer) const;
+    double GetHeuristicVictoryPointsForGoodsCollection(const AIGoods& goods,
+                                                       const GoodInfo& goodsInfoFromCard) const;
+    double heuristicNumberOfTropps(int region, int troops, int cities, int playerID) const;
+    void calculateEnemyArmies();
+    void calculateEnemyArmiesInRegion(int region);
+    void calculateRegionsValuesHeuristics();
+    void calculateContinentsImportance();
+    void generateObserverEnemies();
+    std::vector<double> heuristicForPlayers() const;
+    void performMovesOnBoard(const AICandidate& move);
+    double calculateHeuristicOfSelectedCard_money(const AICandidate& move) const;
+    bool calculateHeuristicOfSelectedCard_ForMe_goods(const AICandidate& move,
+                                                      const std::vector<int>& ownedGoods) const;
+    static int settlersIndexPrev(const AICandidate& move, int playerID);
+
+    // Read access for tests and the benchmark.
+    const AIStateSnapshot& Game() const { return *gameState; }
+    int PlayerID() const { return playerID; }
+
+    // ---- Fields (the names of the level parameters and scratch of the search) ----
+    PlayerType playerType = PlayerType::AIHard;
+    std::shared_ptr<const AIStateSnapshot> gameState;
+    int numberOfRegions = 0;
+    const AIStateSnapshot::PlayerData* playerInfo = nullptr;
+    int playerID = 0;
+    std::vector<std::shared_ptr<const Card>> exposedCards;
+    std::vector<int> playerGameResults;  // TotalVPs by player id
+    double weight_ExtraTroppsForCastle = 0, weightRegionNearSea = 0, weightDistanceLand = 0,
+           weightDistanceSea = 0;
+    bool takeStartCityGoodIntoAccount = false;
+    std::vector<AICandidate> avalibleMoves;
+    double weightControl_troops = 0, weightControl_castles = 0;
+    std::array<int, 5> numberOfRegionsInContinent{};
+    std::array<double, 5> numberOfControlInContinent{};
+    std::array<int, 5> hasCastlesInContinent{};
+    std::vector<double> allHeuristics;
+    std::vector<int> observerEnemies;
+    double universalWeight = 1.0, goodsOnBoardWeight = 1.0, goodsWeight = 1.0, positionWeight = 1.0,
+           enemyWeight = 1.0;
+    double weightForBuildersCardInitValue = 2.0, weightForBuildersCard = 2.0;
+    double avarageMoneyPerTurn = 1.0, moneyToLeftAtTheEnd = 6.0;
+    int maxDeepOfMoveTree = 4;
+    std::vector<int> goodsYouControl;
+    std::optional<std::vector<double>> aiparameters;
+    int randomFactor = 1;
+    mutable int pseudoRandomInd = 0;
+    double moneyWeight = 100.0;
+    std::vector<int> regsWithGoods;  // region indices
+
+    // Scratch per region (the board model keeps the same fields for the same purpose).
+    std::vector<std::array<int, 5>> OwnedTroopsCopy;
+    std::vector<std::array<int, 5>> OwnedCitiesCopy;
+    std::vector<int> NumberOfCoinsInRegionCopy;
+    std::vector<std::array<double, 5>> heuristicNumberOfControlPoints;
+    std::vector<double> heuristicMaxNumberOfControlPoints;
+    std::vector<int> heuristicWinningPlayerID;
+    std::vector<double> heuristicControlDelta;
+    std::vector<double> HeuristicValue;
+    std::vector<int> IndRegWithGoods;  // -1 for regions without a tracked token
+    std::vector<double> Importance;    // per continent
+    // Each region's connections in the order the move search takes them (the easy level turns it).
+    std::vector<std::vector<int>> connectionOrder;
+
+  protected:
+    bool randomGate() const;
+    bool isOwnTokenRegion(int region) const;
+
+    // The goods value of a pattern, cached for the current step (heuristicsOfGoods) under a dense index
+    // that is also the pattern's place in hashedGoods.
+    struct PatternEntry {
+        std::array<double, 5> goods{};
+        bool builders = false;  // the AI could claim the Builders card with this pattern
+        bool goodsReady = false;
+    };
+    int internPattern(std::uint64_t key);
+    static std::uint64_t patternKey(const std::vector<int>& pattern);
+    void resetPatterns();
+    std::unordered_map<std::uint64_t, int> patternIndex;
+    std::vector<std::uint64_t> patternKeys;
+    std::vector<PatternEntry> patterns;
+    int lastPatternIndex = -1;
+
+    const GoodInfo* currentCardGood = nullptr;
+    bool requestPrepared = false;
+    static const AIStateSnapshot::PlayerData kNoPlayer;
+};

@@ -1,0 +1,921 @@
+#include "ai/AIAlgorithmerRegular.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "ai/AIActionInfo.h"
+#include "engine/Log.h"
+#include "rules/MoveInfo.h"
+
+namespace {
+
+constexpr double kLowest = -DBL_MAX;
+
+bool IsHardLevel(PlayerType type) {
+    return type == PlayerType::AIHard || type == PlayerType::AITest;
+}
+
+}  // namespace
+
+// ---- Key set ------------------------------------------------------------------------------------------
+
+template <int N>
+void AIAlgorithmerRegular::KeySet<N>::Clear() {
+    count_ = 0;
+    if (++generation_ == 0) {
+        std::fill(stamp_.begin(), stamp_.end(), 0u);
+        generation_ = 1;
+    }
+}
+
+template <int N>
+bool AIAlgorithmerRegular::KeySet<N>::Insert(const Key& key) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::uint32_t v : key) h = (h ^ v) * 1099511628211ull;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(h ^ (h >> 29)) & mask;; i = (i + 1) & mask) {
+        if (stamp_[i] != generation_) {
+            stamp_[i] = generation_;
+            slots_[i] = key;
+            ++count_;
+            return true;
+        }
+        if (slots_[i] == key) return false;
+    }
+}
+
+template <int N>
+void AIAlgorithmerRegular::KeySet<N>::Grow() {
+    std::vector<Key> old;
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+        if (stamp_[i] == generation_) old.push_back(slots_[i]);
+    const std::size_t size = std::max<std::size_t>(1024, slots_.size() * 2);
+    slots_.assign(size, Key{});
+    stamp_.assign(size, 0u);
+    generation_ = 1;
+    count_ = 0;
+    for (const Key& key : old) Insert(key);
+}
+
+// ---- Construction and tables --------------------------------------------------------------------------
+
+AIAlgorithmerRegular::AIAlgorithmerRegular(std::shared_ptr<const AIStateSnapshot> game, int playerID,
+                                           PlayerType playerType,
+                                           std::optional<std::vector<double>> aiparameters)
+    : AIAlgorithmer(std::move(game), playerID, playerType, std::move(aiparameters)) {
+    weight_beLastOne = 2.5;
+    for (int r = 0; r < numberOfRegions; ++r) {
+        const auto& region = gameState->regions[static_cast<std::size_t>(r)];
+        for (int c = 0; c < region.connectionCount; ++c) connectionSource.push_back(r);
+    }
+}
+
+int AIAlgorithmerRegular::typeIndex(ActionType type) {
+    switch (type) {
+        case ActionType::PlaceNewArmies:
+            return 0;
+        case ActionType::MoveArmies:
+            return 1;
+        case ActionType::MoveArmiesOverWater:
+            return 2;
+        case ActionType::BuildCity:
+            return 3;
+        case ActionType::DestroyArmies:
+            return 4;
+        default:
+            return -1;
+    }
+}
+
+AIAlgorithmerRegular::ResultEntry& AIAlgorithmerRegular::result(int pattern, int type, int level) {
+    const std::size_t needed = patterns.size() * 5 * (MaxLevel + 1);
+    if (results.size() < needed) results.resize(needed);
+    return results[(static_cast<std::size_t>(pattern) * 5 + static_cast<std::size_t>(type)) * (MaxLevel + 1) +
+                   static_cast<std::size_t>(level)];
+}
+
+const AIAlgorithmerRegular::ResultEntry* AIAlgorithmerRegular::StoredResult(int patternIndex, ActionType type,
+                                                                            int level) const {
+    const int t = typeIndex(type);
+    if (t < 0 || level < 0 || level > MaxLevel || patternIndex < 0) return nullptr;
+    const std::size_t i =
+        (static_cast<std::size_t>(patternIndex) * 5 + static_cast<std::size_t>(t)) * (MaxLevel + 1) +
+        static_cast<std::size_t>(level);
+    if (i >= results.size() || !results[i].present) return nullptr;
+    return &results[i];
+}
+
+void AIAlgorithmerRegular::saveResult(double heuristic, int pattern, int type, int level,
+                                      const std::int16_t* items, const std::int8_t* ids, int len) {
+    if (level < 0 || level > MaxLevel || len > MaxLevel) return;
+    ResultEntry& e = result(pattern, type, level);
+    if (e.present) {
+        if (!(heuristic > e.score) || !randomGate()) return;
+    }
+    e.present = true;
+    e.score = heuristic;
+    e.len = static_cast<std::uint8_t>(len);
+    for (int i = 0; i < len; ++i) {
+        e.items[static_cast<std::size_t>(i)] = items[i];
+        e.ids[static_cast<std::size_t>(i)] = ids != nullptr ? ids[i] : static_cast<std::int8_t>(-1);
+    }
+}
+
+bool AIAlgorithmerRegular::budgetLeft() {
+    if (evaluations < MaxEvaluationsPerStep) return true;
+    if (!budgetWarned) engine::Log::Warning("AI: search of one action stopped at its evaluation limit.");
+    budgetWarned = true;
+    return false;
+}
+
+double AIAlgorithmerRegular::scorePosition() {
+    ++evaluations;
+    return getBoardAndGoodsHeuristic(goodsYouControl, *stepGood);
+}
+
+// ---- Step preparation ---------------------------------------------------------------------------------
+
+void AIAlgorithmerRegular::calculateHowDeep(const AIPlannedAction& actionInfo) {
+    howDeepLand0 = howDeepWater0 = howDeepRecrute0 = howDeepDestroy0 = 1;
+    if (actionInfo.amount > 1) {
+        switch (actionInfo.type) {
+            case ActionType::PlaceNewArmies:
+                howDeepRecrute0 = actionInfo.amount;
+                break;
+            case ActionType::MoveArmies:
+                howDeepLand0 = actionInfo.amount;
+                break;
+            case ActionType::MoveArmiesOverWater:
+                howDeepWater0 = actionInfo.amount;
+                break;
+            case ActionType::DestroyArmies:
+                howDeepDestroy0 = actionInfo.amount;
+                break;
+            default:
+                break;
+        }
+    }
+    howDeepRecrute0 = std::max(0, std::min(howDeepRecrute0, playerInfo->AvailableTroops));
+    howDeepLand0 = std::max(howDeepLand0, howDeepWater0);
+    howDeepLand0 = std::min(howDeepLand0, MaxMoveDepth);
+    howDeepWater0 = std::min(howDeepWater0, MaxMoveDepth);
+    howDeepRecrute0 = std::min(howDeepRecrute0, MaxRecruitDepth);
+    howDeepDestroy0 = std::min(howDeepDestroy0, MaxDestroyDepth);
+}
+
+void AIAlgorithmerRegular::analysePosition(const AIPlannedAction& actionInfo, const AICandidate& move) {
+    initVariables(&move);
+    goodsYouControl.assign(regsWithGoods.size() + 1, 0);
+    goodsTmp.assign(regsWithGoods.size() + 1, 0);
+    for (int r = 0; r < numberOfRegions; ++r) {
+        const auto& region = gameState->regions[static_cast<std::size_t>(r)];
+        OwnedTroopsCopy[static_cast<std::size_t>(r)] = region.troops;
+        OwnedCitiesCopy[static_cast<std::size_t>(r)] = region.cities;
+        NumberOfCoinsInRegionCopy[static_cast<std::size_t>(r)] = region.coins;
+    }
+    performMovesOnBoard(move);
+    calculateEnemyArmies();
+    calculateHowDeep(actionInfo);
+
+    hashedMoves.Clear();
+    results.clear();
+    for (auto* table : {&bestRecrute, &bestMoves, &bestSeaMoves, &bestDestroy}) table->fill(ResultEntry{});
+    bestPlaceForCity = -1;
+    evaluations = 0;
+
+    const Card* card = nullptr;
+    if (move.SelectedActionCardId >= 0 && move.SelectedActionCardId < static_cast<int>(exposedCards.size()))
+        card = exposedCards[static_cast<std::size_t>(move.SelectedActionCardId)].get();
+    stepGood = card != nullptr ? &card->GoodInfo : &noGood;
+
+    generateMooveTree(howDeepLand0, howDeepWater0, *stepGood);
+    generateBestPlaceForCity(*stepGood);
+    generateBestRecrutation(howDeepRecrute0, move, settlersIndexPrev(move, playerID), *stepGood);
+    generateBestDestroy(howDeepDestroy0, *stepGood);
+    calculateEnemyArmies();
+}
+
+// ---- Move search --------------------------------------------------------------------------------------
+
+void AIAlgorithmerRegular::rotateConnections(int region) {
+    std::vector<int>& list = connectionOrder[static_cast<std::size_t>(region)];
+    const int n = static_cast<int>(list.size());
+    if (n == 0) return;
+    const int r = getPseudorandomValue(n);
+    for (int index = n - 1; index >= r; --index) {
+        const int element = list[static_cast<std::size_t>(index)];
+        list.erase(list.begin() + index);
+        list.insert(list.begin(), element);
+    }
+}
+
+void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, const GoodInfo& goodInfo) {
+    const std::size_t me = static_cast<std::size_t>(playerID);
+    const auto& links = gameState->connections;
+    movesFIFO.clear();
+    Factory::PathList* empty = Factory::getFreeObject();
+    movesFIFO.push_back(empty);
+    addBoardToDictionary_forMoveTreeAlg(*empty, 0, false, goodInfo);
+    const bool rotate = playerType == PlayerType::AIEasy && !avalibleMoves.empty();
+    for (std::size_t head = 0; head < movesFIFO.size(); ++head) {
+        Factory::PathList* path = movesFIFO[head];
+        bool sea = false;
+        for (int c : *path) {
+            OwnedTroopsCopy[static_cast<std::size_t>(connectionSource[static_cast<std::size_t>(c)])][me] -= 1;
+            OwnedTroopsCopy[static_cast<std::size_t>(links[static_cast<std::size_t>(c)].target)][me] += 1;
+            sea = sea || links[static_cast<std::size_t>(c)].overWater;
+        }
+        for (int r = 0; r < numberOfRegions && budgetLeft(); ++r) {
+            const std::size_t ri = static_cast<std::size_t>(r);
+            if (OwnedTroopsCopy[ri][me] <= (gameState->regions[ri].mountain ? 1 : 0)) continue;
+            if (rotate) rotateConnections(r);
+            for (int c : connectionOrder[ri]) {
+                const auto& link = links[static_cast<std::size_t>(c)];
+                OwnedTroopsCopy[ri][me] -= 1;
+                OwnedTroopsCopy[static_cast<std::size_t>(link.target)][me] += 1;
+                path->push_back(c);
+                const bool s = sea || link.overWater;
+                const int length = static_cast<int>(path->size());
+                if (addBoardToDictionary_forMoveTreeAlg(*path, length, s, goodInfo) &&
+                    length < (s ? howDeepWater : howDeepLand))
+                    movesFIFO.push_back(Factory::getFreeObjectCopyOf(*path));
+                path->pop_back();
+                OwnedTroopsCopy[ri][me] += 1;
+                OwnedTroopsCopy[static_cast<std::size_t>(link.target)][me] -= 1;
+            }
+        }
+        for (int c : *path) {
+            OwnedTroopsCopy[static_cast<std::size_t>(connectionSource[static_cast<std::size_t>(c)])][me] += 1;
+            OwnedTroopsCopy[static_cast<std::size_t>(links[static_cast<std::size_t>(c)].target)][me] -= 1;
+        }
+        Factory::releaseObject(path);
+        movesFIFO[head] = nullptr;
+    }
+    movesFIFO.clear();
+}
+
+bool AIAlgorithmerRegular::addBoardToDictionary_forMoveTreeAlg(const Factory::PathList& moves, int ind,
+                                                               bool usedSea, const GoodInfo& goodInfo) {
+    // The state: own armies per region (as changes against the step's position, which is fixed while the
+    // search runs) and the coin regions the path enters. Entries sorted, so the key is exact and unique.
+    const auto& links = gameState->connections;
+    std::array<int, 2 * MaxMoveDepth> regs{};
+    std::array<int, 2 * MaxMoveDepth> deltas{};
+    int n = 0;
+    auto change = [&](int region, int d) {
+        for (int i = 0; i < n; ++i) {
+            if (regs[static_cast<std::size_t>(i)] == region) {
+                deltas[static_cast<std::size_t>(i)] += d;
+                return;
+            }
+        }
+        regs[static_cast<std::size_t>(n)] = region;
+        deltas[static_cast<std::size_t>(n++)] = d;
+    };
+    std::array<int, MaxMoveDepth> coinRegions{};
+    int coinCount = 0;
+    int coins = 0;
+    for (int c : moves) {
+        const int target = links[static_cast<std::size_t>(c)].target;
+        change(connectionSource[static_cast<std::size_t>(c)], -1);
+        change(target, +1);
+        const int here = NumberOfCoinsInRegionCopy[static_cast<std::size_t>(target)];
+        if (here > 0 && std::find(coinRegions.begin(), coinRegions.begin() + coinCount, target) ==
+                            coinRegions.begin() + coinCount) {
+            coinRegions[static_cast<std::size_t>(coinCount++)] = target;
+            coins += here;
+        }
+    }
+    KeySet<StateKeySize>::Key key;
+    key.fill(0xFFFFFFFFu);
+    int k = 0;
+    for (int i = 0; i < n; ++i)
+        if (deltas[static_cast<std::size_t>(i)] != 0)
+            key[static_cast<std::size_t>(k++)] =
+                (static_cast<std::uint32_t>(regs[static_cast<std::size_t>(i)]) << 8) |
+                static_cast<std::uint32_t>(deltas[static_cast<std::size_t>(i)] + 32);
+    for (int i = 0; i < coinCount; ++i)
+        key[static_cast<std::size_t>(k++)] =
+            (static_cast<std::uint32_t>(coinRegions[static_cast<std::size_t>(i)]) << 8) | 0x80u;
+    std::sort(key.begin(), key.begin() + k);
+    if (!hashedMoves.Insert(key)) return false;
+
+    (void)goodInfo;
+    double v = scorePosition();
+    const int pattern = lastPatternIndex;
+    v = v + moneyWeight * coins;
+    std::array<std::int16_t, MaxMoveDepth> items{};
+    for (int i = 0; i < ind; ++i)
+        items[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(moves[static_cast<std::size_t>(i)]);
+    if (!usedSea) saveResult(v, pattern, typeIndex(ActionType::MoveArmies), ind, items.data(), nullptr, ind);
+    if (ind <= howDeepWater0)
+        saveResult(v, pattern, typeIndex(ActionType::MoveArmiesOverWater), ind, items.data(), nullptr, ind);
+    return true;
+}
+
+// ---- City, recruit and destroy searches --------------------------------------------------------------
+
+void AIAlgorithmerRegular::generateBestPlaceForCity(const GoodInfo& goodInfo) {
+    (void)goodInfo;
+    if (playerInfo->AvailableCities <= 0) return;
+    const std::size_t me = static_cast<std::size_t>(playerID);
+    for (int r = 0; r < numberOfRegions && budgetLeft(); ++r) {
+        const std::size_t i = static_cast<std::size_t>(r);
+        if (OwnedTroopsCopy[i][me] <= 0) continue;
+        OwnedCitiesCopy[i][me] += 1;
+        const double v = scorePosition();
+        OwnedCitiesCopy[i][me] -= 1;
+        const std::int16_t item = static_cast<std::int16_t>(r);
+        const std::int8_t id = static_cast<std::int8_t>(-1);
+        saveResult(v, lastPatternIndex, typeIndex(ActionType::BuildCity), 1, &item, &id, 1);
+    }
+}
+
+void AIAlgorithmerRegular::generateBestRecrutation(int howDeepRecrute, const AICandidate& move,
+                                                   int settlersPrev, const GoodInfo& goodInfo) {
+    (void)goodInfo;
+    visitedRecruits.Clear();
+    std::vector<std::int16_t> regions;
+    std::vector<std::int8_t> ids;
+    recruitRecursion(howDeepRecrute, regions, ids, move.SettlersUsed, settlersPrev);
+}
+
+void AIAlgorithmerRegular::recruitRecursion(int depth, std::vector<std::int16_t>& regions,
+                                            std::vector<std::int8_t>& ids, bool settlersUsed,
+                                            int settlersPrev) {
+    if (depth <= 0) return;
+    const std::size_t me = static_cast<std::size_t>(playerID);
+    for (int r = 0; r < numberOfRegions && budgetLeft(); ++r) {
+        const std::size_t i = static_cast<std::size_t>(r);
+        const bool own = gameState->regions[i].isStart || OwnedCitiesCopy[i][me] > 0;
+        int target = settlersPrev;
+        if (target == -1) {
+            for (std::size_t k = ids.size(); k-- > 0;) {
+                if (ids[k] != playerID && ids[k] != -1) {
+                    target = ids[k];
+                    break;
+                }
+            }
+        }
+        bool settlers = false;
+        if (settlersUsed) {
+            int sum = 0;
+            if (target == -1) {
+                for (int p = 0; p < PlayerSlots; ++p) {
+                    const int cities = OwnedCitiesCopy[i][static_cast<std::size_t>(p)];
+                    sum += cities;
+                    if (p != playerID && cities > 0) {
+                        target = p;
+                        break;
+                    }
+                }
+            } else if (target >= 0 && target < PlayerSlots) {
+                sum = OwnedCitiesCopy[i][static_cast<std::size_t>(target)];
+            }
+            settlers = sum > 0;
+        }
+        if (!own && !settlers) continue;
+        regions.push_back(static_cast<std::int16_t>(r));
+        ids.push_back(static_cast<std::int8_t>(own ? playerID : target));
+        OwnedTroopsCopy[i][me] += 1;
+        // A placement set reached again in another order is the same position with the same subtree:
+        // every result it could give is stored already and would not replace the first.
+        KeySet<MaxLevel + 1>::Key key;
+        key.fill(0xFFFFFFFFu);
+        for (std::size_t k = 0; k < regions.size(); ++k) key[k] = static_cast<std::uint32_t>(regions[k]);
+        std::sort(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(regions.size()));
+        if (visitedRecruits.Insert(key)) {
+            const double v = scorePosition();
+            const int len = static_cast<int>(regions.size());
+            saveResult(v, lastPatternIndex, typeIndex(ActionType::PlaceNewArmies), len, regions.data(),
+                       ids.data(), len);
+            recruitRecursion(depth - 1, regions, ids, settlersUsed, settlersPrev);
+        }
+        OwnedTroopsCopy[i][me] -= 1;
+        regions.pop_back();
+        ids.pop_back();
+    }
+}
+
+void AIAlgorithmerRegular::generateBestDestroy(int howDeepDestroy, const GoodInfo& goodInfo) {
+    (void)goodInfo;
+    visitedDestroys.Clear();
+    std::vector<std::int16_t> regions;
+    std::vector<std::int8_t> ids;
+    destroyRecursion(howDeepDestroy, regions, ids);
+}
+
+void AIAlgorithmerRegular::destroyRecursion(int depth, std::vector<std::int16_t>& regions,
+                                            std::vector<std::int8_t>& ids) {
+    if (depth <= 0) return;
+    for (int r = 0; r < numberOfRegions && budgetLeft(); ++r) {
+        const std::size_t i = static_cast<std::size_t>(r);
+        for (int p = 0; p < PlayerSlots; ++p) {
+            if (p == playerID || OwnedTroopsCopy[i][static_cast<std::size_t>(p)] <= 0) continue;
+            regions.push_back(static_cast<std::int16_t>(r));
+            ids.push_back(static_cast<std::int8_t>(p));
+            OwnedTroopsCopy[i][static_cast<std::size_t>(p)] -= 1;
+            calculateEnemyArmiesInRegion(r);
+            KeySet<2 * MaxDestroyDepth>::Key key;
+            key.fill(0xFFFFFFFFu);
+            for (std::size_t k = 0; k < regions.size(); ++k)
+                key[k] = (static_cast<std::uint32_t>(regions[k]) << 4) | static_cast<std::uint32_t>(ids[k]);
+            std::sort(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(regions.size()));
+            if (visitedDestroys.Insert(key)) {
+                const double v = scorePosition();
+                const int len = static_cast<int>(regions.size());
+                saveResult(v, lastPatternIndex, typeIndex(ActionType::DestroyArmies), len, regions.data(),
+                           ids.data(), len);
+                destroyRecursion(depth - 1, regions, ids);
+            }
+            regions.pop_back();
+            ids.pop_back();
+            OwnedTroopsCopy[i][static_cast<std::size_t>(p)] += 1;
+            calculateEnemyArmiesInRegion(r);
+        }
+    }
+}
+
+// ---- Best result and its moves ------------------------------------------------------------------------
+
+double AIAlgorithmerRegular::findBestHeuristic(ActionType actionType, int level, AICandidate& move) {
+    double best = kLowest;
+    const int t = typeIndex(actionType);
+    if (t < 0) return best;
+    const int top = std::min(level, MaxLevel);
+    const int count = static_cast<int>(patterns.size());
+    for (int L = top; L >= 0; --L) {
+        for (int p = 0; p < count; ++p) {
+            const ResultEntry* e = StoredResult(p, actionType, L);
+            if (e == nullptr) continue;
+            const double s = e->score;
+            bool accept = best == kLowest || s > best;
+            if (accept && s > best) accept = randomGate();
+            if (!accept) continue;
+            move.BuildersUsed =
+                gameState->builderCardUsed ? false : patterns[static_cast<std::size_t>(p)].builders;
+            if (level >= 0 && level <= MaxLevel) {
+                switch (actionType) {
+                    case ActionType::PlaceNewArmies:
+                        bestRecrute[static_cast<std::size_t>(level)] = *e;
+                        break;
+                    case ActionType::MoveArmies:
+                        bestMoves[static_cast<std::size_t>(level)] = *e;
+                        break;
+                    case ActionType::MoveArmiesOverWater:
+                        bestSeaMoves[static_cast<std::size_t>(level)] = *e;
+                        break;
+                    case ActionType::BuildCity:
+                        bestPlaceForCity = e->len > 0 ? e->items[0] : -1;
+                        break;
+                    case ActionType::DestroyArmies:
+                        bestDestroy[static_cast<std::size_t>(level)] = *e;
+                        break;
+                    default:
+                        break;
+                }
+            }
+            best = s;
+        }
+    }
+    return best;
+}
+
+double AIAlgorithmerRegular::calculateHeuristicOfSelectedCard_landsAndGoods(AICandidate& move, int level) {
+    const AIPlannedAction& a = move.ActionInfo[static_cast<std::size_t>(level)];
+    switch (a.type) {
+        case ActionType::PlaceNewArmies:
+            return findBestHeuristic(a.type, std::min(a.amount, playerInfo->AvailableTroops), move);
+        case ActionType::MoveArmies:
+        case ActionType::MoveArmiesOverWater:
+        case ActionType::DestroyArmies:
+            return findBestHeuristic(a.type, a.amount, move);
+        case ActionType::BuildCity:
+            return playerInfo->AvailableCities > 0 ? findBestHeuristic(a.type, a.amount, move) : 0;
+        default:
+            return 0;
+    }
+}
+
+bool AIAlgorithmerRegular::removeSkipAfterTheSameType(AICandidate& move) {
+    if (move.DoneMoves.empty()) return false;
+    const AIPlannedMove& last = move.DoneMoves.back();
+    if (last.type != ActionType::SkipAction || !last.hasData || last.decision) return false;
+    move.DoneMoves.pop_back();
+    return true;
+}
+
+void AIAlgorithmerRegular::generateSelectedMove(AICandidate& move, int level) {
+    const AIPlannedAction a = move.ActionInfo[static_cast<std::size_t>(level)];
+    const bool removed = removeSkipAfterTheSameType(move);
+    auto base = [&]() {
+        AIPlannedMove m;
+        m.type = a.type;
+        m.amount = 1;
+        m.origin = a.origin;
+        m.hasData = true;
+        return m;
+    };
+    int appended = 0;
+    const auto& links = gameState->connections;
+    switch (a.type) {
+        case ActionType::PlaceNewArmies: {
+            const int b = std::min(howDeepRecrute0, a.amount);
+            if (b >= 1 && b <= MaxLevel) {
+                const ResultEntry& e = bestRecrute[static_cast<std::size_t>(b)];
+                for (int i = 0; i < e.len; ++i) {
+                    AIPlannedMove m = base();
+                    m.target = m.source = e.items[static_cast<std::size_t>(i)];
+                    m.targetId = e.ids[static_cast<std::size_t>(i)];
+                    move.DoneMoves.push_back(m);
+                    ++appended;
+                }
+            }
+            break;
+        }
+        case ActionType::MoveArmies:
+        case ActionType::MoveArmiesOverWater: {
+            findBestHeuristic(a.type, a.amount, move);
+            if (a.amount >= 0 && a.amount <= MaxLevel) {
+                const ResultEntry& e = a.type == ActionType::MoveArmies
+                                           ? bestMoves[static_cast<std::size_t>(a.amount)]
+                                           : bestSeaMoves[static_cast<std::size_t>(a.amount)];
+                for (int i = 0; i < e.len; ++i) {
+                    const int c = e.items[static_cast<std::size_t>(i)];
+                    AIPlannedMove m = base();
+                    m.target = links[static_cast<std::size_t>(c)].target;
+                    m.source = connectionSource[static_cast<std::size_t>(c)];
+                    m.targetId = -1;
+                    move.DoneMoves.push_back(m);
+                    ++appended;
+                }
+            }
+            break;
+        }
+        case ActionType::BuildCity:
+            if (playerInfo->AvailableCities > 0 && bestPlaceForCity >= 0) {
+                AIPlannedMove m = base();
+                m.target = m.source = bestPlaceForCity;
+                m.targetId = -1;
+                move.DoneMoves.push_back(m);
+                ++appended;
+            }
+            break;
+        case ActionType::DestroyArmies:
+            if (a.amount >= 0 && a.amount <= MaxLevel) {
+                const ResultEntry& e = bestDestroy[static_cast<std::size_t>(a.amount)];
+                for (int i = 0; i < e.len; ++i) {
+                    AIPlannedMove m = base();
+                    m.target = m.source = e.items[static_cast<std::size_t>(i)];
+                    m.targetId = e.ids[static_cast<std::size_t>(i)];
+                    move.DoneMoves.push_back(m);
+                    ++appended;
+                }
+            }
+            break;
+        default:
+            break;
+    }
+    if (removed || appended < a.amount) {
+        AIPlannedMove skip;
+        skip.type = ActionType::SkipAction;
+        skip.amount = 0;
+        skip.origin = ActionType::SkipAction;
+        skip.hasData = true;
+        skip.targetId = 0;
+        skip.decision = a.isAIAction ? a.isLast : true;
+        move.DoneMoves.push_back(skip);
+    }
+}
+
+double AIAlgorithmerRegular::calculateHeuristicOfSelectedCard_full(AICandidate& move, bool withMoney,
+                                                                   int level) {
+    const int count = static_cast<int>(move.ActionInfo.size());
+    for (int i = std::max(level, 0); i < count; ++i) {
+        const AIPlannedAction& a = move.ActionInfo[static_cast<std::size_t>(i)];
+        const int citiesAfter =
+            playerInfo->AvailableCities - (a.type == ActionType::BuildCity ? a.amount : 0);
+        weightForBuildersCard =
+            citiesAfter <= 0 ? 0.25 * weightForBuildersCardInitValue : weightForBuildersCardInitValue;
+        analysePosition(a, move);
+        calculateHeuristicOfSelectedCard_landsAndGoods(move, i);
+        generateSelectedMove(move, i);
+    }
+    double score = count > 0 ? calculateHeuristicOfSelectedCard_landsAndGoods(move, count - 1) : 0;
+    if (withMoney) score += calculateHeuristicOfSelectedCard_money(move);
+    return score;
+}
+
+// ---- The choice of the turn and its finishing ---------------------------------------------------------
+
+std::optional<AICandidate> AIAlgorithmerRegular::computeTurn() {
+    initVariables(nullptr);
+    if (avalibleMoves.empty()) {
+        engine::Log::Error("AI: no card of the row can be taken; no turn computed.");
+        return std::nullopt;
+    }
+    const std::vector<AICandidate> candidates = avalibleMoves;
+    const bool easy = playerType == PlayerType::AIEasy;
+    AICandidate best = candidates.front();
+    double bestScore = 0;
+    for (std::size_t index = 0; index < candidates.size(); ++index) {
+        AICandidate evaluated = candidates[index];
+        const double s = calculateHeuristicOfSelectedCard_full(evaluated, true, 0);
+        if (index == 0) best = evaluated;
+        if (s > bestScore) {
+            if (easy) {
+                // The easy level's connection order moves on with every search, so the winner's second
+                // evaluation may find other moves; every other level finds the same ones again.
+                best = candidates[index];
+                calculateHeuristicOfSelectedCard_full(best, true, 0);
+            } else {
+                best = std::move(evaluated);
+            }
+            bestScore = s;
+        }
+    }
+
+    AICandidate& move = best;
+    move.PlayerId = playerID;
+    if (move.BuildersUsed) {
+        AIPlannedMove claim;
+        claim.type = ActionType::DecideIfClaimBuilders;
+        claim.amount = 1;
+        claim.origin = ActionType::DecideIfClaimBuilders;
+        claim.hasData = true;
+        claim.targetId = -1;
+        claim.decision = true;
+        move.DoneMoves.push_back(claim);
+        move.ActionInfo.push_back({ActionType::BuildCity, 1, ActionType::BuildCity, false, true});
+        int built = 0;
+        for (const AIPlannedMove& m : move.DoneMoves)
+            if (m.type == ActionType::BuildCity) built += m.amount;
+        if (playerInfo->AvailableCities - built > 0)
+            calculateHeuristicOfSelectedCard_full(move, false, static_cast<int>(move.ActionInfo.size()) - 1);
+    }
+    AIPlannedMove pass;
+    pass.type = ActionType::NoAction;
+    move.DoneMoves.push_back(pass);
+    addSpecialActionsToMove(move);
+    cleanMoves(move);
+    return move;
+}
+
+std::shared_ptr<ComplexPlayerTurnInfo> AIAlgorithmerRegular::getMove() {
+    const std::optional<AICandidate> move = computeTurn();
+    if (!move) return nullptr;
+    return ToTurnInfo(*move);
+}
+
+void AIAlgorithmerRegular::addSpecialActionsToMove(AICandidate& move) const {
+    if (move.SettlersUsed) {
+        int target = -1;
+        for (const AIPlannedMove& m : move.DoneMoves)
+            if (m.type == ActionType::PlaceNewArmies && m.targetId != playerID && m.targetId != -1)
+                target = m.targetId;
+        if (target != -1) {
+            AIPlannedMove settlers;
+            settlers.type = ActionType::AddSettlersToActions;
+            settlers.amount = 1;
+            settlers.origin = ActionType::AddSettlersToActions;
+            settlers.hasData = true;
+            settlers.targetId = target;
+            move.DoneMoves.insert(move.DoneMoves.begin(), settlers);
+        }
+    }
+    if (move.ShipUsed) {
+        AIPlannedMove ship;
+        ship.type = ActionType::AddShipToActions;
+        ship.amount = 1;
+        ship.origin = ActionType::AddShipToActions;
+        move.DoneMoves.insert(move.DoneMoves.begin(), ship);
+    }
+}
+
+bool AIAlgorithmerRegular::isArmyMove(const AIPlannedMove& m) const {
+    return m.type == ActionType::MoveArmies || m.type == ActionType::MoveArmiesOverWater;
+}
+
+void AIAlgorithmerRegular::cleanMoves(AICandidate& bestMove) const {
+    int i = static_cast<int>(bestMove.DoneMoves.size()) - 1;
+    while (i >= 1) {
+        if (!isArmyMove(bestMove.DoneMoves[static_cast<std::size_t>(i)])) {
+            --i;
+            continue;
+        }
+        int s = i;
+        while (s - 1 >= 0 && isArmyMove(bestMove.DoneMoves[static_cast<std::size_t>(s - 1)])) --s;
+        cleanMoves(bestMove, s, i + 1);
+        makePathsShorter(bestMove, s, i + 1);
+        i = s - 1;
+    }
+}
+
+bool AIAlgorithmerRegular::cleanMoves_shouldBeChanged(const AICandidate& bestMove, int k1, int k2) const {
+    const auto& moves = bestMove.DoneMoves;
+    auto same = [](int a, int b) { return a >= 0 && a == b; };
+    if (k1 <= 0 || k2 <= 0) return false;
+    const AIPlannedMove& p = moves[static_cast<std::size_t>(k1 - 1)];
+    const AIPlannedMove& q = moves[static_cast<std::size_t>(k2 - 1)];
+    const AIPlannedMove& moved = moves[static_cast<std::size_t>(k2)];
+    if (!isArmyMove(p) || !isArmyMove(q)) return false;
+    if (!same(p.target, moved.source)) return false;
+    if (same(moves[static_cast<std::size_t>(k1)].source, p.target)) return false;
+    if (gameState->regions[static_cast<std::size_t>(p.target)].mountain) return false;
+    if (same(q.target, moved.source)) return false;
+    return true;
+}
+
+void AIAlgorithmerRegular::cleanMoves(AICandidate& bestMove, int fromInd, int toInd) const {
+    (void)fromInd;
+    auto& moves = bestMove.DoneMoves;
+    int changes = 0;
+    bool changed = true;
+    while (changed && changes < 50) {
+        changed = false;
+        for (int k2 = toInd - 1; k2 >= 0 && !changed; --k2) {
+            for (int k1 = k2 - 1; k1 >= 0; --k1) {
+                if (!cleanMoves_shouldBeChanged(bestMove, k1, k2)) continue;
+                const AIPlannedMove m = moves[static_cast<std::size_t>(k2)];
+                moves.erase(moves.begin() + k2);
+                moves.insert(moves.begin() + k1, m);
+                ++changes;
+                changed = true;
+                break;
+            }
+        }
+    }
+}
+
+bool AIAlgorithmerRegular::makePathsShorter_shouldBeChanged(const AICandidate& bestMove, int k) const {
+    const AIPlannedMove& a = bestMove.DoneMoves[static_cast<std::size_t>(k)];
+    const AIPlannedMove& b = bestMove.DoneMoves[static_cast<std::size_t>(k + 1)];
+    auto same = [](int x, int y) { return x >= 0 && x == y; };
+    if (!same(a.target, b.source)) return false;
+    if (gameState->regions[static_cast<std::size_t>(a.target)].coins > 0) return false;
+    if (same(a.source, b.target)) return true;
+    if (a.source < 0 || b.target < 0) return false;
+    return gameState->IsRegionConnectedTo(a.source, b.target, a.type == ActionType::MoveArmiesOverWater);
+}
+
+void AIAlgorithmerRegular::makePathsShorter(AICandidate& bestMove, int fromInd, int toInd) const {
+    auto& moves = bestMove.DoneMoves;
+    int removed = 0;
+    bool changed = true;
+    while (changed && toInd - removed - 1 > fromInd) {
+        changed = false;
+        for (int b = fromInd; b < toInd - removed - 1; ++b) {
+            if (!makePathsShorter_shouldBeChanged(bestMove, b)) continue;
+            moves[static_cast<std::size_t>(b)].target = moves[static_cast<std::size_t>(b + 1)].target;
+            moves.erase(moves.begin() + b + 1);
+            if (moves[static_cast<std::size_t>(b)].target == moves[static_cast<std::size_t>(b)].source) {
+                moves.erase(moves.begin() + b);
+                removed += 2;
+            } else {
+                removed += 1;
+            }
+            changed = true;
+            break;
+        }
+    }
+    if (removed > 0) {
+        AIPlannedMove pass;
+        pass.type = ActionType::NoAction;
+        moves.insert(moves.begin() + (toInd - removed), pass);
+    }
+}
+
+std::shared_ptr<ComplexPlayerTurnInfo> AIAlgorithmerRegular::ToTurnInfo(const AICandidate& move) const {
+    auto turn = std::make_shared<ComplexPlayerTurnInfo>(move.SelectedActionCardId, move.SelectedActionSetId,
+                                                        move.ShipUsed);
+    turn->PlayerId = move.PlayerId;
+    turn->SettlersUsed = move.SettlersUsed;
+    turn->BuildersUsed = move.BuildersUsed;
+    turn->SettlersTargetPlayerId = -1;
+    for (const AIPlannedAction& a : move.ActionInfo) {
+        std::shared_ptr<ActionInfo> info;
+        if (a.isAIAction) {
+            auto piece = std::make_shared<AIActionInfo>(a.type, a.amount, a.isLast);
+            piece->OriginActionType = a.origin;
+            info = piece;
+        } else {
+            info = std::make_shared<ActionInfo>(a.type, a.amount);
+            info->OriginActionType = a.origin;
+        }
+        turn->ActionInfo.push_back(info);
+    }
+    auto address = [&](int region) {
+        return region >= 0 && region < numberOfRegions
+                   ? gameState->regions[static_cast<std::size_t>(region)].id
+                   : FullRegionID::InvalidID();
+    };
+    for (const AIPlannedMove& m : move.DoneMoves) {
+        auto info = std::make_shared<ActionInfo>(m.type, m.amount);
+        info->OriginActionType = m.type == ActionType::NoAction ? ActionType::NoAction : m.origin;
+        std::shared_ptr<ActionData> data;
+        if (m.hasData)
+            data = std::make_shared<ActionData>(address(m.target), address(m.source), m.targetId, m.decision);
+        turn->DoneMoves.push_back(std::make_shared<MoveInfo>(move.PlayerId, info, data));
+    }
+    return turn;
+}
+
+// ---- Bid and the first player -------------------------------------------------------------------------
+
+std::vector<double> AIAlgorithmerRegular::getProfitsWhenStartOnPosition() {
+    const AIStateSnapshot& game = *gameState;
+    const int n = std::min(static_cast<int>(game.exposedCards.size()), game.NumberOfPlayers());
+    std::vector<double> profits(static_cast<std::size_t>(std::max(n, 0)), 0.0);
+    struct Entry {
+        int slot;
+        double value;
+    };
+    std::vector<Entry> best;
+    const std::vector<AICandidate> candidates = avalibleMoves;
+    const bool easy = playerType == PlayerType::AIEasy;
+    for (const AICandidate& candidate : candidates) {
+        const double k = money2positionMultiplicator(candidate.CalculateCost(game), playerID);
+        if (candidate.ShipUsed && !easy) continue;  // passed over; only the easy level's search has memory
+        AICandidate evaluated = candidate;
+        const double h = calculateHeuristicOfSelectedCard_full(evaluated, false, 0);
+        if (candidate.ShipUsed) continue;
+        const int s = candidate.SelectedActionCardId;
+        const double value = h / k;
+        if (static_cast<int>(best.size()) == s + 1 && value > best.back().value) best.pop_back();
+        if (static_cast<int>(best.size()) == s) best.push_back({s, value});
+    }
+    const int take = std::min(static_cast<int>(best.size()), n);
+    for (int i = 0; i < take; ++i) {
+        std::size_t pick = 0;
+        double pickValue = 0;
+        for (std::size_t e = 0; e < best.size(); ++e) {
+            const double v = best[e].value - game.GetExposedCardCost(best[e].slot);
+            if (e == 0 || v > pickValue) {
+                pick = e;
+                pickValue = v;
+            }
+        }
+        profits[static_cast<std::size_t>(i)] = pickValue;
+        best.erase(best.begin() + static_cast<std::ptrdiff_t>(pick));
+    }
+    if (IsHardLevel(playerType) && n > 1) {
+        const double d = static_cast<double>(n - 1) * (n - 1);
+        for (int i = 0; i < n; ++i)
+            profits[static_cast<std::size_t>(i)] += (weight_beLastOne + 1) * i * i / d;
+    }
+    return profits;
+}
+
+int AIAlgorithmerRegular::BidFromProfits(const std::vector<double>& profits, int v, int numberOfPlayers) {
+    const int L = static_cast<int>(profits.size());
+    double d = 0;
+    if (L >= 2) {
+        double sum = 0;
+        const int last = L / 2;
+        for (int i = 1; i <= last; ++i) sum += profits[static_cast<std::size_t>(i)];
+        d = sum / last - profits[0];
+    }
+    // A coin value of 0 makes a profit infinite or undefined; such a spread counts as the largest or none.
+    const int b = std::isfinite(d) ? static_cast<int>(std::min(std::fabs(std::trunc(d)), 2.0))
+                                   : (std::isnan(d) ? 0 : 2);
+    const int bid = numberOfPlayers >= 3 ? b + v - 1 : (v == 0 ? b + 1 : b);
+    return std::clamp(bid, 0, 4);
+}
+
+int AIAlgorithmerRegular::getBidValue() {
+    initVariables(nullptr);
+    const std::vector<double> profits = getProfitsWhenStartOnPosition();
+    return BidFromProfits(profits, getPseudorandomValue(3), gameState->NumberOfPlayers());
+}
+
+int AIAlgorithmerRegular::StartPlayerForPosition(int x, int playerID, const std::vector<int>& order,
+                                                 const std::vector<bool>& surrendered) {
+    const int size = static_cast<int>(order.size());
+    int a = -1;
+    for (int i = 0; i < size; ++i)
+        if (order[static_cast<std::size_t>(i)] == playerID) a = i;
+    auto isIn = [&](int id) {
+        return id >= 0 && id < static_cast<int>(surrendered.size()) &&
+               !surrendered[static_cast<std::size_t>(id)];
+    };
+    if (a < 0 || std::none_of(order.begin(), order.end(), isIn)) return playerID;
+    while (x > 0) {
+        a = (a - 1 + size) % size;
+        if (isIn(order[static_cast<std::size_t>(a)])) --x;
+    }
+    return order[static_cast<std::size_t>(a)];
+}
+
+int AIAlgorithmerRegular::getPreferredStartPlayer() {
+    if (!IsHardLevel(playerType)) return playerID;
+    initVariables(nullptr);
+    const std::vector<double> profits = getProfitsWhenStartOnPosition();
+    int x = 0;
+    for (int i = 1; i < static_cast<int>(profits.size()); ++i)
+        if (profits[static_cast<std::size_t>(i)] > profits[static_cast<std::size_t>(x)]) x = i;
+    std::vector<bool> surrendered;
+    for (const PlayerData& p : gameState->players) surrendered.push_back(p.Surrendered);
+    return StartPlayerForPosition(x, playerID, gameState->playersInOrder, surrendered);
+}

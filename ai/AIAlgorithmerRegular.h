@@ -1,0 +1,122 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "ai/AIAlgorithmer.h"
+#include "rules/Factory.h"
+
+// The computer player of every level: the searches of one action with their result tables, the choice
+// of the turn, its finishing, the bid and the choice of the first player.
+class AIAlgorithmerRegular : public AIAlgorithmer {
+  public:
+    // Evaluations of one step beyond which the searches stop (only crafted input comes near it).
+    static constexpr long long MaxEvaluationsPerStep = 400000;
+
+    AIAlgorithmerRegular(std::shared_ptr<const AIStateSnapshot> game, int playerID, PlayerType playerType,
+                         std::optional<std::vector<double>> aiparameters);
+
+    int getBidValue() override;
+    int getPreferredStartPlayer() override;
+    std::shared_ptr<ComplexPlayerTurnInfo> getMove() override;
+
+    // The turn before it becomes a record: the choice and the finishing, regions by board index.
+    std::optional<AICandidate> computeTurn();
+    std::vector<double> getProfitsWhenStartOnPosition();
+    // The bid from the position profits and v = getPseudorandomValue(3).
+    static int BidFromProfits(const std::vector<double>& profits, int v, int numberOfPlayers);
+    // The player to start so that playerID plays at position x among the players still in.
+    static int StartPlayerForPosition(int x, int playerID, const std::vector<int>& order,
+                                      const std::vector<bool>& surrendered);
+    static int setProperValue(int value, int max) { return value > max ? max : (value < 0 ? 0 : value); }
+
+    // Candidate evaluation (one step per action).
+    double calculateHeuristicOfSelectedCard_full(AICandidate& move, bool withMoney, int level);
+    double calculateHeuristicOfSelectedCard_landsAndGoods(AICandidate& move, int level);
+    double findBestHeuristic(ActionType actionType, int level, AICandidate& move);
+    void generateSelectedMove(AICandidate& move, int level);
+    static bool removeSkipAfterTheSameType(AICandidate& move);
+    void analysePosition(const AIPlannedAction& actionInfo, const AICandidate& move);
+    void calculateHowDeep(const AIPlannedAction& actionInfo);
+
+    // Searches.
+    void generateMooveTree(int howDeepLand, int howDeepWater, const GoodInfo& goodInfo);
+    bool addBoardToDictionary_forMoveTreeAlg(const Factory::PathList& moves, int ind, bool usedSea,
+                                             const GoodInfo& goodInfo);
+    void generateBestPlaceForCity(const GoodInfo& goodInfo);
+    void generateBestRecrutation(int howDeepRecrute, const AICandidate& move, int settlersIndexPrev,
+                                 const GoodInfo& goodInfo);
+    void generateBestDestroy(int howDeepDestroy, const GoodInfo& goodInfo);
+
+    // Finishing.
+    void addSpecialActionsToMove(AICandidate& move) const;
+    void cleanMoves(AICandidate& bestMove) const;
+    void cleanMoves(AICandidate& bestMove, int fromInd, int toInd) const;
+    bool cleanMoves_shouldBeChanged(const AICandidate& bestMove, int k1, int k2) const;
+    void makePathsShorter(AICandidate& bestMove, int fromInd, int toInd) const;
+    bool makePathsShorter_shouldBeChanged(const AICandidate& bestMove, int k) const;
+    // The record of a planned turn: regions by their address; the caller resolves them on its board.
+    std::shared_ptr<ComplexPlayerTurnInfo> ToTurnInfo(const AICandidate& move) const;
+
+    // One stored result of a table: its score and its moves (connections, or regions with player ids).
+    struct ResultEntry {
+        double score = 0;
+        bool present = false;
+        std::uint8_t len = 0;
+        std::array<std::int16_t, MaxLevel> items{};
+        std::array<std::int8_t, MaxLevel> ids{};
+    };
+
+    int howDeepLand0 = 1, howDeepWater0 = 1, howDeepRecrute0 = 1, howDeepDestroy0 = 1;
+    double weight_beLastOne = 2.5;
+    std::vector<int> goodsTmp;
+    std::array<ResultEntry, MaxLevel + 1> bestRecrute{}, bestMoves{}, bestSeaMoves{}, bestDestroy{};
+    int bestPlaceForCity = -1;
+
+    // Read access for tests: the stored result of (pattern index, action type, level), or none.
+    const ResultEntry* StoredResult(int patternIndex, ActionType type, int level) const;
+    int PatternCount() const { return static_cast<int>(patterns.size()); }
+    long long EvaluationsOfStep() const { return evaluations; }
+
+  private:
+    // A set of fixed-size keys with open addressing; cleared per step without giving its memory back.
+    template <int N>
+    class KeySet {
+      public:
+        using Key = std::array<std::uint32_t, N>;
+        void Clear();
+        bool Insert(const Key& key);  // true when new
+
+      private:
+        void Grow();
+        std::vector<Key> slots_;
+        std::vector<std::uint32_t> stamp_;
+        std::uint32_t generation_ = 1;
+        std::size_t count_ = 0;
+    };
+    static constexpr int StateKeySize = 3 * MaxMoveDepth;
+
+    static int typeIndex(ActionType type);
+    ResultEntry& result(int pattern, int type, int level);
+    void saveResult(double heuristic, int pattern, int type, int level, const std::int16_t* items,
+                    const std::int8_t* ids, int len);
+    double scorePosition();
+    bool budgetLeft();
+    void destroyRecursion(int depth, std::vector<std::int16_t>& regions, std::vector<std::int8_t>& ids);
+    void recruitRecursion(int depth, std::vector<std::int16_t>& regions, std::vector<std::int8_t>& ids,
+                          bool settlersUsed, int settlersPrev);
+    void rotateConnections(int region);
+    bool isArmyMove(const AIPlannedMove& m) const;
+
+    KeySet<StateKeySize> hashedMoves;
+    KeySet<MaxLevel + 1> visitedRecruits;
+    KeySet<2 * MaxDestroyDepth> visitedDestroys;
+    std::vector<ResultEntry> results;
+    std::vector<int> connectionSource;
+    std::vector<Factory::PathList*> movesFIFO;
+    const GoodInfo* stepGood = nullptr;
+    GoodInfo noGood;
+    long long evaluations = 0;
+    bool budgetWarned = false;
+};

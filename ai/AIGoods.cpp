@@ -1,0 +1,135 @@
+#include "ai/AIGoods.h"
+
+#include <algorithm>
+
+namespace {
+
+// Least amount reaching tiers 1..4, by basic good (Ruby .. Carrot).
+constexpr int kThresholds[5][4] = {{1, 2, 3, 4}, {2, 3, 4, 5}, {2, 4, 5, 6}, {2, 4, 6, 7}, {3, 5, 7, 8}};
+
+int BasicIndex(GoodType type) {
+    const int v = static_cast<int>(type);
+    return v >= 2 && v <= 6 ? v - 2 : -1;
+}
+
+}  // namespace
+
+AIGoods::AIGoods(const GoodsCollection& goods) {
+    for (const GoodInfo& good : goods) {
+        // A type listed twice counts where the rules look first; later duplicates are merged into it.
+        Add(good.GoodType, good.Amount);
+    }
+}
+
+void AIGoods::Add(GoodType type, int amount) {
+    for (int i = 0; i < count_; ++i) {
+        if (entries_[static_cast<std::size_t>(i)].type == type) {
+            entries_[static_cast<std::size_t>(i)].amount += amount;
+            return;
+        }
+    }
+    if (count_ >= MaxEntries) return;  // only 7 types exist
+    entries_[static_cast<std::size_t>(count_++)] = {type, amount};
+}
+
+bool AIGoods::Take(GoodType type, int amount) {
+    for (int i = 0; i < count_; ++i) {
+        Entry& e = entries_[static_cast<std::size_t>(i)];
+        if (e.type != type) continue;
+        if (e.amount < amount) return false;
+        e.amount -= amount;
+        return true;
+    }
+    return false;
+}
+
+int AIGoods::AmountOf(GoodType type) const {
+    for (int i = 0; i < count_; ++i)
+        if (entries_[static_cast<std::size_t>(i)].type == type)
+            return entries_[static_cast<std::size_t>(i)].amount;
+    return 0;
+}
+
+void AIGoods::AddMissingBasicGoods() {
+    for (int t = 2; t <= 6; ++t) {
+        const GoodType type = static_cast<GoodType>(t);
+        bool present = false;
+        for (int i = 0; i < count_; ++i)
+            present = present || entries_[static_cast<std::size_t>(i)].type == type;
+        if (!present && count_ < MaxEntries) entries_[static_cast<std::size_t>(count_++)] = {type, 0};
+    }
+}
+
+bool AIGoods::Contains(const AIGoods& wanted) const {
+    for (int i = 0; i < wanted.count_; ++i) {
+        const Entry& w = wanted.entries_[static_cast<std::size_t>(i)];
+        bool found = false;
+        for (int j = 0; j < count_ && !found; ++j) {
+            const Entry& h = entries_[static_cast<std::size_t>(j)];
+            if (h.type == w.type) {
+                if (h.amount < w.amount) return false;
+                found = true;
+            }
+        }
+        if (!found) return false;
+    }
+    return true;
+}
+
+int AIGoods::PointsOfGood(GoodType type, int amount, const std::array<int, 5>& pointsOnTiers) {
+    const int b = BasicIndex(type);
+    if (b < 0) return 0;
+    int points = 0;
+    for (int tier = 1; tier <= 4; ++tier) {
+        if (amount < kThresholds[b][tier - 1]) break;
+        points = pointsOnTiers[static_cast<std::size_t>(tier)];
+    }
+    return points;
+}
+
+int AIGoods::MaxAmountOfGood(GoodType type) {
+    const int b = BasicIndex(type);
+    return b < 0 ? 0 : kThresholds[b][3];
+}
+
+int AIGoods::VictoryPoints(const std::array<int, 5>& pointsOnTiers) const {
+    int universal = 0;
+    for (int i = 0; i < count_; ++i) {
+        if (entries_[static_cast<std::size_t>(i)].type == GoodType::Universal) {
+            universal = entries_[static_cast<std::size_t>(i)].amount;
+            break;
+        }
+    }
+    if (universal <= 0) {
+        int sum = 0;
+        for (int i = 0; i < count_; ++i)
+            sum += PointsOfGood(entries_[static_cast<std::size_t>(i)].type,
+                                entries_[static_cast<std::size_t>(i)].amount, pointsOnTiers);
+        return sum;
+    }
+    // The best assignment of the universal goods to the five basic goods; the points only grow with the
+    // amount, so the best of at most k units equals the rules' search over exactly as many as fit.
+    std::array<int, 5> amounts{};
+    for (int i = 0; i < count_; ++i) {
+        const int b = BasicIndex(entries_[static_cast<std::size_t>(i)].type);
+        if (b >= 0) amounts[static_cast<std::size_t>(b)] = entries_[static_cast<std::size_t>(i)].amount;
+    }
+    constexpr int kMaxUnits = 30;  // more than the room of all five goods together
+    const int k = std::min(universal, kMaxUnits);
+    std::array<int, kMaxUnits + 1> best{};  // best[u]: the most points with at most u units so far
+    for (int b = 0; b < 5; ++b) {
+        const GoodType type = static_cast<GoodType>(b + 2);
+        const int a = amounts[static_cast<std::size_t>(b)];
+        const int room = std::max(0, kThresholds[b][3] - a);
+        std::array<int, kMaxUnits + 1> next{};
+        for (int u = 0; u <= k; ++u) {
+            int value = -1;
+            for (int give = 0; give <= std::min(u, room); ++give)
+                value = std::max(value, best[static_cast<std::size_t>(u - give)] +
+                                            PointsOfGood(type, a + give, pointsOnTiers));
+            next[static_cast<std::size_t>(u)] = value;
+        }
+        best = next;
+    }
+    return best[static_cast<std::size_t>(k)];
+}

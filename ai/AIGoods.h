@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+
+#include "rules/Enums.h"
+#include "rules/GoodInfo.h"
+
+// A goods collection of fixed size for the computer players' evaluation: entries in order of first
+// appearance, each type once, with the goods scoring of the rules (tiers, the best assignment of
+// universal goods) computed without allocation. The tier points are the ones copied with the request.
+class AIGoods {
+  public:
+    struct Entry {
+        GoodType type = GoodType::NoGood;
+        int amount = 0;
+    };
+    static constexpr int MaxEntries = 8;
+
+    AIGoods() = default;
+    explicit AIGoods(const GoodsCollection& goods);
+
+    int Count() const { return count_; }
+    Entry& operator[](int i) { return entries_[static_cast<std::size_t>(i)]; }
+    const Entry& operator[](int i) const { return entries_[static_cast<std::size_t>(i)]; }
+
+    void Add(GoodType type, int amount);
+    // As TakeGoodsFromGoodsCollection: nothing changes when the entry is missing or too small.
+    bool Take(GoodType type, int amount);
+    int AmountOf(GoodType type) const;
+    // AddMissingGoodsToBeZer0Amount without removing other entries.
+    void AddMissingBasicGoods();
+    bool Contains(const AIGoods& wanted) const;
+
+    // GetVictoryPointsForGoodsCollection(goods, true).
+    int VictoryPoints(const std::array<int, 5>& pointsOnTiers) const;
+    static int PointsOfGood(GoodType type, int amount, const std::array<int, 5>& pointsOnTiers);
+    static int MaxAmountOfGood(GoodType type);
+
+  private:
+    std::array<Entry, MaxEntries> entries_{};
+    int count_ = 0;
+};

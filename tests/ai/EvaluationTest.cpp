@@ -1,0 +1,148 @@
+#include <cfloat>
+
+#include "tests/ai/AIFixture.h"
+
+namespace {
+
+class EvaluationTest : public AIFixture {
+  protected:
+    // Prepares a request and lays the given real counts on the scratch counts.
+    static void Lay(AIAlgorithmerRegular& ai) {
+        ai.initVariables(nullptr);
+        const auto& regions = ai.Game().regions;
+        for (std::size_t r = 0; r < regions.size(); ++r) {
+            ai.OwnedTroopsCopy[r] = regions[r].troops;
+            ai.OwnedCitiesCopy[r] = regions[r].cities;
+        }
+        ai.calculateEnemyArmies();
+    }
+};
+
+TEST_F(EvaluationTest, TroopValueCountsStrongholdsAndMountainCities) {
+    auto game = MakeGame(3, 4, 8);  // Hard with 4 rounds left: a city or the start region is worth 2.7 more
+    game->regions[E1].mountain = true;
+    game->regions[E0].mountain = true;
+    game->regions[E0].mountainCityPlayer = 2;
+    AIAlgorithmerRegular ai = MakeAI(game, PlayerType::AIHard);
+    ai.initVariables(nullptr);
+    ai.initWeight();
+    EXPECT_NEAR(ai.heuristicNumberOfTropps(W0, 2, 0, 0), 4.7, 1e-12);  // start region
+    EXPECT_NEAR(ai.heuristicNumberOfTropps(W1, 2, 0, 0), 2.0, 1e-12);
+    EXPECT_NEAR(ai.heuristicNumberOfTropps(W1, 2, 1, 0), 4.7, 1e-12);  // a city
+    EXPECT_NEAR(ai.heuristicNumberOfTropps(E1, 1, 1, 0), 4.7, 1e-12);  // first city on a mountain
+    EXPECT_NEAR(ai.heuristicNumberOfTropps(E0, 1, 0, 2), 2.0, 1e-12);  // owner of the mountain city
+    EXPECT_NEAR(ai.heuristicNumberOfTropps(E0, 1, 1, 1), 3.7, 1e-12);  // the mountain city is another's
+}
+
+TEST_F(EvaluationTest, TiedOpponentsLeaveARegionToNobody) {
+    auto game = MakeGame(3, 3, 8);
+    game->regions[E0].troops = {0, 2, 2, 0, 0};
+    game->regions[E1].troops = {0, 3, 1, 0, 0};
+    AIAlgorithmerRegular ai = MakeAI(game, PlayerType::AIMedium);
+    Lay(ai);
+    EXPECT_EQ(ai.heuristicWinningPlayerID[E0], -1);
+    EXPECT_DOUBLE_EQ(ai.heuristicMaxNumberOfControlPoints[E0], 2.0);
+    EXPECT_EQ(ai.heuristicWinningPlayerID[E1], 1);
+    EXPECT_DOUBLE_EQ(ai.heuristicMaxNumberOfControlPoints[E1], 3.0);
+}
+
+TEST_F(EvaluationTest, MarginOfOneHoldsARegionAndLeadersTakeContinents) {
+    auto game = MakeGame(3, 3, 8);
+    game->regions[W1].troops = {2, 1, 0, 0, 0};                    // AI ahead by exactly 1
+    game->regions[W2].troops = {1, 2, 0, 0, 0};                    // opponent ahead by exactly 1
+    game->regions[E0].troops = {0, 1, 1, 0, 0};                    // tied opponents: nobody
+    AIAlgorithmerRegular ai = MakeAI(game, PlayerType::AIMedium);  // every region worth 1, no shares
+    Lay(ai);
+    std::vector<int> pattern(1, 0);
+    auto values = ai.getAllBoardHeuristic(pattern);
+    EXPECT_DOUBLE_EQ(values[0], 1.0);  // West is tied at one region each: no leader
+    EXPECT_DOUBLE_EQ(values[1], 1.0);
+    EXPECT_DOUBLE_EQ(values[2], 0.0);
+
+    game->regions[E1].troops = {1, 0, 0, 0, 0};
+    AIAlgorithmerRegular again = MakeAI(game, PlayerType::AIMedium);
+    Lay(again);
+    values = again.getAllBoardHeuristic(pattern);
+    EXPECT_DOUBLE_EQ(values[0], 1.0 + 1.0 + 3.0);  // East's only counted region is the AI's: its 3 points
+}
+
+TEST_F(EvaluationTest, ControlSharesDoubleAboveThreePoints) {
+    auto game = MakeGame(2, 4, 8);  // Hard, a = 4: troops share 1.2 x importance
+    game->regions[E0].troops = {3, 0, 0, 0, 0};
+    AIAlgorithmerRegular three = MakeAI(game, PlayerType::AIHard);
+    Lay(three);
+    std::vector<int> pattern(1, 0);
+    const double withThree = three.getAllBoardHeuristic(pattern)[0];
+    game->regions[E0].troops = {4, 0, 0, 0, 0};
+    AIAlgorithmerRegular four = MakeAI(game, PlayerType::AIHard);
+    Lay(four);
+    const double withFour = four.getAllBoardHeuristic(pattern)[0];
+    // East: the AI holds all control points, so its share is the whole weight, single at 3, double at 4.
+    const double importance = four.Importance[1];
+    EXPECT_NEAR(withFour - withThree, 1.2 * importance, 1e-9);
+}
+
+TEST_F(EvaluationTest, DistanceFieldFromTheStartRegion) {
+    auto game = MakeGame(3, 4, 8);
+    AIAlgorithmerRegular ai = MakeAI(game, PlayerType::AIHard);
+    ai.initVariables(nullptr);
+    EXPECT_NEAR(ai.HeuristicValue[W0], 1.0, 1e-12);
+    EXPECT_NEAR(ai.HeuristicValue[W1], 1.04, 1e-12);
+    EXPECT_NEAR(ai.HeuristicValue[W2], 1.04 + 0.2, 1e-12);  // a coast
+    EXPECT_NEAR(ai.HeuristicValue[E0], 1.12 + 0.2, 1e-12);  // over water from West 2
+    EXPECT_NEAR(ai.HeuristicValue[E1], 1.16, 1e-12);
+    EXPECT_NEAR(ai.HeuristicValue[E2], 1.20 + 0.2, 1e-12);
+
+    for (auto& r : game->regions) r.isStart = false;
+    AIAlgorithmerRegular none = MakeAI(game, PlayerType::AIHard);
+    none.initVariables(nullptr);
+    EXPECT_EQ(none.HeuristicValue[W1], DBL_MAX);
+}
+
+TEST_F(EvaluationTest, GoodsExpectationByLevelAndGoodsLeft) {
+    auto game = MakeGame(3, 3, 8);  // 5 rounds left
+    game->goodsLeft[static_cast<std::size_t>(GoodType::Coal)] = 2;
+    const AIGoods coal(GoodsCollection{GoodInfo(GoodType::Coal, 1)});
+    const GoodInfo none = GoodInfo::GetNoGoodObject();
+    // Hard: 0 points now; the 1st and 2nd further coal weigh 0.4 - 0.1 and 0.2 - 0.1, later ones nothing.
+    EXPECT_NEAR(MakeAI(game, PlayerType::AIHard).GetHeuristicVictoryPointsForGoodsCollection(coal, none),
+                0.3 + 0.1, 1e-12);
+    game->goodsLeft[static_cast<std::size_t>(GoodType::Coal)] = 0;
+    EXPECT_NEAR(MakeAI(game, PlayerType::AIHard).GetHeuristicVictoryPointsForGoodsCollection(coal, none), 0.0,
+                1e-12);
+    const AIGoods three(GoodsCollection{GoodInfo(GoodType::Coal, 3), GoodInfo(GoodType::Universal, 1)});
+    EXPECT_DOUBLE_EQ(
+        MakeAI(game, PlayerType::AIMedium).GetHeuristicVictoryPointsForGoodsCollection(three, none), 3.0);
+    EXPECT_DOUBLE_EQ(
+        MakeAI(game, PlayerType::AIEasy).GetHeuristicVictoryPointsForGoodsCollection(three, none), 0.0);
+}
+
+TEST_F(EvaluationTest, FinishedGamesOfTheSetRaiseTheStrongestOpponent) {
+    auto game = MakeGame(3, 4, 8);
+    game->regions[E0].troops = {0, 3, 0, 0, 0};
+    AIAlgorithmerRegular first = MakeAI(game, PlayerType::AIHard);
+    Lay(first);
+    std::vector<int> pattern(1, 0);
+    const GoodInfo none = GoodInfo::GetNoGoodObject();
+    const double inFirstGame = first.getBoardAndGoodsHeuristic(pattern, none);
+    game->setTotalVPs = {0, 5, 0};
+    AIAlgorithmerRegular later = MakeAI(game, PlayerType::AIHard);
+    Lay(later);
+    EXPECT_NEAR(inFirstGame - later.getBoardAndGoodsHeuristic(pattern, none), 0.9 * 5, 1e-9);
+}
+
+TEST_F(EvaluationTest, GoodTokensFillThePattern) {
+    auto game = MakeGame(2, 4, 8);
+    game->goodsTokenGame = true;
+    game->regions[W2].goodToken = GoodType::Ruby;
+    game->regions[E1].goodToken = GoodType::Iron;
+    game->regions[W2].troops = {2, 0, 0, 0, 0};
+    game->regions[E1].troops = {0, 2, 0, 0, 0};
+    AIAlgorithmerRegular ai = MakeAI(game, PlayerType::AIMedium);
+    Lay(ai);
+    std::vector<int> pattern(3, 0);
+    ai.getAllBoardHeuristic(pattern);
+    EXPECT_EQ(pattern, (std::vector<int>{1, 2, 0}));
+}
+
+}  // namespace
