@@ -17,6 +17,12 @@ struct FullRegionID {
     static constexpr FullRegionID InvalidID() { return FullRegionID(-1, -1, -1); }
 
     constexpr bool operator==(const FullRegionID&) const = default;
+    constexpr bool Equals(const FullRegionID& other) const { return *this == other; }
+    // A value of any other kind is never the same address.
+    template <typename Other>
+    constexpr bool Equals(const Other&) const {
+        return false;
+    }
 
     // mapId * 1,000,000 + continentId * 1,000 + regionId, wrapping in 32 bits as the peers compute it.
     constexpr std::int32_t GetHashCode() const {

@@ -61,6 +61,74 @@ TEST(Deck, BuiltInListHoldsTheTableInOrder) {
     EXPECT_EQ(overWater, 9);
 }
 
+// Every card of the built-in list, in the order it is made: good, main set, alternative set.
+TEST(Deck, BuiltInListIsTheCardTableRowByRow) {
+    using Set = std::vector<std::pair<A, int>>;
+    struct Row {
+        GoodInfo good;
+        Set main;
+        Set alternative;
+    };
+    const Row table[] = {
+        {{G::Tree, 1}, {{A::PlaceNewArmies, 3}}, {}},
+        {{G::Tree, 1}, {{A::MoveArmies, 3}}, {}},
+        {{G::Tree, 1}, {{A::MoveArmiesOverWater, 3}}, {}},
+        {{G::Tree, 1}, {{A::MoveArmiesOverWater, 4}}, {}},
+        {{G::Tree, 1}, {{A::BuildCity, 1}}, {}},
+        {{G::Tree, 1}, {{A::PlaceNewArmies, 2}}, {{A::MoveArmies, 3}}},
+        {{G::Tree, 1}, {{A::DestroyArmies, 1}}, {{A::BuildCity, 1}}},
+        {{G::Carrot, 2}, {{A::PlaceNewArmies, 3}}, {}},
+        {{G::Carrot, 1}, {{A::PlaceNewArmies, 3}}, {}},
+        {{G::Carrot, 1}, {{A::MoveArmies, 4}}, {}},
+        {{G::Carrot, 1}, {{A::MoveArmies, 4}}, {}},
+        {{G::Carrot, 1}, {{A::MoveArmies, 5}}, {}},
+        {{G::Carrot, 1}, {{A::MoveArmiesOverWater, 3}}, {}},
+        {{G::Carrot, 1}, {{A::BuildCity, 1}}, {}},
+        {{G::Carrot, 1}, {{A::BuildCity, 1}}, {}},
+        {{G::Carrot, 1}, {{A::DestroyArmies, 1}, {A::PlaceNewArmies, 1}}, {}},
+        {{G::Iron, 1}, {{A::PlaceNewArmies, 3}}, {}},
+        {{G::Iron, 1}, {{A::PlaceNewArmies, 3}}, {}},
+        {{G::Iron, 1}, {{A::MoveArmies, 4}}, {}},
+        {{G::Iron, 1}, {{A::MoveArmies, 5}}, {}},
+        {{G::Iron, 1}, {{A::MoveArmiesOverWater, 3}}, {}},
+        {{G::Iron, 1}, {{A::BuildCity, 1}}, {}},
+        {{G::Iron, 1}, {{A::PlaceNewArmies, 3}}, {{A::MoveArmies, 3}}},
+        {{G::Iron, 1}, {{A::PlaceNewArmies, 3}}, {{A::MoveArmies, 4}}},
+        {{G::Coal, 1}, {{A::PlaceNewArmies, 2}}, {}},
+        {{G::Coal, 1}, {{A::PlaceNewArmies, 3}}, {}},
+        {{G::Coal, 1}, {{A::PlaceNewArmies, 3}}, {}},
+        {{G::Coal, 1}, {{A::MoveArmies, 2}}, {}},
+        {{G::Coal, 1}, {{A::MoveArmiesOverWater, 2}}, {}},
+        {{G::Coal, 1}, {{A::MoveArmiesOverWater, 3}}, {}},
+        {{G::Ruby, 1}, {{A::PlaceNewArmies, 1}}, {}},
+        {{G::Ruby, 1}, {{A::PlaceNewArmies, 2}}, {}},
+        {{G::Ruby, 1}, {{A::PlaceNewArmies, 2}}, {}},
+        {{G::Ruby, 1}, {{A::MoveArmies, 2}}, {}},
+        {{G::Universal, 1}, {{A::PlaceNewArmies, 2}}, {}},
+        {{G::Universal, 1}, {{A::MoveArmiesOverWater, 2}}, {}},
+        {{G::Universal, 1}, {{A::MoveArmiesOverWater, 2}}, {}},
+        {{G::Tree, 1}, {{A::MoveArmies, 6}}, {}},
+        {{G::Carrot, 1}, {{A::PlaceNewArmies, 4}}, {{A::MoveArmies, 2}}},
+        {{G::Iron, 2}, {{A::MoveArmies, 4}}, {}},
+        {{G::Coal, 1}, {{A::MoveArmiesOverWater, 2}}, {}},
+        {{G::Ruby, 1}, {{A::PlaceNewArmies, 2}}, {}},
+    };
+    const auto setOf = [](const ActionsList& actions) {
+        Set set;
+        for (const auto& action : actions) set.emplace_back(action->ActionType, action->Amount);
+        return set;
+    };
+    for (int players : {4, 5}) {
+        const auto cards = Deck::GetBuiltInCards(players);
+        ASSERT_EQ(cards.size(), players < 5 ? 37u : 42u);
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            EXPECT_EQ(cards[i]->GoodInfo, table[i].good) << "card " << i + 1;
+            EXPECT_EQ(setOf(cards[i]->ActionsInfo), table[i].main) << "card " << i + 1;
+            EXPECT_EQ(setOf(cards[i]->AlternativeActionsInfo), table[i].alternative) << "card " << i + 1;
+        }
+    }
+}
+
 TEST(Deck, ShuffleIsAPermutationAndFollowsTheSeed) {
     const auto original = Deck::GetBuiltInCards(4);
     Deck deck(original);

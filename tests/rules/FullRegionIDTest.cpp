@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <unordered_set>
 
 #include "rules/FullRegionID.h"
@@ -7,6 +8,11 @@
 TEST(FullRegionID, EqualityAndHash) {
     EXPECT_EQ(FullRegionID(0, 1, 2), FullRegionID(0, 1, 2));
     EXPECT_NE(FullRegionID(0, 0, 5), FullRegionID(0, 0, 6));
+    EXPECT_TRUE(FullRegionID(0, 1, 2).Equals(FullRegionID(0, 1, 2)));
+    EXPECT_FALSE(FullRegionID(0, 0, 5).Equals(FullRegionID(0, 0, 6)));
+    // never equal to a value of another kind, even one with the same hash
+    EXPECT_FALSE(FullRegionID(0, 0, 5).Equals(5));
+    EXPECT_FALSE(FullRegionID::InvalidID().Equals(std::string("-1 -1 -1")));
     EXPECT_EQ(FullRegionID(0, 1, 2).GetHashCode(), FullRegionID(0, 1, 2).GetHashCode());
     EXPECT_EQ(FullRegionID(1, 2, 3).GetHashCode(), 1002003);
     EXPECT_EQ(FullRegionID::InvalidID(), FullRegionID(-1, -1, -1));
