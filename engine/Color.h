@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <concepts>
 #include <cstdint>
 
 namespace engine {
@@ -11,6 +12,9 @@ struct Color {
 
     constexpr Color() = default;
     constexpr Color(float r_, float g_, float b_, float a_ = 1) : r(r_), g(g_), b(b_), a(a_) {}
+    // Alpha as a fraction goes through WithAlpha; a float here would silently truncate to a byte.
+    template <std::floating_point Alpha>
+    static Color FromBytes(std::uint8_t, std::uint8_t, std::uint8_t, Alpha) = delete;
     static constexpr Color FromBytes(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
         return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
     }

@@ -9,7 +9,7 @@ struct ColorBlock {
     Color normalColor = Color::White();
     Color highlightedColor = Color::FromBytes(245, 245, 245);
     Color pressedColor = Color::FromBytes(200, 200, 200);
-    Color disabledColor = Color::FromBytes(200, 200, 200, 0.5f);
+    Color disabledColor = Color::FromBytes(200, 200, 200).WithAlpha(0.5f);
     float colorMultiplier = 1.0f;
     float fadeDuration = 0.1f;
 
