@@ -220,6 +220,8 @@ bool GameState::revertSkipAction(const MoveInfo& move) {
     }
     const std::shared_ptr<ActionInfo> skipped = skipedActions->back();
     skipedActions->pop_back();
+    // The list exists only once something was skipped.
+    if (skipedActions->empty()) skipedActions.reset();
     if (!expectedActions) expectedActions.emplace();
     expectedActions->insert(expectedActions->begin(), skipped);
     engine::Log::Info("Gracz " + str(move.PlayerID) + " cofnał pominięcie wykonywania akcji " +

@@ -13,9 +13,12 @@
 
 namespace {
 
+// An entry of amount 0 (what taking every good of a type leaves) counts as no entry in every rule.
 void describe(std::ostream& out, const GoodsCollection& goods) {
     out << "[";
-    for (const GoodInfo& good : goods) out << " " << static_cast<int>(good.GoodType) << "x" << good.Amount;
+    for (const GoodInfo& good : goods) {
+        if (good.Amount != 0) out << " " << static_cast<int>(good.GoodType) << "x" << good.Amount;
+    }
     out << " ]";
 }
 
@@ -129,13 +132,13 @@ std::string GameStateSnapshot::Of(const GameState& game, bool includeInstance) {
         out << "player " << player->ID() << " " << player->Name() << " color "
             << static_cast<int>(player->PlayerColor()) << " type " << static_cast<int>(player->PlayerType())
             << " money " << player->Money() << " troops " << player->AvailableTroops() << " cities "
-            << player->AvailableCities() << " surrendered " << player->Surrendered << " water "
-            << player->PlayerUsedWaterConnection << " ship "
-            << player->PlayerUsedAddShipToRegularMovementAction << " goods ";
+            << player->AvailableCities() << " surrendered " << player->Surrendered << " goods ";
         describe(out, player->OwnedGoods());
         out << " fromTokens ";
         describe(out, player->OwnedGoodsFromTokens());
         out << "\n";
+        out << "  usedWater " << player->PlayerUsedWaterConnection << " usedShip "
+            << player->PlayerUsedAddShipToRegularMovementAction << "\n";
         for (const auto& result : player->ResultsFromFinishedGames()) {
             if (!result) {
                 out << "  result none\n";
