@@ -42,7 +42,8 @@ std::shared_ptr<MoveInfo> GameState::FirstMoveToUndo() const {
 
 bool GameState::CanPlayerUndoActionsSetSelection() const {
     return !IsAnyMoveToUdno() && !settlersCardUsedInCurrentTurn && !addShipUsedInCurrentTurn &&
-           selectedActions != nullptr && selectedActionCard != nullptr && selectedActionCard->HasAlternative();
+           selectedActions != nullptr && selectedActionCard != nullptr &&
+           selectedActionCard->HasAlternative();
 }
 
 bool GameState::CanPlayerUndoCardSelection() const {
@@ -60,9 +61,9 @@ bool GameState::UndoLastMove() {
     }
     const std::shared_ptr<MoveInfo> move = doneMoves.back();
     if (move->PlayerID != current) {
-        logErrorAction("Autor cofanego ruchu jest inny od aktualnego gracza (Aktualny gracz: " + str(current) +
-                           ").",
-                       move->PlayerID, move.get());
+        logErrorAction(
+            "Autor cofanego ruchu jest inny od aktualnego gracza (Aktualny gracz: " + str(current) + ").",
+            move->PlayerID, move.get());
         return false;
     }
     const ::ActionType type = move->ActionInfo ? move->ActionInfo->ActionType : ::ActionType::NoAction;
@@ -120,7 +121,8 @@ bool GameState::UndoLastMove() {
         if (!expectedActions->empty() && expectedActions->front()->ActionType == type) {
             expectedActions->front()->Amount += move->ActionInfo->Amount;
         } else {
-            expectedActions->insert(expectedActions->begin(), std::make_shared<ActionInfo>(*move->ActionInfo));
+            expectedActions->insert(expectedActions->begin(),
+                                    std::make_shared<ActionInfo>(*move->ActionInfo));
         }
     }
     doneMoves.pop_back();
@@ -136,7 +138,8 @@ void GameState::offerBuildersAgainAfterUndo() {
     if (!previous || !previous->ActionInfo ||
         previous->ActionInfo->ActionType == ::ActionType::DecideIfClaimBuilders)
         return;
-    if (mountainsBuildersSettlersGame_ && !builderCardUsed_ && HasCurrentPlayerEnougdGoodsToClaimBuilldersCard())
+    if (mountainsBuildersSettlersGame_ && !builderCardUsed_ &&
+        HasCurrentPlayerEnougdGoodsToClaimBuilldersCard())
         expectedActions->push_back(std::make_shared<ActionInfo>(decideIfClaimBuildersActionInfo));
 }
 
@@ -208,8 +211,8 @@ bool GameState::revertDestroyArmies(const MoveInfo& move) {
     }
     if (!players[static_cast<std::size_t>(victim)]->SpendTroops(n)) return false;
     target->AddTroopsOfPlayerToRegion(victim, n);
-    engine::Log::Info("Gracz " + str(mover) + " cofnął zniszczenie " + str(n) + " jednostki/jednostek gracza " +
-                      str(victim) + " w regionie: " + target->GetStringId());
+    engine::Log::Info("Gracz " + str(mover) + " cofnął zniszczenie " + str(n) +
+                      " jednostki/jednostek gracza " + str(victim) + " w regionie: " + target->GetStringId());
     return true;
 }
 
@@ -232,7 +235,8 @@ bool GameState::revertSkipAction(const MoveInfo& move) {
 bool GameState::undoAddShipToRegularMovement() {
     const int current = currentPlayerIdOrNone();
     if (!addShipUsedInCurrentTurn || !validIndex(current, players.size())) {
-        logErrorCardSelection("Aktualny gracz nie może cofnąć dodania statku do aktualnej akcji.", current, -1);
+        logErrorCardSelection("Aktualny gracz nie może cofnąć dodania statku do aktualnej akcji.", current,
+                              -1);
         return false;
     }
     addShipUsedInCurrentTurn = false;
@@ -391,8 +395,9 @@ int GameState::setIdForUnrecordedSet(const Card& card, const ComplexPlayerTurnIn
     auto fits = [&](const ActionsList& set) {
         if (static_cast<int>(set.size()) < skips) return false;
         return std::all_of(used.begin(), used.end(), [&set](::ActionType type) {
-            return std::any_of(set.begin(), set.end(),
-                               [type](const auto& action) { return action && action->OriginActionType == type; });
+            return std::any_of(set.begin(), set.end(), [type](const auto& action) {
+                return action && action->OriginActionType == type;
+            });
         });
     };
     if (fits(card.ActionsInfo)) return 0;
@@ -435,7 +440,8 @@ bool GameState::revertLastPlayerTurn(const ComplexPlayerTurnInfo& turn) {
     buildersCardUsedInCurrentTurn = copy.BuildersUsed;
     targetSettlersPlayerId = copy.SettlersTargetPlayerId;
     const int setId = selectedActionSetId == -1 ? setIdForUnrecordedSet(*card, copy) : selectedActionSetId;
-    const ActionsList& set = setId == 0 || !card->HasAlternative() ? card->ActionsInfo : card->AlternativeActionsInfo;
+    const ActionsList& set =
+        setId == 0 || !card->HasAlternative() ? card->ActionsInfo : card->AlternativeActionsInfo;
     selectedActions = std::shared_ptr<const ActionsList>(card, &set);
 
     exposedCards.insert(exposedCards.begin() + selectedActionCardId, nullptr);
@@ -464,13 +470,16 @@ bool GameState::revertLastPlayerTurn(const ComplexPlayerTurnInfo& turn) {
 // ---- Revert of the journal ------------------------------------------------------------------------------
 
 bool GameState::journalHasEntryBefore(std::size_t entryIndex, GameStateLogType type) const {
-    const auto end = gameStateLog.begin() + static_cast<std::ptrdiff_t>(std::min(entryIndex, gameStateLog.size()));
-    return std::any_of(gameStateLog.begin(), end, [type](const auto& entry) { return entry->LogType == type; });
+    const auto end =
+        gameStateLog.begin() + static_cast<std::ptrdiff_t>(std::min(entryIndex, gameStateLog.size()));
+    return std::any_of(gameStateLog.begin(), end,
+                       [type](const auto& entry) { return entry->LogType == type; });
 }
 
 void GameState::revertEndBid() {
     gamePhase_ = ::GamePhase::Bid;
-    if (PlayerInfo* winner = BidWinner()) winner->AddAvailableMoney(bids[static_cast<std::size_t>(bidWinnerID)]);
+    if (PlayerInfo* winner = BidWinner())
+        winner->AddAvailableMoney(bids[static_cast<std::size_t>(bidWinnerID)]);
     bidWinnerID = -1;
     for (std::size_t position = 0; position < playersOrder.size(); ++position)
         playersOrder[position] = static_cast<int>(position);

@@ -11,8 +11,9 @@ namespace {
 // An undo gives back everything but the record of the undone move.
 const std::vector<std::string> kAfterUndo{"lastCancelled"};
 // A revert also leaves what only the start of a turn, the end of a turn or the end of a game set.
-const std::vector<std::string> kAfterRevert{"lastCancelled", "lastCompleted", "times",   "moneyAtStart",
-                                            "pointsAtBeginningOfLastTurn", "  usedWater", "  result"};
+const std::vector<std::string> kAfterRevert{
+    "lastCancelled", "lastCompleted", "times", "moneyAtStart", "pointsAtBeginningOfLastTurn",
+    "  usedWater",   "  result"};
 
 struct PropertyCase {
     std::string name;
@@ -89,7 +90,8 @@ class GameStateUndoPropertyTest : public GameStateTest, public ::testing::WithPa
                 case ActionType::DestroyArmies:
                     for (int victim = 0; victim < game->NumberOfPlayers(); ++victim) {
                         const int troops = region->GetNumberOfTroopsOfPlayerInRegion(victim);
-                        if (victim != p && troops > 0) out.push_back(Destroy(p, region, victim, upTo(std::min(h, troops))));
+                        if (victim != p && troops > 0)
+                            out.push_back(Destroy(p, region, victim, upTo(std::min(h, troops))));
                     }
                     break;
                 default:
@@ -283,12 +285,9 @@ TEST_P(GameStateUndoPropertyTest, EveryStepUndoesToTheStateBeforeIt) {
 
 std::vector<PropertyCase> Cases() {
     const std::vector<PropertyCase> games{
-        {"Land2", {1}, 2, false, 11},
-        {"LandMountains3", {1}, 3, true, 12},
-        {"SeaMountains4", {1, 2}, 4, true, 13},
-        {"Sea5", {1, 2}, 5, false, 14},
-        {"RealLand3", {3}, 3, true, 15},
-        {"RealSea4", {6}, 4, true, 16},
+        {"Land2", {1}, 2, false, 11},           {"LandMountains3", {1}, 3, true, 12},
+        {"SeaMountains4", {1, 2}, 4, true, 13}, {"Sea5", {1, 2}, 5, false, 14},
+        {"RealLand3", {3}, 3, true, 15},        {"RealSea4", {6}, 4, true, 16},
         {"RealSea2", {4}, 2, false, 17},
     };
     std::vector<PropertyCase> cases;

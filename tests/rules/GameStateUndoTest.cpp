@@ -8,8 +8,8 @@ using S = SyntheticMaps;
 class GameStateUndoTest : public GameStateTest {
   protected:
     // Player 0 starts with the given card in every slot; player 1 won the bid with 1 coin.
-    std::unique_ptr<GameState> Start(const std::shared_ptr<Card>& card, int players = 2, bool mountains = false,
-                                     std::vector<int> maps = {1}) {
+    std::unique_ptr<GameState> Start(const std::shared_ptr<Card>& card, int players = 2,
+                                     bool mountains = false, std::vector<int> maps = {1}) {
         auto game = NewGame(players, 1, false, mountains, std::move(maps));
         UseCards(*game, card);
         FinishBid(*game, 1, 0);
@@ -29,30 +29,37 @@ class GameStateUndoTest : public GameStateTest {
 
 TEST_F(GameStateUndoTest, RefusalsWriteOneLineAndChangeNothing) {
     auto game = Start(MakeCard({A(ActionType::PlaceNewArmies, 2)}, {A(ActionType::MoveArmies, 2)}));
-    ExpectRefused(*game, [&] { return game->UndoLastMove(); },
-                  "Błąd Fazy Akcji: Nie ma żadnego ruchu do cofnięcia ID Gracza: 0 Akcja: NoAction");
-    ExpectRefused(*game, [&] { return game->UndoCardSelection(); },
-                  "Błąd Wyboru Kart: Aktualny gracz nie może cofnąć wyboru karty. ID Gracza: 0 Id Karty: -1");
+    ExpectRefused(
+        *game, [&] { return game->UndoLastMove(); },
+        "Błąd Fazy Akcji: Nie ma żadnego ruchu do cofnięcia ID Gracza: 0 Akcja: NoAction");
+    ExpectRefused(
+        *game, [&] { return game->UndoCardSelection(); },
+        "Błąd Wyboru Kart: Aktualny gracz nie może cofnąć wyboru karty. ID Gracza: 0 Id Karty: -1");
     ASSERT_TRUE(game->SelectCard(0, 2));
     ExpectRefused(
         *game, [&] { return game->UndoActionSetSelection(); },
-        "Błąd Fazy Akcji: Aktualny gracz nie może cofnąć wyboru zestawu akcji z karty. ID Gracza: 0 Akcja: NoAction");
+        "Błąd Fazy Akcji: Aktualny gracz nie może cofnąć wyboru zestawu akcji z karty. ID Gracza: 0 Akcja: "
+        "NoAction");
     ASSERT_TRUE(game->SelectActionsSet(0, 0));
     ASSERT_TRUE(game->MakeMove(Place(0, R(S::Start), 1)));
-    ExpectRefused(*game, [&] { return game->UndoCardSelection(); },
-                  "Błąd Wyboru Kart: Aktualny gracz nie może cofnąć wyboru karty. ID Gracza: 0 Id Karty: 2");
+    ExpectRefused(
+        *game, [&] { return game->UndoCardSelection(); },
+        "Błąd Wyboru Kart: Aktualny gracz nie może cofnąć wyboru karty. ID Gracza: 0 Id Karty: 2");
     ExpectRefused(
         *game, [&] { return game->UndoActionSetSelection(); },
-        "Błąd Fazy Akcji: Aktualny gracz nie może cofnąć wyboru zestawu akcji z karty. ID Gracza: 0 Akcja: NoAction");
+        "Błąd Fazy Akcji: Aktualny gracz nie może cofnąć wyboru zestawu akcji z karty. ID Gracza: 0 Akcja: "
+        "NoAction");
 
     // A move that is not the current player's, and one of no known kind, stay where they are.
     game->doneMoves.push_back(Place(1, R(S::Start), 1));
-    ExpectRefused(*game, [&] { return game->UndoLastMove(); },
-                  "Błąd Fazy Akcji: Autor cofanego ruchu jest inny od aktualnego gracza (Aktualny gracz: 0). ID "
-                  "Gracza: 1 Akcja: PlaceNewArmies");
+    ExpectRefused(
+        *game, [&] { return game->UndoLastMove(); },
+        "Błąd Fazy Akcji: Autor cofanego ruchu jest inny od aktualnego gracza (Aktualny gracz: 0). ID "
+        "Gracza: 1 Akcja: PlaceNewArmies");
     game->doneMoves.back() = MoveInfo::GetPassMoveInfo(0);
-    ExpectRefused(*game, [&] { return game->UndoLastMove(); },
-                  "Błąd Fazy Akcji: Nieznany typ akcji. ID Gracza: 0 Akcja: NoAction");
+    ExpectRefused(
+        *game, [&] { return game->UndoLastMove(); },
+        "Błąd Fazy Akcji: Nieznany typ akcji. ID Gracza: 0 Akcja: NoAction");
     EXPECT_EQ(game->doneMoves.size(), 2u);
 }
 
@@ -63,9 +70,9 @@ TEST_F(GameStateUndoTest, UndoingAPlacementGivesTheArmyBackToTheQueue) {
     engine::LogCapture capture;
     ASSERT_TRUE(game->UndoLastMove());
     EXPECT_EQ(Head(*game), "PlaceNewArmiesx2(PlaceNewArmies)");
-    EXPECT_EQ(capture.Infos(), std::vector<std::string>{
-                                   "Gracz 0 cofnął rekrutację 1 jednostki/jednostek w regionie: " +
-                                   R(S::Start)->GetStringId()});
+    EXPECT_EQ(capture.Infos(),
+              std::vector<std::string>{"Gracz 0 cofnął rekrutację 1 jednostki/jednostek w regionie: " +
+                                       R(S::Start)->GetStringId()});
     ASSERT_NE(game->LastCancelledMove(), nullptr);
     EXPECT_EQ(game->LastCancelledMove()->ActionInfo->Amount, 1);
 
@@ -94,7 +101,8 @@ TEST_F(GameStateUndoTest, AWaterMoveAfterTheShipAndThenTheShip) {
     EXPECT_EQ(Head(*game), "MoveArmiesx1(MoveArmies)");
     EXPECT_EQ(game->players[0]->Money(), coins);
     EXPECT_FALSE(game->AddShipUsedInCurrentTurn());
-    EXPECT_EQ(capture.Infos(), std::vector<std::string>{"Gracz: 0 cofnął dodanie staktu do akcji normlanego ruchu."});
+    EXPECT_EQ(capture.Infos(),
+              std::vector<std::string>{"Gracz: 0 cofnął dodanie staktu do akcji normlanego ruchu."});
     // The ship was a move of its own: only now can the card go back.
     EXPECT_TRUE(game->CanPlayerUndoCardSelection());
 }
@@ -111,9 +119,10 @@ TEST_F(GameStateUndoTest, UndoingAMoveThatTookCoinsPutsThemBack) {
     EXPECT_EQ(game->players[0]->Money(), coins);
     EXPECT_EQ(R(S::CoinRegion)->NumberOfCoinsInRegion(), 2);
     EXPECT_EQ(R(S::Start)->GetNumberOfTroopsOfPlayerInRegion(0), 3);
-    EXPECT_EQ(capture.Infos(), std::vector<std::string>{"Gracz 0 cofnął przesunięcie 2 jednostki/jednostek z regionu " +
-                                                        R(S::Start)->GetStringId() +
-                                                        ", do regioniu: " + R(S::CoinRegion)->GetStringId()});
+    EXPECT_EQ(capture.Infos(),
+              std::vector<std::string>{"Gracz 0 cofnął przesunięcie 2 jednostki/jednostek z regionu " +
+                                       R(S::Start)->GetStringId() +
+                                       ", do regioniu: " + R(S::CoinRegion)->GetStringId()});
 }
 
 TEST_F(GameStateUndoTest, UndoingASkipReturnsTheActionWithItsAmount) {
@@ -127,8 +136,8 @@ TEST_F(GameStateUndoTest, UndoingASkipReturnsTheActionWithItsAmount) {
     EXPECT_EQ(Head(*game), "PlaceNewArmiesx2(PlaceNewArmies)");
     EXPECT_EQ(game->NumberOfExpectedActions(), 2);
     EXPECT_FALSE(game->skipedActions.has_value());
-    EXPECT_EQ(capture.Infos(),
-              std::vector<std::string>{"Gracz 0 cofnał pominięcie wykonywania akcji PlaceNewArmies w ilości 2"});
+    EXPECT_EQ(capture.Infos(), std::vector<std::string>{
+                                   "Gracz 0 cofnał pominięcie wykonywania akcji PlaceNewArmies w ilości 2"});
 }
 
 TEST_F(GameStateUndoTest, TheBuildersAnswerAndWhatItAdded) {
@@ -170,8 +179,9 @@ TEST_F(GameStateUndoTest, ABuildersUndoThatDoesNotFitFailsAndForgetsTheMove) {
     game->expectedActions->push_back(A(ActionType::BuildCity, 1));
     engine::LogCapture capture;
     EXPECT_FALSE(game->UndoLastMove());
-    EXPECT_EQ(capture.Errors(), std::vector<std::string>{"Cofamy ruch decyji wzięcia karty builders, ale w struktura "
-                                                         "oczekiwanych akcji jest inna od oczekiwanej."});
+    EXPECT_EQ(capture.Errors(),
+              std::vector<std::string>{"Cofamy ruch decyji wzięcia karty builders, ale w struktura "
+                                       "oczekiwanych akcji jest inna od oczekiwanej."});
     EXPECT_EQ(game->LastCancelledMove(), nullptr);
     EXPECT_EQ(game->doneMoves.size(), 2u);
     EXPECT_FALSE(game->BuilderCardUsed());

@@ -223,9 +223,9 @@ std::string GameStateSnapshot::Of(const GameState& game, bool includeInstance) {
         std::vector<std::string> lines;
         std::istringstream in(snapshot);
         for (std::string line; std::getline(in, line);) {
-            const bool ignored = std::any_of(ignoredLines.begin(), ignoredLines.end(), [&line](const auto& prefix) {
-                return line.compare(0, prefix.size(), prefix) == 0;
-            });
+            const bool ignored = std::any_of(
+                ignoredLines.begin(), ignoredLines.end(),
+                [&line](const auto& prefix) { return line.compare(0, prefix.size(), prefix) == 0; });
             if (!ignored) lines.push_back(line);
         }
         return lines;
