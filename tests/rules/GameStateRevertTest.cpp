@@ -31,6 +31,10 @@ struct WalkCase {
     bool exactAfterWalk = true;
 };
 
+void PrintTo(const WalkCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class GameStateRevertTest : public GameStateTest, public ::testing::WithParamInterface<WalkCase> {
   protected:
     std::unique_ptr<GameState> Play(int players, const std::vector<Step>& script) {

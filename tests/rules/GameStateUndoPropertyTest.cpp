@@ -23,6 +23,10 @@ struct PropertyCase {
     unsigned seed;
 };
 
+void PrintTo(const PropertyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 // Seeded random games of legal requests. Every card choice, set choice and move is undone at once and the
 // whole state compared with the state before it, then made again; now and then a whole turn is undone and
 // made again, and the journal is walked back to a random player's last activity and replayed.

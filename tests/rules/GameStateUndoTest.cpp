@@ -192,6 +192,10 @@ struct CardCase {
     bool twoSets;
 };
 
+void PrintTo(const CardCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class GameStateCardUndoTest : public GameStateUndoTest, public ::testing::WithParamInterface<CardCase> {};
 
 // A card with one set goes back with its set; with two, the set goes back first.
