@@ -236,8 +236,9 @@ class GameState {
     bool UndoLastMove();
     bool UndoActionSetSelection();
     bool UndoCardSelection();
-    // The entries undone, oldest first.
-    JournalList RevertGameStateToLastActivityOfPlayer(int playerID);
+    // The entries undone, oldest first. All or nothing: when some entry cannot be undone, the game is left
+    // as it was, an error line is written and the list is empty; reverted (when given) tells which.
+    JournalList RevertGameStateToLastActivityOfPlayer(int playerID, bool* reverted = nullptr);
 
     // ---- State (the names the rules use; read freely, change only through the operations above) ---------
     PlayersList players;
@@ -313,6 +314,15 @@ class GameState {
     bool undoDecideIfClaimBuilderCard(const MoveInfo* move);
     bool revertLastPlayerTurn(const ComplexPlayerTurnInfo& turn);
     bool revertAllPlayerActionsInCurrentTurn();
+    bool revertJournalToLastActivityOfPlayer(int playerID, JournalList& undone);
+    bool revertSurrender(const GameStateLog& entry, std::size_t entryIndex);
+    void revertEndBid();
+    void revertSelectPlayerToStart();
+    bool journalHasEntryBefore(std::size_t entryIndex, GameStateLogType type) const;
+    bool isRebookableMove(const MoveInfo* move, int playerId) const;
+    void repointToThisBoard(MoveInfo& move) const;
+    int setIdForUnrecordedSet(const Card& card, const ComplexPlayerTurnInfo& turn) const;
+    void offerBuildersAgainAfterUndo();
 
     std::shared_ptr<::Board> board_;
     ::GamePhase gamePhase_ = ::GamePhase::NoPhase;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "engine/Log.h"
@@ -12,9 +13,12 @@
 
 namespace {
 
+// An entry of amount 0 (what taking every good of a type leaves) counts as no entry in every rule.
 void describe(std::ostream& out, const GoodsCollection& goods) {
     out << "[";
-    for (const GoodInfo& good : goods) out << " " << static_cast<int>(good.GoodType) << "x" << good.Amount;
+    for (const GoodInfo& good : goods) {
+        if (good.Amount != 0) out << " " << static_cast<int>(good.GoodType) << "x" << good.Amount;
+    }
     out << " ]";
 }
 
@@ -128,13 +132,13 @@ std::string GameStateSnapshot::Of(const GameState& game, bool includeInstance) {
         out << "player " << player->ID() << " " << player->Name() << " color "
             << static_cast<int>(player->PlayerColor()) << " type " << static_cast<int>(player->PlayerType())
             << " money " << player->Money() << " troops " << player->AvailableTroops() << " cities "
-            << player->AvailableCities() << " surrendered " << player->Surrendered << " water "
-            << player->PlayerUsedWaterConnection << " ship "
-            << player->PlayerUsedAddShipToRegularMovementAction << " goods ";
+            << player->AvailableCities() << " surrendered " << player->Surrendered << " goods ";
         describe(out, player->OwnedGoods());
         out << " fromTokens ";
         describe(out, player->OwnedGoodsFromTokens());
         out << "\n";
+        out << "  usedWater " << player->PlayerUsedWaterConnection << " usedShip "
+            << player->PlayerUsedAddShipToRegularMovementAction << "\n";
         for (const auto& result : player->ResultsFromFinishedGames()) {
             if (!result) {
                 out << "  result none\n";
@@ -153,8 +157,8 @@ std::string GameStateSnapshot::Of(const GameState& game, bool includeInstance) {
     describeInts(out, "bids", game.bids);
     out << "currentOrderNumber " << game.currentOrderNumber << " bidWinner " << game.bidWinnerID
         << " selectedToStart " << game.playerSelectedToStartGame << "\n";
-    out << "turn card " << game.selectedActionCardId << " set " << game.selectedActionSetId
-        << " moneyAtStart " << game.currentPlayersMoneyAtTurnBeginning << " builders "
+    out << "moneyAtStart " << game.currentPlayersMoneyAtTurnBeginning << "\n";
+    out << "turn card " << game.selectedActionCardId << " set " << game.selectedActionSetId << " builders "
         << game.buildersCardUsedInCurrentTurn << " settlers " << game.settlersCardUsedInCurrentTurn << "->"
         << game.targetSettlersPlayerId << " ship " << game.addShipUsedInCurrentTurn << "\n";
     out << "selectedCard ";
@@ -211,6 +215,33 @@ std::string GameStateSnapshot::Of(const GameState& game, bool includeInstance) {
         out << "no board\n";
     }
     return out.str();
+}
+
+::testing::AssertionResult SameState(const std::string& expected, const std::string& actual,
+                                     const std::vector<std::string>& ignoredLines) {
+    auto kept = [&ignoredLines](const std::string& snapshot) {
+        std::vector<std::string> lines;
+        std::istringstream in(snapshot);
+        for (std::string line; std::getline(in, line);) {
+            const bool ignored = std::any_of(
+                ignoredLines.begin(), ignoredLines.end(),
+                [&line](const auto& prefix) { return line.compare(0, prefix.size(), prefix) == 0; });
+            if (!ignored) lines.push_back(line);
+        }
+        return lines;
+    };
+    const std::vector<std::string> want = kept(expected);
+    const std::vector<std::string> got = kept(actual);
+    if (want == got) return ::testing::AssertionSuccess();
+    auto result = ::testing::AssertionFailure() << "the states differ:";
+    for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
+        const std::string* a = i < want.size() ? &want[i] : nullptr;
+        const std::string* b = i < got.size() ? &got[i] : nullptr;
+        if (a && b && *a == *b) continue;
+        result << "\n  line " << i << "\n    expected: " << (a ? *a : "(none)")
+               << "\n    actual:   " << (b ? *b : "(none)");
+    }
+    return result;
 }
 
 void ExpectRefused(const GameState& game, const std::function<bool()>& request,

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
+#include <vector>
 
 class GameState;
 
@@ -13,6 +16,11 @@ class GameStateSnapshot {
     // Without includeInstance it leaves out whether the game is the current instance (to compare copies).
     static std::string Of(const GameState& game, bool includeInstance = true);
 };
+
+// Two snapshots compared line by line, leaving out the lines that start with one of ignoredLines (the fields
+// a test expects to differ, e.g. "times" or "lastCancelled"); a failure lists every line that differs.
+::testing::AssertionResult SameState(const std::string& expected, const std::string& actual,
+                                     const std::vector<std::string>& ignoredLines = {});
 
 // Runs a rule request that must be refused: it has to return false (or -1), write exactly the one given
 // error line, and leave the snapshot of the game unchanged.
