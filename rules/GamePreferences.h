@@ -43,7 +43,7 @@ public:
     std::optional<NewGameData::PlayersList> players;
     std::optional<std::string> humanName;
     std::optional<PlayerColor> humanColor;
-    int mapPreferred = 1;  // the store's default: the first map
+    int mapPreferred = 0;
     bool mountainsPreferred = false;
     bool goodTokensPreferred = false;
     bool threeGamesSetPreferred = false;
