@@ -4,6 +4,7 @@
 
 #include "rules/MapTemplate.h"
 #include "rules/Region.h"
+#include "rules/SoleLeader.h"
 
 Continent::Continent(std::string name, Map* map) : name(std::move(name)), map(map) {}
 
@@ -51,19 +52,8 @@ std::array<int, 5> Continent::GetOwnedRegionsNumberArray() const {
 }
 
 void Continent::CheckForNewOwner() {
-    const std::array<int, 5> counts = GetOwnedRegionsNumberArray();
-    int best = -1;
-    int leader = -1;
-    for (int p = 0; p < 5; ++p) {
-        if (counts[p] > best) {
-            best = counts[p];
-            leader = p;
-        } else if (counts[p] == best) {
-            leader = -1;
-        }
-    }
     const int previous = continentOwnerId;
-    continentOwnerId = leader;
+    continentOwnerId = SoleLeader(GetOwnedRegionsNumberArray());
     if (continentOwnerId != previous) OnContinentOwnerHasChanged.Raise(this, continentOwnerId, previous);
 }
 

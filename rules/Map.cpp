@@ -7,6 +7,7 @@
 #include "rules/MapClickFilter.h"
 #include "rules/MapTemplate.h"
 #include "rules/Region.h"
+#include "rules/SoleLeader.h"
 
 Map::Map(std::string name) : name(std::move(name)) {}
 
@@ -97,18 +98,7 @@ int Map::GetContinentsNumberControlledByPlayer(int playerId) const {
 }
 
 int Map::GetWinningPlayerOnMap() const {
-    const std::array<int, 5> counts = GetOwnedRegionsNumberArray();
-    int best = -1;
-    int leader = -1;
-    for (int p = 0; p < 5; ++p) {
-        if (counts[p] > best) {
-            best = counts[p];
-            leader = p;
-        } else if (counts[p] == best) {
-            leader = -1;
-        }
-    }
-    return leader;
+    return SoleLeader(GetOwnedRegionsNumberArray());
 }
 
 void Map::OnMouseUpAsButton() {

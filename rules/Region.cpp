@@ -9,6 +9,7 @@
 #include "rules/Map.h"
 #include "rules/MapClickFilter.h"
 #include "rules/MapTemplate.h"
+#include "rules/SoleLeader.h"
 
 namespace {
 
@@ -114,18 +115,9 @@ std::vector<int> Region::GetPlayersWithTroopsInRegion() const {
 }
 
 int Region::getPlayerWithMaxPowerInRegion() const {
-    int best = -1;
-    int leader = -1;
-    for (int p = 0; p < PlayerSlots; ++p) {
-        const int power = PowerOf(p, true);
-        if (power > best) {
-            best = power;
-            leader = p;
-        } else if (power == best) {
-            leader = -1;
-        }
-    }
-    return leader;
+    PlayerCounts powers{};
+    for (int p = 0; p < PlayerSlots; ++p) powers[static_cast<std::size_t>(p)] = PowerOf(p, true);
+    return SoleLeader(powers);
 }
 
 void Region::checkForNewOwner() {
