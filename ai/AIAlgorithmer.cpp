@@ -418,6 +418,9 @@ double AIAlgorithmer::calculateHeuristicOfSelectedCard_FarAnyPlayer_goods(
     AIGoods goods(player->OwnedGoods);
     for (const GoodInfo& token : player->OwnedGoodsFromTokens) goods.Take(token.GoodType, token.Amount);
     if (playerIndex == playerID) goods.Add(goodsInfoFromCard.GoodType, goodsInfoFromCard.Amount);
+    // The first valuation completes the collection itself, so token goods then join the zero entries
+    // where they stand; the order of the entries is the order the expectation terms are summed in.
+    goods.AddMissingBasicGoods();
     const double before = GetHeuristicVictoryPointsForGoodsCollection(goods, goodsInfoFromCard);
     for (std::size_t k = 0; k < regsWithGoods.size() && k < ownedGoods.size(); ++k) {
         if (ownedGoods[k] == playerIndex + 1)

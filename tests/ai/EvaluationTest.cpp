@@ -131,6 +131,27 @@ TEST_F(EvaluationTest, FinishedGamesOfTheSetRaiseTheStrongestOpponent) {
     EXPECT_NEAR(inFirstGame - later.getBoardAndGoodsHeuristic(pattern, none), 0.9 * 5, 1e-9);
 }
 
+TEST_F(EvaluationTest, TokenGoodsJoinTheCompletedCollectionInItsOrder) {
+    // The goods value completes the collection in place, so a token good of a type the player lacks joins
+    // its zero entry (Ruby, Coal, Tree, Iron, Carrot) instead of coming last: the expectation terms are
+    // summed in that order, and the other order differs in the last bit.
+    auto game = MakeGame(2, 6, 8);  // Hard, 2 rounds left: goods on the board weigh 0.775
+    game->goodsTokenGame = true;
+    game->regions[W2].goodToken = GoodType::Iron;
+    game->regions[E1].goodToken = GoodType::Tree;
+    game->goodsLeft.fill(9);
+    game->goodsLeft[static_cast<std::size_t>(GoodType::Iron)] = 3;
+    game->players[0].OwnedGoods = {GoodInfo(GoodType::Ruby, 1), GoodInfo(GoodType::Coal, 1)};
+    AIAlgorithmerRegular ai = MakeAI(game, PlayerType::AIHard);
+    ai.initVariables(nullptr);
+    const std::vector<int> pattern{1, 0, 0};  // the Iron token region counts for the AI
+    bool builders = true;
+    const double value = ai.calculateHeuristicOfSelectedCard_FarAnyPlayer_goods(GoodInfo::GetNoGoodObject(),
+                                                                               pattern, 0, builders);
+    EXPECT_EQ(value, 2.735);  // 2.58 + (2.78 - 2.58) x 0.775, the sums taken in the completed order
+    EXPECT_FALSE(builders);
+}
+
 TEST_F(EvaluationTest, GoodTokensFillThePattern) {
     auto game = MakeGame(2, 4, 8);
     game->goodsTokenGame = true;
