@@ -1,5 +1,6 @@
 #include "ai/SelfPlay.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "ai/AIHelper.h"
@@ -115,7 +116,8 @@ SelfPlay::Outcome SelfPlay::Play(const Settings& settings, const Observer& obser
     outcome.turnOrder = game.playersOrder;
 
     // Every seat takes one turn a round; the guard only stops a game whose rules refuse to end turns.
-    const int maxTurns = 4 * n * (game.RoundsAmount() + 1);
+    int maxTurns = 4 * n * (game.RoundsAmount() + 1);
+    if (settings.turnLimit > 0) maxTurns = std::min(maxTurns, settings.turnLimit);
     while (!game.IsCurrentGameEnded() && outcome.turns < maxTurns) {
         const PlayerInfo* current = game.CurrentPlayer();
         if (current == nullptr) break;

@@ -40,6 +40,7 @@ class SelfPlay {
         bool goods = true;
         bool mountains = false;
         std::uint32_t seed = 1;
+        int turnLimit = 0;  // above 0: stop after that many turns (the game is then not completed)
     };
     struct Outcome {
         bool completed = false;
