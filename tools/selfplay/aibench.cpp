@@ -3,7 +3,8 @@
 // thread and times each request as the match makes it (copy of the game plus the answer): the bids of a
 // frame (all seats together), the start choice and the turns, the turns also by thirds of the game.
 // The counters (candidates, steps, search states, positions scored) do not depend on the machine.
-// Then self-play throughput: complete four-player hard games per second, one game per thread.
+// Then self-play throughput: complete four-player hard games per second, one game per thread. The
+// synthetic board replaces maps 1 and 2 while it is built, so its cells run on the main thread only.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -125,24 +126,28 @@ Cell RunCell(PlayerType level, int players, int map, int games) {
     return cell;
 }
 
+std::string Triple(const Stats& s) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%6.2f %6.2f %6.2f", s.Median(), s.P95(), s.Max());
+    return text;
+}
+
 void PrintHeader() {
-    std::printf(
-        "%-6s %2s %3s %5s %5s | %-17s | %-11s | %-23s | %-17s %-17s %-17s | %-40s\n", "level", "pl", "map",
-        "games", "turns", "bid frame med/max", "start med/max", "turn med / p95 / max", "1st third med/p95",
-        "2nd third med/p95", "3rd third med/p95", "per turn: candidates steps states scored");
+    std::printf("%-6s %2s %3s %5s %5s | %-13s | %-20s | %-20s | %-20s | %-20s | %-20s | %-20s | %s\n", "level",
+                "pl", "map", "games", "turns", "bid med/max", "bid frame med/p95/max", "start med/p95/max",
+                "turn med/p95/max", "1st third", "2nd third", "3rd third",
+                "per turn: candidates steps states scored");
 }
 
 void PrintCell(const Cell& c) {
     const double t = std::max(1, c.turns);
-    std::printf(
-        "%-6s %2d %3d %5d %5d | %7.2f %8.2f | %5.2f %5.2f | %6.2f %7.2f %8.2f | %7.2f %8.2f %7.2f %8.2f "
-        "%7.2f %8.2f | %8.1f %6.1f %9.1f %10.1f%s\n",
-        LevelName(c.level), c.players, c.map, c.games, c.turns, c.bidFrame.Median(), c.bidFrame.Max(),
-        c.start.Median(), c.start.Max(), c.turn.Median(), c.turn.P95(), c.turn.Max(), c.thirds[0].Median(),
-        c.thirds[0].P95(), c.thirds[1].Median(), c.thirds[1].P95(), c.thirds[2].Median(), c.thirds[2].P95(),
-        static_cast<double>(c.turnWork.candidates) / t, static_cast<double>(c.turnWork.evaluationSteps) / t,
-        static_cast<double>(c.turnWork.searchStates) / t, static_cast<double>(c.turnWork.positionsScored) / t,
-        c.failed > 0 ? "  GAME FAILED" : "");
+    std::printf("%-6s %2d %3d %5d %5d | %6.2f %6.2f | %s | %s | %s | %s | %s | %s | %8.1f %6.1f %9.1f %10.1f%s\n",
+                LevelName(c.level), c.players, c.map, c.games, c.turns, c.bid.Median(), c.bid.Max(),
+                Triple(c.bidFrame).c_str(), Triple(c.start).c_str(), Triple(c.turn).c_str(),
+                Triple(c.thirds[0]).c_str(), Triple(c.thirds[1]).c_str(), Triple(c.thirds[2]).c_str(),
+                static_cast<double>(c.turnWork.candidates) / t, static_cast<double>(c.turnWork.evaluationSteps) / t,
+                static_cast<double>(c.turnWork.searchStates) / t,
+                static_cast<double>(c.turnWork.positionsScored) / t, c.failed > 0 ? "  GAME FAILED" : "");
     std::fflush(stdout);
 }
 
