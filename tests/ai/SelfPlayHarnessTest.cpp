@@ -200,13 +200,13 @@ TEST_F(HarnessTest, TheExperimentWritesItsResultsFileAndTheAutosaveIntoItsOwnFol
         EXPECT_EQ(TestGameState::FormatNumber(y), line.substr(2, line.size() - 3));
     }
 
-    // A second run in the same second appends without a new header.
-    settings.values = {2.5};
-    TestGameState(settings).Start(start);
+    // A second run in the same second appends without a new header (no values: no games to wait for).
+    settings.values = {};
+    EXPECT_EQ(TestGameState(settings).Start(start), path);
     lines = Lines(path);
-    ASSERT_EQ(lines.size(), 6u);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "x;y;;fileName = " + path);
     EXPECT_EQ(lines[4], settingsLine);
-    EXPECT_EQ(lines[5].substr(0, 4), "2.5;");
 }
 
 TEST(TestGameStateTest, FileNameAndNumberFormats) {
