@@ -56,7 +56,8 @@ double AIPlayground::playNGames(const std::vector<int>& seeds) {
         const double p0 = pointsArray[0];
         double s = 0;
         for (int i = 1; i < n && i < MaxPlayers; ++i) s += pointsArray[static_cast<std::size_t>(i)];
-        // Opponents without a point make the score infinite (or undefined when nobody scored), as division says.
+        // Opponents without a point make the score infinite (or undefined when nobody scored), as division
+        // says.
         sum += (n - 1) * 100.0 * p0 / s;
         pointsArray.fill(0);
     }
@@ -105,8 +106,8 @@ void AIPlayground::play(const std::vector<int>& seatList) {
             refuse(s, "no label " + std::to_string(k));
             return;
         }
-        players.push_back(std::make_unique<PlayerInfo>(names[static_cast<std::size_t>(k)], PlayerColor::Blue, s,
-                                                       GameState::GetStartMoneyForPlayersNumber(n),
+        players.push_back(std::make_unique<PlayerInfo>(names[static_cast<std::size_t>(k)], PlayerColor::Blue,
+                                                       s, GameState::GetStartMoneyForPlayersNumber(n),
                                                        k == 0 ? PlayerType::AITest : PlayerType::AIHard));
     }
     gameState.reset();
@@ -154,7 +155,8 @@ void AIPlayground::play(const std::vector<int>& seatList) {
         }
         AIHelper::ResolveRegions(*turn, *lastUsedBoard);
         if (!game.SelectCard(id, turn->SelectedActionCardId)) refuse(id, "card");
-        if (game.IsActionsSetSelectionOperationExpected() && !game.SelectActionsSet(id, turn->SelectedActionSetId))
+        if (game.IsActionsSetSelectionOperationExpected() &&
+            !game.SelectActionsSet(id, turn->SelectedActionSetId))
             refuse(id, "action set");
         for (const auto& move : turn->DoneMoves) {
             if (!move || !move->ActionInfo || move->ActionInfo->ActionType == ActionType::NoAction) break;

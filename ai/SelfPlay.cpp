@@ -61,8 +61,9 @@ SelfPlay::Outcome SelfPlay::Play(const Settings& settings, const Observer& obser
     Outcome outcome;
     outcome.choiceHash = HashStart;
     engine::Random::Seed(settings.seed);
-    std::shared_ptr<Board> board =
-        settings.makeBoard ? settings.makeBoard() : std::shared_ptr<Board>(Board::CreateBoard(settings.mapNumbers));
+    std::shared_ptr<Board> board = settings.makeBoard
+                                       ? settings.makeBoard()
+                                       : std::shared_ptr<Board>(Board::CreateBoard(settings.mapNumbers));
     const int n = static_cast<int>(settings.seats.size());
     if (!board || n < 2) {
         outcome.refusals.push_back(!board ? "no board" : "fewer than two seats");
@@ -70,9 +71,9 @@ SelfPlay::Outcome SelfPlay::Play(const Settings& settings, const Observer& obser
     }
     GameState::PlayersList players;
     for (int id = 0; id < n; ++id)
-        players.push_back(std::make_unique<PlayerInfo>("P" + std::to_string(id), PlayerInfo::GetPlayerColorFromIndex(id),
-                                                       id, GameState::GetStartMoneyForPlayersNumber(n),
-                                                       settings.seats[static_cast<std::size_t>(id)]));
+        players.push_back(std::make_unique<PlayerInfo>(
+            "P" + std::to_string(id), PlayerInfo::GetPlayerColorFromIndex(id), id,
+            GameState::GetStartMoneyForPlayersNumber(n), settings.seats[static_cast<std::size_t>(id)]));
     GameState game(std::move(players), board, settings.goods, 1, settings.mountains, false);
     HeadlessMatch match;  // its turn playback; every request is computed here
 
@@ -101,7 +102,8 @@ SelfPlay::Outcome SelfPlay::Play(const Settings& settings, const Observer& obser
             return d.value;
         });
         outcome.choiceHash = HashValue(outcome.choiceHash, bid);
-        if (!game.Bid(id, bid)) outcome.refusals.push_back(std::to_string(id) + ": bid " + std::to_string(bid));
+        if (!game.Bid(id, bid))
+            outcome.refusals.push_back(std::to_string(id) + ": bid " + std::to_string(bid));
     }
     outcome.bidWinner = game.EndBid(-1);
     const int choice = ask(DecisionKind::StartPlayer, outcome.bidWinner, [](AIAlgorithmer* ai, Decision& d) {
@@ -110,7 +112,8 @@ SelfPlay::Outcome SelfPlay::Play(const Settings& settings, const Observer& obser
     });
     outcome.choiceHash = HashValue(outcome.choiceHash, choice);
     if (!game.SelectPlayerToStartGameAfterBid(outcome.bidWinner, choice)) {
-        outcome.refusals.push_back(std::to_string(outcome.bidWinner) + ": start player " + std::to_string(choice));
+        outcome.refusals.push_back(std::to_string(outcome.bidWinner) + ": start player " +
+                                   std::to_string(choice));
         return outcome;
     }
     outcome.turnOrder = game.playersOrder;

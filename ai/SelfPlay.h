@@ -26,8 +26,8 @@ class SelfPlay {
         int playerId = 0;
         int roundNumber = 0;
         int roundsAmount = 0;
-        int value = 0;         // the bid, the chosen start player, or the card slot of a turn
-        double seconds = 0;    // copy of the game and the computer player's answer
+        int value = 0;       // the bid, the chosen start player, or the card slot of a turn
+        double seconds = 0;  // copy of the game and the computer player's answer
         AIAlgorithmer::SearchCounters counters;
         const ComplexPlayerTurnInfo* turn = nullptr;  // turns only
     };

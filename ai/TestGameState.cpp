@@ -42,10 +42,10 @@ std::string TestGameState::FormatNumber(double value) {
 }
 
 std::string TestGameState::SettingsLine(const AIPlayground& playground) {
-    return "numberOfPlayers - " + std::to_string(playground.numberOfPlayers) +
-           ";addGoods - " + (playground.addGoods ? "true" : "false") +
-           ";mountains - " + (playground.mountainsBuildersSettlersGame ? "true" : "false") +
-           ";mapNumbers - " + (playground.mapNumbers.empty() ? "" : std::to_string(playground.mapNumbers.front()));
+    return "numberOfPlayers - " + std::to_string(playground.numberOfPlayers) + ";addGoods - " +
+           (playground.addGoods ? "true" : "false") + ";mountains - " +
+           (playground.mountainsBuildersSettlersGame ? "true" : "false") + ";mapNumbers - " +
+           (playground.mapNumbers.empty() ? "" : std::to_string(playground.mapNumbers.front()));
 }
 
 std::string TestGameState::ValueLine(double x, double y) {
@@ -74,13 +74,15 @@ std::string TestGameState::Start(std::time_t startTime) {
 
     if (!AppendLine(path, SettingsLine(playground))) return {};
     for (std::size_t j = 0; j < settings_.values.size(); ++j) {
-        const auto first = seeds.begin() + static_cast<std::ptrdiff_t>(j * static_cast<std::size_t>(perValue));
+        const auto first =
+            seeds.begin() + static_cast<std::ptrdiff_t>(j * static_cast<std::size_t>(perValue));
         const std::vector<int> series(first, first + perValue);
         const double x = settings_.values[j];
         const double y = playground.initGame({x}, series);
         if (!AppendLine(path, ValueLine(x, y))) return {};
         if (progress) progress(ValueLine(x, y));
     }
-    for (const std::string& refusal : playground.refusals) engine::Log::Warning("TestGameState: refused " + refusal);
+    for (const std::string& refusal : playground.refusals)
+        engine::Log::Warning("TestGameState: refused " + refusal);
     return path;
 }

@@ -82,9 +82,8 @@ class HarnessTest : public ::testing::Test {
   protected:
     void SetUp() override {
         GameState::ResetInstanceForTests();
-        dir = fs::temp_directory_path() /
-              ("selfplay-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("selfplay-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         platform::FileStore::SetDataFolder(dir.string());
     }
@@ -107,7 +106,8 @@ class HarnessTest : public ::testing::Test {
                     std::to_string(card->GoodInfo.Amount);
             for (const auto* set : {&card->ActionsInfo, &card->AlternativeActionsInfo})
                 for (const auto& a : *set)
-                    text += " " + std::to_string(static_cast<int>(a->ActionType)) + ":" + std::to_string(a->Amount);
+                    text += " " + std::to_string(static_cast<int>(a->ActionType)) + ":" +
+                            std::to_string(a->Amount);
             text += "|";
         }
         return text;
@@ -140,8 +140,9 @@ TEST_F(HarnessTest, EverySeatListIsPlayedAndTheScoreIsTheTestedPlayersShareOfAnO
     };
     const double score = playground.initGame({1.5}, {17});
     EXPECT_TRUE(playground.refusals.empty()) << playground.refusals.front();
-    const std::vector<std::vector<std::string>> expectedNames{
-        {"PlayerA", "PlayerB", "PlayerC"}, {"PlayerB", "PlayerA", "PlayerC"}, {"PlayerB", "PlayerC", "PlayerA"}};
+    const std::vector<std::vector<std::string>> expectedNames{{"PlayerA", "PlayerB", "PlayerC"},
+                                                              {"PlayerB", "PlayerA", "PlayerC"},
+                                                              {"PlayerB", "PlayerC", "PlayerA"}};
     EXPECT_EQ(seatNames, expectedNames);
     const PlayerType T = PlayerType::AITest, H = PlayerType::AIHard;
     EXPECT_EQ(seatTypes, (std::vector<std::vector<PlayerType>>{{T, H, H}, {H, T, H}, {H, H, T}}));

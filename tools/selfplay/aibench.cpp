@@ -133,21 +133,22 @@ std::string Triple(const Stats& s) {
 }
 
 void PrintHeader() {
-    std::printf("%-6s %2s %3s %5s %5s | %-13s | %-20s | %-20s | %-20s | %-20s | %-20s | %-20s | %s\n", "level",
-                "pl", "map", "games", "turns", "bid med/max", "bid frame med/p95/max", "start med/p95/max",
-                "turn med/p95/max", "1st third", "2nd third", "3rd third",
+    std::printf("%-6s %2s %3s %5s %5s | %-13s | %-20s | %-20s | %-20s | %-20s | %-20s | %-20s | %s\n",
+                "level", "pl", "map", "games", "turns", "bid med/max", "bid frame med/p95/max",
+                "start med/p95/max", "turn med/p95/max", "1st third", "2nd third", "3rd third",
                 "per turn: candidates steps states scored");
 }
 
 void PrintCell(const Cell& c) {
     const double t = std::max(1, c.turns);
-    std::printf("%-6s %2d %3d %5d %5d | %6.2f %6.2f | %s | %s | %s | %s | %s | %s | %8.1f %6.1f %9.1f %10.1f%s\n",
-                LevelName(c.level), c.players, c.map, c.games, c.turns, c.bid.Median(), c.bid.Max(),
-                Triple(c.bidFrame).c_str(), Triple(c.start).c_str(), Triple(c.turn).c_str(),
-                Triple(c.thirds[0]).c_str(), Triple(c.thirds[1]).c_str(), Triple(c.thirds[2]).c_str(),
-                static_cast<double>(c.turnWork.candidates) / t, static_cast<double>(c.turnWork.evaluationSteps) / t,
-                static_cast<double>(c.turnWork.searchStates) / t,
-                static_cast<double>(c.turnWork.positionsScored) / t, c.failed > 0 ? "  GAME FAILED" : "");
+    std::printf(
+        "%-6s %2d %3d %5d %5d | %6.2f %6.2f | %s | %s | %s | %s | %s | %s | %8.1f %6.1f %9.1f %10.1f%s\n",
+        LevelName(c.level), c.players, c.map, c.games, c.turns, c.bid.Median(), c.bid.Max(),
+        Triple(c.bidFrame).c_str(), Triple(c.start).c_str(), Triple(c.turn).c_str(),
+        Triple(c.thirds[0]).c_str(), Triple(c.thirds[1]).c_str(), Triple(c.thirds[2]).c_str(),
+        static_cast<double>(c.turnWork.candidates) / t, static_cast<double>(c.turnWork.evaluationSteps) / t,
+        static_cast<double>(c.turnWork.searchStates) / t, static_cast<double>(c.turnWork.positionsScored) / t,
+        c.failed > 0 ? "  GAME FAILED" : "");
     std::fflush(stdout);
 }
 
@@ -162,8 +163,8 @@ double Throughput(int threads, int games, int* failed) {
             engine::Random::ThreadScope own(static_cast<std::uint32_t>(t + 1));
             for (int g = next++; g < games; g = next++) {
                 const int map = 1 + g % 7;
-                const SelfPlay::Outcome o =
-                    SelfPlay::Play(SettingsFor(PlayerType::AIHard, 4, map, 5000u + static_cast<std::uint32_t>(g)));
+                const SelfPlay::Outcome o = SelfPlay::Play(
+                    SettingsFor(PlayerType::AIHard, 4, map, 5000u + static_cast<std::uint32_t>(g)));
                 if (!o.completed || !o.refusals.empty()) ++bad;
             }
         });
@@ -209,20 +210,26 @@ int main(int argc, char** argv) {
             std::string v = value() + ",";
             for (std::size_t p = 0, q; (q = v.find(',', p)) != std::string::npos; p = q + 1) {
                 const std::string name = v.substr(p, q - p);
-                if (name == "easy") levels.push_back(PlayerType::AIEasy);
-                else if (name == "medium") levels.push_back(PlayerType::AIMedium);
-                else if (name == "hard") levels.push_back(PlayerType::AIHard);
-                else bad(name);
+                if (name == "easy")
+                    levels.push_back(PlayerType::AIEasy);
+                else if (name == "medium")
+                    levels.push_back(PlayerType::AIMedium);
+                else if (name == "hard")
+                    levels.push_back(PlayerType::AIHard);
+                else
+                    bad(name);
             }
         } else if (arg == "--players") {
             const std::string v = value();
             const auto list = toolargs::ParseList<int>(v);
-            if (!list || std::any_of(list->begin(), list->end(), [](int n) { return n < 2 || n > 5; })) bad(v);
+            if (!list || std::any_of(list->begin(), list->end(), [](int n) { return n < 2 || n > 5; }))
+                bad(v);
             playerCounts = *list;
         } else if (arg == "--maps") {
             const std::string v = value();
             const auto list = toolargs::ParseList<int>(v);
-            if (!list || std::any_of(list->begin(), list->end(), [](int m) { return m < 0 || m > 7; })) bad(v);
+            if (!list || std::any_of(list->begin(), list->end(), [](int m) { return m < 0 || m > 7; }))
+                bad(v);
             maps = *list;
         } else if (arg == "--threads") {
             const std::string v = value();
@@ -285,9 +292,10 @@ int main(int argc, char** argv) {
         failedGames += failed;
         const double all = Throughput(threads, throughputGames, &failed);
         failedGames += failed;
-        std::printf("self-play, four-player hard games: %.1f games/s on 1 thread, %.1f games/s on %d threads "
-                    "(target 20)\n",
-                    one, all, threads);
+        std::printf(
+            "self-play, four-player hard games: %.1f games/s on 1 thread, %.1f games/s on %d threads "
+            "(target 20)\n",
+            one, all, threads);
     }
     if (failedGames > 0) std::printf("%d game(s) did not finish cleanly\n", failedGames);
     return smoke && failedGames > 0 ? 1 : 0;

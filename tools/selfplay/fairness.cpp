@@ -94,12 +94,14 @@ int main(int argc, char** argv) {
         } else if (arg == "--maps") {
             const std::string v = value();
             const auto list = toolargs::ParseList<int>(v);
-            if (!list || std::any_of(list->begin(), list->end(), [](int m) { return m < 1 || m > 7; })) bad(v);
+            if (!list || std::any_of(list->begin(), list->end(), [](int m) { return m < 1 || m > 7; }))
+                bad(v);
             maps = *list;
         } else if (arg == "--players") {
             const std::string v = value();
             const auto list = toolargs::ParseList<int>(v);
-            if (!list || std::any_of(list->begin(), list->end(), [](int n) { return n < 2 || n > 5; })) bad(v);
+            if (!list || std::any_of(list->begin(), list->end(), [](int n) { return n < 2 || n > 5; }))
+                bad(v);
             playerCounts = *list;
         } else if (arg == "--threads") {
             const std::string v = value();
@@ -151,8 +153,9 @@ int main(int argc, char** argv) {
     }
     for (std::thread& th : pool) th.join();
 
-    std::printf("all-hard games, good tokens %s, mountains %s; wins in %% of the cell's games (ties shared)\n",
-                goods ? "on" : "off", mountains ? "on" : "off");
+    std::printf(
+        "all-hard games, good tokens %s, mountains %s; wins in %% of the cell's games (ties shared)\n",
+        goods ? "on" : "off", mountains ? "on" : "off");
     std::printf("%3s %2s %5s | %-34s | %-34s | %6s | %6s\n", "map", "pl", "games", "wins by seat 1..n",
                 "wins by turn position 1..n (1 = start)", "bidwin", "margin");
     std::vector<std::string> flags;
@@ -164,9 +167,11 @@ int main(int argc, char** argv) {
             std::string seats, order;
             char cell[16];
             for (int i = 0; i < n; ++i) {
-                std::snprintf(cell, sizeof cell, "%6.1f", 100.0 * t.seatWins[static_cast<std::size_t>(i)] / g);
+                std::snprintf(cell, sizeof cell, "%6.1f",
+                              100.0 * t.seatWins[static_cast<std::size_t>(i)] / g);
                 seats += cell;
-                std::snprintf(cell, sizeof cell, "%6.1f", 100.0 * t.orderWins[static_cast<std::size_t>(i)] / g);
+                std::snprintf(cell, sizeof cell, "%6.1f",
+                              100.0 * t.orderWins[static_cast<std::size_t>(i)] / g);
                 order += cell;
             }
             std::printf("%3d %2d %5d | %-34s | %-34s | %6.1f | %6.2f%s\n", maps[m], n, t.games, seats.c_str(),
@@ -184,8 +189,8 @@ int main(int argc, char** argv) {
                 }
                 if (o > 1.5 * fair) {
                     std::snprintf(line, sizeof line,
-                                  "map %d, %d players: turn position %d wins %.1f%% (fair %.1f%%)%s", maps[m], n,
-                                  i + 1, o, fair, i == 0 ? " - the start player" : "");
+                                  "map %d, %d players: turn position %d wins %.1f%% (fair %.1f%%)%s", maps[m],
+                                  n, i + 1, o, fair, i == 0 ? " - the start player" : "");
                     flags.push_back(line);
                 }
             }
