@@ -541,6 +541,7 @@ const std::vector<double>& AIAlgorithmer::getAllBoardHeuristic(std::vector<int>&
 
 double AIAlgorithmer::getBoardAndGoodsHeuristic(std::vector<int>& goodsPlayersControl,
                                                 const GoodInfo& goodInfo) {
+    ++counters.positionsScored;
     const std::vector<double>& board = getAllBoardHeuristic(goodsPlayersControl);
     const std::array<double, 5>& goods = GetAllGoodsHeuristic(goodsPlayersControl, goodInfo);
     const int players = static_cast<int>(board.size());

@@ -114,6 +114,24 @@ class AIAlgorithmer {
                                                       const std::vector<int>& ownedGoods) const;
     static int settlersIndexPrev(const AICandidate& move, int playerID);
 
+    // Work done for one request, the same on every machine: the benchmark prints it and tests pin it, so a
+    // change that makes the search do more work shows without timing. Counting changes no choice.
+    struct SearchCounters {
+        long long candidates = 0;       // candidate turns evaluated (each evaluation of a card's actions)
+        long long evaluationSteps = 0;  // one-action steps prepared and searched
+        long long searchStates = 0;     // new states of the move, recruit and destroy searches, city places
+        long long positionsScored = 0;  // position evaluations
+        SearchCounters& operator+=(const SearchCounters& o) {
+            candidates += o.candidates;
+            evaluationSteps += o.evaluationSteps;
+            searchStates += o.searchStates;
+            positionsScored += o.positionsScored;
+            return *this;
+        }
+        bool operator==(const SearchCounters&) const = default;
+    };
+    SearchCounters counters;
+
     // Read access for tests and the benchmark.
     const AIStateSnapshot& Game() const { return *gameState; }
     int PlayerID() const { return playerID; }

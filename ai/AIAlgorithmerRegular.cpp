@@ -166,6 +166,7 @@ void AIAlgorithmerRegular::calculateHowDeep(const AIPlannedAction& actionInfo) {
 }
 
 void AIAlgorithmerRegular::analysePosition(const AIPlannedAction& actionInfo, const AICandidate& move) {
+    ++counters.evaluationSteps;
     initVariables(&move);
     goodsYouControl.assign(regsWithGoods.size() + 1, 0);
     goodsTmp.assign(regsWithGoods.size() + 1, 0);
@@ -301,6 +302,7 @@ bool AIAlgorithmerRegular::addBoardToDictionary_forMoveTreeAlg(const Factory::Pa
             (static_cast<std::uint32_t>(coinRegions[static_cast<std::size_t>(i)]) << 8) | 0x80u;
     std::sort(key.begin(), key.begin() + k);
     if (!hashedMoves.Insert(key)) return false;
+    ++counters.searchStates;
 
     (void)goodInfo;
     double v = scorePosition();
@@ -325,6 +327,7 @@ void AIAlgorithmerRegular::generateBestPlaceForCity(const GoodInfo& goodInfo) {
         const std::size_t i = static_cast<std::size_t>(r);
         if (OwnedTroopsCopy[i][me] <= 0) continue;
         OwnedCitiesCopy[i][me] += 1;
+        ++counters.searchStates;
         const double v = scorePosition();
         OwnedCitiesCopy[i][me] -= 1;
         const std::int16_t item = static_cast<std::int16_t>(r);
@@ -387,6 +390,7 @@ void AIAlgorithmerRegular::recruitRecursion(int depth, std::vector<std::int16_t>
         for (std::size_t k = 0; k < regions.size(); ++k) key[k] = static_cast<std::uint32_t>(regions[k]);
         std::sort(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(regions.size()));
         if (visitedRecruits.Insert(key)) {
+            ++counters.searchStates;
             const double v = scorePosition();
             const int len = static_cast<int>(regions.size());
             saveResult(v, lastPatternIndex, typeIndex(ActionType::PlaceNewArmies), len, regions.data(),
@@ -424,6 +428,7 @@ void AIAlgorithmerRegular::destroyRecursion(int depth, std::vector<std::int16_t>
                 key[k] = (static_cast<std::uint32_t>(regions[k]) << 4) | static_cast<std::uint32_t>(ids[k]);
             std::sort(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(regions.size()));
             if (visitedDestroys.Insert(key)) {
+                ++counters.searchStates;
                 const double v = scorePosition();
                 const int len = static_cast<int>(regions.size());
                 saveResult(v, lastPatternIndex, typeIndex(ActionType::DestroyArmies), len, regions.data(),
@@ -592,6 +597,7 @@ void AIAlgorithmerRegular::generateSelectedMove(AICandidate& move, int level) {
 
 double AIAlgorithmerRegular::calculateHeuristicOfSelectedCard_full(AICandidate& move, bool withMoney,
                                                                    int level) {
+    ++counters.candidates;
     const int count = static_cast<int>(move.ActionInfo.size());
     for (int i = std::max(level, 0); i < count; ++i) {
         const AIPlannedAction& a = move.ActionInfo[static_cast<std::size_t>(i)];

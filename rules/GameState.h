@@ -29,7 +29,8 @@ class Region;
 // it: set-up, bid, choice of the first player, card and action-set choice, moves, end of turn and of game,
 // results and surrender. Owns its players, deck, card lists, per-turn lists and journal; refers to the
 // board it is played on (shared with the match scene) and follows the owner changes of its regions and
-// continents. Exactly one instance is current for the process. Copies for the computer players are made
+// continents. Exactly one instance is current per thread (the game uses only its main thread; parallel
+// self-play runs one game per thread). Copies for the computer players are made
 // with the copy constructor over a board of their own (usually the logic copy of this game's board).
 class GameState {
     // The saved form restores the private state of a game read from a record.
@@ -344,5 +345,5 @@ class GameState {
     std::int64_t startTimeInMiliseconds_ = 0;
     std::int64_t lastMoveTimeInMiliseconds_ = 0;
 
-    static inline GameState* instance_ = nullptr;
+    static inline thread_local GameState* instance_ = nullptr;
 };

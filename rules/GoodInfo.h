@@ -65,6 +65,7 @@ public:
     static void AddMissingGoodsToBeZer0Amount(GoodsCollection& goods, bool removeOthers);
 
 private:
-    // Points of tiers 0..4; set again for every new board, on the main thread.
-    static inline std::array<int, 5> pointsOnTiers{0, 1, 2, 3, 6};
+    // Points of tiers 0..4; set again for every new board, on the thread of its game (the game's main
+    // thread; parallel self-play plays one game per thread).
+    static inline thread_local std::array<int, 5> pointsOnTiers{0, 1, 2, 3, 6};
 };

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// Command-line helpers shared by the self-play programs.
+namespace toolargs {
+
+// "1,3,5" or "2..5" (or a mix: "1,4..6"); none when a part is not a number.
+template <class T>
+std::optional<std::vector<T>> ParseList(const std::string& text) {
+    std::vector<T> out;
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, ',')) {
+        if (part.empty()) return std::nullopt;
+        const std::size_t dots = part.find("..");
+        char* end = nullptr;
+        if (dots != std::string::npos) {
+            const long a = std::strtol(part.c_str(), &end, 10);
+            if (end != part.c_str() + dots) return std::nullopt;
+            const long b = std::strtol(part.c_str() + dots + 2, &end, 10);
+            if (*end != '\0' || b < a || b - a > 10000) return std::nullopt;
+            for (long v = a; v <= b; ++v) out.push_back(static_cast<T>(v));
+            continue;
+        }
+        const double v = std::strtod(part.c_str(), &end);
+        if (*end != '\0') return std::nullopt;
+        out.push_back(static_cast<T>(v));
+    }
+    if (out.empty()) return std::nullopt;
+    return out;
+}
+
+inline std::optional<long> ParseInt(const std::string& text) {
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0') return std::nullopt;
+    return v;
+}
+
+}  // namespace toolargs

@@ -1,0 +1,302 @@
+// aibench: how fast the computer players answer and how much work they do. For each level, player count
+// and map (0 is the tests' synthetic board) it plays seeded games with every seat of that level on one
+// thread and times each request as the match makes it (copy of the game plus the answer): the bids of a
+// frame (all seats together), the start choice and the turns, the turns also by thirds of the game.
+// The counters (candidates, steps, search states, positions scored) do not depend on the machine.
+// Then self-play throughput: complete four-player hard games per second, one game per thread. The
+// synthetic board replaces maps 1 and 2 while it is built, so its cells run on the main thread only.
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ai/SelfPlay.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "rules/Board.h"
+#include "support/SyntheticMaps.h"
+#include "tools/selfplay/Args.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: aibench [options]\n"
+    "  --full                 the full table: 20 games a cell (default 3)\n"
+    "  --games N              games a cell\n"
+    "  --levels L[,L...]      easy, medium, hard (default all three)\n"
+    "  --players N[,N...]     player counts (default 2..5)\n"
+    "  --maps N[,N...]        maps 1..7, 0 the synthetic board (default 1..7,0)\n"
+    "  --threads N            threads of the throughput run (default: the machine's cores)\n"
+    "  --throughput-games N   games of the throughput run (default 8 a thread; 0 skips it)\n"
+    "  --smoke                one small cell, no throughput; exit 1 when a game does not finish cleanly\n";
+
+struct Stats {
+    std::vector<double> ms;
+    void Add(double seconds) { ms.push_back(seconds * 1000.0); }
+    double Quantile(double q) const {
+        if (ms.empty()) return 0;
+        std::vector<double> s = ms;
+        std::sort(s.begin(), s.end());
+        // Nearest rank: the smallest value with at least q of the values at or below it.
+        std::size_t rank = static_cast<std::size_t>(q * static_cast<double>(s.size()) + 0.999999);
+        rank = std::clamp<std::size_t>(rank, 1, s.size());
+        return s[rank - 1];
+    }
+    double Median() const { return Quantile(0.5); }
+    double P95() const { return Quantile(0.95); }
+    double Max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+};
+
+struct Cell {
+    PlayerType level = PlayerType::AIHard;
+    int players = 0;
+    int map = 0;
+    int games = 0;
+    int turns = 0;
+    int failed = 0;
+    Stats bid, bidFrame, start, turn;
+    std::array<Stats, 3> thirds;
+    AIAlgorithmer::SearchCounters turnWork, bidWork;
+};
+
+const char* LevelName(PlayerType t) {
+    switch (t) {
+        case PlayerType::AIEasy:
+            return "easy";
+        case PlayerType::AIMedium:
+            return "medium";
+        case PlayerType::AIHard:
+            return "hard";
+        default:
+            return "?";
+    }
+}
+
+SelfPlay::Settings SettingsFor(PlayerType level, int players, int map, std::uint32_t seed) {
+    SelfPlay::Settings s;
+    s.seats.assign(static_cast<std::size_t>(players), level);
+    s.seed = seed;
+    if (map == 0)
+        s.makeBoard = [] { return std::shared_ptr<Board>(SyntheticMaps::CreateBoard({1, 2})); };
+    else
+        s.mapNumbers = {map};
+    return s;
+}
+
+Cell RunCell(PlayerType level, int players, int map, int games) {
+    Cell cell;
+    cell.level = level;
+    cell.players = players;
+    cell.map = map;
+    for (int g = 0; g < games; ++g) {
+        double frame = 0;
+        const auto observer = [&](const SelfPlay::Decision& d, const GameState&) {
+            switch (d.kind) {
+                case SelfPlay::DecisionKind::Bid:
+                    cell.bid.Add(d.seconds);
+                    frame += d.seconds;
+                    cell.bidWork += d.counters;
+                    break;
+                case SelfPlay::DecisionKind::StartPlayer:
+                    cell.start.Add(d.seconds);
+                    cell.bidWork += d.counters;
+                    break;
+                case SelfPlay::DecisionKind::Turn: {
+                    cell.turn.Add(d.seconds);
+                    const int rounds = std::max(1, d.roundsAmount);
+                    const int third = std::clamp((d.roundNumber - 1) * 3 / rounds, 0, 2);
+                    cell.thirds[static_cast<std::size_t>(third)].Add(d.seconds);
+                    cell.turnWork += d.counters;
+                    ++cell.turns;
+                    break;
+                }
+            }
+        };
+        const SelfPlay::Outcome outcome =
+            SelfPlay::Play(SettingsFor(level, players, map, 1000u + static_cast<std::uint32_t>(g)), observer);
+        cell.bidFrame.Add(frame);
+        ++cell.games;
+        if (!outcome.completed || !outcome.refusals.empty()) ++cell.failed;
+    }
+    return cell;
+}
+
+std::string Triple(const Stats& s) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%6.2f %6.2f %6.2f", s.Median(), s.P95(), s.Max());
+    return text;
+}
+
+void PrintHeader() {
+    std::printf("%-6s %2s %3s %5s %5s | %-13s | %-20s | %-20s | %-20s | %-20s | %-20s | %-20s | %s\n",
+                "level", "pl", "map", "games", "turns", "bid med/max", "bid frame med/p95/max",
+                "start med/p95/max", "turn med/p95/max", "1st third", "2nd third", "3rd third",
+                "per turn: candidates steps states scored");
+}
+
+void PrintCell(const Cell& c) {
+    const double t = std::max(1, c.turns);
+    std::printf(
+        "%-6s %2d %3d %5d %5d | %6.2f %6.2f | %s | %s | %s | %s | %s | %s | %8.1f %6.1f %9.1f %10.1f%s\n",
+        LevelName(c.level), c.players, c.map, c.games, c.turns, c.bid.Median(), c.bid.Max(),
+        Triple(c.bidFrame).c_str(), Triple(c.start).c_str(), Triple(c.turn).c_str(),
+        Triple(c.thirds[0]).c_str(), Triple(c.thirds[1]).c_str(), Triple(c.thirds[2]).c_str(),
+        static_cast<double>(c.turnWork.candidates) / t, static_cast<double>(c.turnWork.evaluationSteps) / t,
+        static_cast<double>(c.turnWork.searchStates) / t, static_cast<double>(c.turnWork.positionsScored) / t,
+        c.failed > 0 ? "  GAME FAILED" : "");
+    std::fflush(stdout);
+}
+
+// Complete four-player hard games per second over `threads` threads, one game at a time per thread.
+double Throughput(int threads, int games, int* failed) {
+    std::atomic<int> next{0};
+    std::atomic<int> bad{0};
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) {
+        pool.emplace_back([&, t] {
+            engine::Random::ThreadScope own(static_cast<std::uint32_t>(t + 1));
+            for (int g = next++; g < games; g = next++) {
+                const int map = 1 + g % 7;
+                const SelfPlay::Outcome o = SelfPlay::Play(
+                    SettingsFor(PlayerType::AIHard, 4, map, 5000u + static_cast<std::uint32_t>(g)));
+                if (!o.completed || !o.refusals.empty()) ++bad;
+            }
+        });
+    }
+    for (std::thread& th : pool) th.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    *failed = bad.load();
+    return seconds > 0 ? games / seconds : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int games = 3;
+    std::vector<PlayerType> levels{PlayerType::AIEasy, PlayerType::AIMedium, PlayerType::AIHard};
+    std::vector<int> playerCounts{2, 3, 4, 5};
+    std::vector<int> maps{1, 2, 3, 4, 5, 6, 7, 0};
+    int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    int throughputGames = -1;
+    bool smoke = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s needs a value\n%s", arg.c_str(), kUsage);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        auto bad = [&](const std::string& v) {
+            std::fprintf(stderr, "bad value for %s: %s\n%s", arg.c_str(), v.c_str(), kUsage);
+            std::exit(2);
+        };
+        if (arg == "--full") {
+            games = 20;
+        } else if (arg == "--games") {
+            const std::string v = value();
+            const auto n = toolargs::ParseInt(v);
+            if (!n || *n < 1) bad(v);
+            games = static_cast<int>(*n);
+        } else if (arg == "--levels") {
+            levels.clear();
+            std::string v = value() + ",";
+            for (std::size_t p = 0, q; (q = v.find(',', p)) != std::string::npos; p = q + 1) {
+                const std::string name = v.substr(p, q - p);
+                if (name == "easy")
+                    levels.push_back(PlayerType::AIEasy);
+                else if (name == "medium")
+                    levels.push_back(PlayerType::AIMedium);
+                else if (name == "hard")
+                    levels.push_back(PlayerType::AIHard);
+                else
+                    bad(name);
+            }
+        } else if (arg == "--players") {
+            const std::string v = value();
+            const auto list = toolargs::ParseList<int>(v);
+            if (!list || std::any_of(list->begin(), list->end(), [](int n) { return n < 2 || n > 5; }))
+                bad(v);
+            playerCounts = *list;
+        } else if (arg == "--maps") {
+            const std::string v = value();
+            const auto list = toolargs::ParseList<int>(v);
+            if (!list || std::any_of(list->begin(), list->end(), [](int m) { return m < 0 || m > 7; }))
+                bad(v);
+            maps = *list;
+        } else if (arg == "--threads") {
+            const std::string v = value();
+            const auto n = toolargs::ParseInt(v);
+            if (!n || *n < 1 || *n > 256) bad(v);
+            threads = static_cast<int>(*n);
+        } else if (arg == "--throughput-games") {
+            const std::string v = value();
+            const auto n = toolargs::ParseInt(v);
+            if (!n || *n < 0) bad(v);
+            throughputGames = static_cast<int>(*n);
+        } else if (arg == "--smoke") {
+            smoke = true;
+        } else if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "unknown option %s\n%s", arg.c_str(), kUsage);
+            return 2;
+        }
+    }
+    if (smoke) {
+        levels = {PlayerType::AIHard};
+        playerCounts = {3};
+        maps = {1};
+        games = 1;
+        throughputGames = 0;
+    }
+    if (throughputGames < 0) throughputGames = 8 * threads;
+
+    std::printf("times in ms on one thread; %d seeded game(s) a cell\n", games);
+    PrintHeader();
+    int failedGames = 0;
+    double hardTurnMedianWorst = 0, hardTurnMaxWorst = 0, frameWorst = 0, startWorst = 0;
+    for (PlayerType level : levels) {
+        for (int players : playerCounts) {
+            for (int map : maps) {
+                const Cell cell = RunCell(level, players, map, games);
+                PrintCell(cell);
+                failedGames += cell.failed;
+                frameWorst = std::max(frameWorst, cell.bidFrame.Max());
+                startWorst = std::max(startWorst, cell.start.Max());
+                if (level == PlayerType::AIHard && players == 5 && map != 0) {
+                    hardTurnMedianWorst = std::max(hardTurnMedianWorst, cell.turn.Median());
+                    hardTurnMaxWorst = std::max(hardTurnMaxWorst, cell.turn.Max());
+                }
+            }
+        }
+    }
+    std::printf("\nworst over the cells: bid frame max %.2f ms, start choice max %.2f ms (target 8 ms)\n",
+                frameWorst, startWorst);
+    if (std::find(levels.begin(), levels.end(), PlayerType::AIHard) != levels.end() &&
+        std::find(playerCounts.begin(), playerCounts.end(), 5) != playerCounts.end())
+        std::printf("hard, 5 players, worst map: turn median %.2f ms (target 20), max %.2f ms (target 150)\n",
+                    hardTurnMedianWorst, hardTurnMaxWorst);
+
+    if (throughputGames > 0) {
+        int failed = 0;
+        const double one = Throughput(1, std::max(1, throughputGames / threads), &failed);
+        failedGames += failed;
+        const double all = Throughput(threads, throughputGames, &failed);
+        failedGames += failed;
+        std::printf(
+            "self-play, four-player hard games: %.1f games/s on 1 thread, %.1f games/s on %d threads "
+            "(target 20)\n",
+            one, all, threads);
+    }
+    if (failedGames > 0) std::printf("%d game(s) did not finish cleanly\n", failedGames);
+    return smoke && failedGames > 0 ? 1 : 0;
+}
