@@ -623,7 +623,9 @@ int GameState::EndBid(int preferedWinerIndex) {
         int& bid = bids[id];
         if (bid == NotBidValue) {
             if (players[id]->Surrendered) {
+                // He counts as having bid 0 from now on, but this scan passes him over.
                 bid = 0;
+                continue;
             } else {
                 logErrorBid("Nie wszyscy gracze zalicytowali. Nie można zakończyć licytacji!",
                             static_cast<int>(id), -1);

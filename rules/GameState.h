@@ -238,7 +238,8 @@ class GameState {
     bool UndoActionSetSelection();
     bool UndoCardSelection();
     // The entries undone, oldest first. All or nothing: when some entry cannot be undone, the game is left
-    // as it was, an error line is written and the list is empty; reverted (when given) tells which.
+    // as it was, an error line is written and the list is empty; reverted (when given) tells which. An id
+    // that no entry carries walks the whole journal.
     JournalList RevertGameStateToLastActivityOfPlayer(int playerID, bool* reverted = nullptr);
 
     // ---- State (the names the rules use; read freely, change only through the operations above) ---------

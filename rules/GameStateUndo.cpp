@@ -574,7 +574,6 @@ bool GameState::revertJournalToLastActivityOfPlayer(int playerID, JournalList& u
 
 GameState::JournalList GameState::RevertGameStateToLastActivityOfPlayer(int playerID, bool* reverted) {
     if (reverted != nullptr) *reverted = false;
-    if (!checkPlayerId(playerID)) return {};
 
     // A walk that fails part way would leave a game no rule can go on from, so it is tried on a copy first
     // and only then made on this game. The copy's lines are kept back unless it fails.

@@ -83,6 +83,18 @@ TEST_F(GameStateBidTest, SurrenderedPlayerTakesNoPartInTheDraw) {
     }
 }
 
+// A surrendered player still at "not bid" (a state a record can hold) gets 0 but is passed over by the
+// scan, so the one player still in leads alone and no preferred winner can take the bid from him.
+TEST_F(GameStateBidTest, ASurrenderedPlayerNotYetAtZeroIsPassedOverByTheScan) {
+    auto game = NewGame(2);
+    game->players[0]->Surrendered = true;
+    ASSERT_EQ(game->bids[0], GameState::NotBidValue);
+    ASSERT_TRUE(game->Bid(1, 0));
+    EXPECT_EQ(game->EndBid(0), 1);
+    EXPECT_EQ(game->bids[0], 0);
+    EXPECT_EQ(game->BidWinner()->ID(), 1);
+}
+
 TEST_F(GameStateBidTest, RefusedBidsWriteOneLineAndChangeNothing) {
     auto game = NewGame(3);
     ASSERT_TRUE(game->Bid(0, 2));
@@ -98,6 +110,13 @@ TEST_F(GameStateBidTest, RefusedBidsWriteOneLineAndChangeNothing) {
     ExpectRefused(
         *game, [&] { return game->Bid(3, 1); },
         "Błąd licytacji: Niepoprawny indeks gracza. ID Gracza: 3 Ilość monet: 1");
+    // With several faults the first check named decides.
+    ExpectRefused(
+        *game, [&] { return game->Bid(-1, -5); },
+        "Błąd licytacji: Niepoprawny indeks gracza. ID Gracza: -1 Ilość monet: -5");
+    ExpectRefused(
+        *game, [&] { return game->Bid(0, 99); },
+        "Błąd licytacji: Gracz o podanym ID już licytował. ID Gracza: 0 Ilość monet: 99");
     ExpectRefused(
         *game, [&] { return game->EndBid(-1) != -1; },
         "Błąd licytacji: Nie wszyscy gracze zalicytowali. Nie można zakończyć licytacji! ID Gracza: 1 Ilość "
@@ -139,6 +158,10 @@ TEST_F(GameStateBidTest, FirstPlayerChoiceBuildsTheOrderWithSurrenderedPlayersLa
         ExpectRefused(
             *game, [&] { return game->SelectPlayerToStartGameAfterBid(2, 4); },
             "Błąd fazy wyboru gracza do rozpoczęcia gry: Niepoprawny indeks wybranego gracza. ID Gracza: 4");
+        // A wrong chooser and a wrong choice together: the choice is checked first.
+        ExpectRefused(
+            *game, [&] { return game->SelectPlayerToStartGameAfterBid(1, -1); },
+            "Błąd fazy wyboru gracza do rozpoczęcia gry: Niepoprawny indeks wybranego gracza. ID Gracza: -1");
         ASSERT_TRUE(game->SelectPlayerToStartGameAfterBid(2, 3));
         EXPECT_EQ(game->playersOrder, c.order);
         EXPECT_EQ(game->GamePhase(), GamePhase::Action);

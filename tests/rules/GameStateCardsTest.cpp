@@ -192,6 +192,46 @@ TEST_F(GameStateCardsTest, ShipRefusals) {
         "dodać tylko to kacji normalnego przemieszczania jednostek. ID Gracza: 0 Id Karty: -1");
 }
 
+// The card panel asks before the queue exists, so every line of the ship check can be met directly.
+TEST_F(GameStateCardsTest, ShipCheckLinesInOrder) {
+    Start(false, {1, 2});
+    game->exposedCards[0] = MakeCard({A(ActionType::MoveArmies, 1)}, {A(ActionType::BuildCity, 1)});
+    const std::string tail = " ID Gracza: 0 Id Karty: -1";
+    auto check = [&](int player) { return game->CanPlayerSelectAddShipToRegularMovement(player, true); };
+    ExpectRefused(
+        *game, [&] { return check(1); },
+        "Błąd Wyboru Kart: Teraz jest tura innego gracza. ID Gracza: 1 Id Karty: -1");
+    ExpectRefused(
+        *game, [&] { return check(0); },
+        "Błąd Wyboru Kart: Ten Gracz nie wybrał jeszcze karty. Żeby móc dodać statek do normalnego trzeba "
+        "najpierw wybrać podstawową kartę i zestaw akcji." +
+            tail);
+    ASSERT_TRUE(game->SelectCard(0, 0));
+    ExpectRefused(
+        *game, [&] { return check(0); },
+        "Błąd Wyboru Kart: Ten Gracz nie wybrał jeszcze zestawu akcji z wybranej karty. Żeby móc dodać "
+        "statek do normalnego trzeba najpierw wybrać podstawową kartę i zestaw akcji." +
+            tail);
+    ASSERT_TRUE(game->SelectActionsSet(0, 0));
+    game->players[0]->SpendMoney(game->players[0]->Money());
+    ExpectRefused(
+        *game, [&] { return check(0); },
+        "Błąd Wyboru Kart: Tego gracza nie stać by opłacić transformację akcji na ruch morski." + tail);
+    // Without logging it only answers.
+    engine::LogCapture capture;
+    EXPECT_FALSE(game->CanPlayerSelectAddShipToRegularMovement(0, false));
+    EXPECT_TRUE(capture.Lines().empty());
+    game->players[0]->AddAvailableMoney(1);
+    EXPECT_TRUE(game->CanPlayerSelectAddShipToRegularMovement(0, true));
+
+    // A land board refuses before anything else is looked at.
+    Start();
+    ExpectRefused(
+        *game, [&] { return game->CanPlayerSelectAddShipToRegularMovement(1, true); },
+        "Błąd Wyboru Kart: Obecna gra nie jest grą z aktywnymi zasadami mapy morskiej. ID Gracza: 1 Id "
+        "Karty: -1");
+}
+
 TEST_F(GameStateCardsTest, ShipOnASetWhoseMovesAreDoneCostsACoinAndChangesNothing) {
     Start(false, {1, 2});
     game->exposedCards[0] = MakeCard({A(ActionType::MoveArmies, 1), A(ActionType::BuildCity, 1)});

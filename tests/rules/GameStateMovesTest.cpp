@@ -77,6 +77,80 @@ TEST_F(GameStateMovesTest, RefusedMovesWriteOneLineAndChangeNothing) {
             head);
 }
 
+// With several faults in one request, the check that comes first in the order of the rules decides.
+TEST_F(GameStateMovesTest, WhenSeveralChecksFailTheFirstOneWritesTheLine) {
+    Start({A(ActionType::PlaceNewArmies, 1), A(ActionType::MoveArmies, 1)});
+    Region* start = R(SyntheticMaps::Start);
+    Region* west1 = R(SyntheticMaps::West1);
+    Region* east0 = R(SyntheticMaps::East0);
+    game->players[0]->SpendTroops(15);
+    struct Case {
+        std::shared_ptr<MoveInfo> move;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        // Not on turn, and no data.
+        {std::make_shared<MoveInfo>(1, A(ActionType::PlaceNewArmies, 1), nullptr),
+         "Błąd Fazy Akcji: Teraz jest tura innego gracza. ID Gracza: 1 Akcja: PlaceNewArmies"},
+        // The data are checked before the queue.
+        {Build(0, nullptr, 1),
+         "Błąd Fazy Akcji: Nie zdefiniowano docelowego regionu akcji. ID Gracza: 0 Akcja: BuildCity"},
+        {Move(0, nullptr, nullptr, 1),
+         "Błąd Fazy Akcji: Nie zdefiniowano docelowego regionu akcji. ID Gracza: 0 Akcja: MoveArmies"},
+        {Destroy(0, nullptr, 7, 1),
+         "Błąd Fazy Akcji: Nie zdefiniowano docelowego regionu akcji. ID Gracza: 0 Akcja: DestroyArmies"},
+        {Destroy(0, start, 7, 1),
+         "Błąd Fazy Akcji: Podano niepoprawne ID gracza, którego armia ma być zniszczona, lub Settlers . ID "
+         "Gracza: 0 Akcja: DestroyArmies"},
+        // The queue is checked before the board and the supply.
+        {Place(0, west1, 2),
+         "Błąd Fazy Akcji: Typ akcji jest oczekiwany ze strony aktualnego gracza, ale przekracza oczekwianą "
+         "ilość akcji tego typu do wykonania. Oczekwiano: 1, Zarządano: 2 ID Gracza: 0 Akcja: PlaceNewArmies"},
+        {Move(0, west1, east0, 1),
+         "Błąd Fazy Akcji: W tym momencie jest oczekiwany inny rodzaj akcji (ActionType: PlaceNewArmies) ze "
+         "strony aktualnego gracza. ID Gracza: 0 Akcja: MoveArmies"},
+        // A region he may not recruit in, and no free armies.
+        {Place(0, west1, 1), "Błąd Fazy Akcji: Gracz nie może rekrutować jednostek w tym regionie. Region: " +
+                                 west1->GetStringId() + " ID Gracza: 0 Akcja: PlaceNewArmies"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ExpectRefused(
+            *game, [&] { return game->MakeMove(c.move); }, c.line);
+    }
+
+    // No armies in the source and no link to the target.
+    Start({A(ActionType::MoveArmies, 1)});
+    west1 = R(SyntheticMaps::West1);
+    east0 = R(SyntheticMaps::East0);
+    ExpectRefused(
+        *game, [&] { return game->MakeMove(Move(0, west1, east0, 1)); },
+        "Błąd Fazy Akcji: Gracz nie ma wystarczającej ilości wolnych wojsk w regionie do wykonania żądanego "
+        "przemieszczenia. Lub region nie ma sąsiada, do którego można by przemieścić wojska. Region: " +
+            west1->GetStringId() + " ID Gracza: 0 Akcja: MoveArmies");
+}
+
+TEST_F(GameStateMovesTest, BuildingCities) {
+    Start({A(ActionType::BuildCity, 1)});
+    Region* start = R(SyntheticMaps::Start);
+    Region* west1 = R(SyntheticMaps::West1);
+    game->players[0]->SpendCities(3);
+    // No army there, and no city left: the region decides.
+    ExpectRefused(
+        *game, [&] { return game->MakeMove(Build(0, west1, 1)); },
+        "Błąd Fazy Akcji: Gracz nie może wybudować miasta w tym regionie. Region: " + west1->GetStringId() +
+            " ID Gracza: 0 Akcja: BuildCity");
+    ExpectRefused(
+        *game, [&] { return game->MakeMove(Build(0, start, 1)); },
+        "Błąd Fazy Akcji: Gracz nie ma wystarczającej ilości wolnych miast do wybudowania. ID Gracza: 0 "
+        "Akcja: BuildCity");
+    game->players[0]->AddAvailableCities(3);
+    ASSERT_TRUE(game->MakeMove(Build(0, start, 1)));
+    EXPECT_EQ(start->GetNumberOfCitiesOfPlayerInRegion(0), 1);
+    EXPECT_EQ(game->players[0]->AvailableCities(), 2);
+    EXPECT_FALSE(game->IsAnyActionExpected());
+}
+
 TEST_F(GameStateMovesTest, OneArmyStaysOnAMountain) {
     Start({A(ActionType::MoveArmies, 2)});
     Region* start = R(SyntheticMaps::Start);
@@ -181,6 +255,12 @@ TEST_F(GameStateMovesTest, DestroyingArmies) {
         "Błąd Fazy Akcji: Docelowy gracz nie ma wystarczającej ilości wojsk w regionie do zniszczenia w "
         "regionie. Region: " +
             R(SyntheticMaps::East0)->GetStringId() + " ID Gracza: 0 Akcja: DestroyArmies");
+    // Giving the armies back would take the victim's supply past 18.
+    ASSERT_TRUE(game->players[1]->AddAvailableTroops(2));
+    ExpectRefused(
+        *game, [&] { return game->MakeMove(Destroy(0, start, 1, 2)); },
+        "Gracz P1: Podano niepoprawna ilość wojsk.");
+    ASSERT_TRUE(game->players[1]->SpendTroops(2));
     ASSERT_TRUE(game->MakeMove(Destroy(0, start, 1, 2)));
     EXPECT_EQ(start->GetNumberOfTroopsOfPlayerInRegion(1), 1);
     EXPECT_EQ(game->players[1]->AvailableTroops(), 17);

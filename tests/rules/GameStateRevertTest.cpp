@@ -105,6 +105,30 @@ INSTANTIATE_TEST_SUITE_P(
     Walks, GameStateRevertTest,
     ::testing::Values(
         WalkCase{"OwnTurnIsTheLastEntry", 3, kBidThenThreeTurns, 2, {}, GamePhase::Action},
+        // No entry names a player who is not in the game: the whole journal goes back.
+        WalkCase{"APlayerNotInTheGameWalksTheWholeJournal",
+                 3,
+                 kBidThenThreeTurns,
+                 -1,
+                 {{L::PlayerBid, 0},
+                  {L::PlayerBid, 1},
+                  {L::PlayerBid, 2},
+                  {L::EndBid, 1},
+                  {L::SelectPlayerToStartAfterBid, 0},
+                  {L::PlayerTurn, 0},
+                  {L::PlayerTurn, 1},
+                  {L::PlayerTurn, 2}},
+                 GamePhase::Bid},
+        WalkCase{"AnIdPastThePlayersWalksTheWholeJournal",
+                 2,
+                 {{Step::Bid, 0, 1}, {Step::Bid, 1, 0}, {Step::EndBid, 0}, {Step::Choose, 1}, {Step::Turn}},
+                 2,
+                 {{L::PlayerBid, 0},
+                  {L::PlayerBid, 1},
+                  {L::EndBid, 0},
+                  {L::SelectPlayerToStartAfterBid, 1},
+                  {L::PlayerTurn, 1}},
+                 GamePhase::Bid},
         WalkCase{"LaterTurnsOnly",
                  3,
                  kBidThenThreeTurns,
@@ -311,14 +335,11 @@ TEST_F(GameStateTurnRevertTest, AFailedWalkChangesNothing) {
                                     "gry nie został zmieniony."}));
     EXPECT_EQ(GameStateSnapshot::Of(*game), before);
 
-    // So does an entry of no known kind, and a player who is not in the game.
+    // So does an entry of no known kind.
     game->gameStateLog.push_back(std::make_shared<const GameStateLog>(static_cast<L>(9), 1, -1));
     capture.Clear();
     EXPECT_TRUE(game->RevertGameStateToLastActivityOfPlayer(0).empty());
     EXPECT_EQ(capture.Errors().front(), "Nieznany typ loga");
-    ExpectRefused(
-        *game, [&] { return !game->RevertGameStateToLastActivityOfPlayer(5).empty(); },
-        "Podano niepoprawne ID gracza.");
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "rules/Continent.h"
 #include "rules/GlobalConsts.h"
 #include "tests/rules/GameStateFixture.h"
@@ -143,6 +145,35 @@ TEST_F(GameStateTest, GoodTokensFillSlotsAndMountainTokensFiveRegions) {
     EXPECT_EQ(mountains, 5);
     EXPECT_FALSE(game->BuilderCardUsed());
     EXPECT_FALSE(game->SettlersCardUsed());
+}
+
+TEST_F(GameStateTest, TenGoodTokensGoToTheFirstTenSlotsInRegionOrder) {
+    engine::LogCapture capture;
+    auto game = NewGame(2, 1, true, false, {1, 1, 1, 1, 1, 1});
+    std::vector<bool> filled;
+    std::vector<GoodType> placed;
+    for (const Region* region : board->GetRegions()) {
+        if (!region->HasGoodToken()) continue;
+        filled.push_back(region->GoodToken() != GoodType::NoGood);
+        if (filled.back()) placed.push_back(region->GoodToken());
+    }
+    EXPECT_EQ(filled, (std::vector<bool>{true, true, true, true, true, true, true, true, true, true, false,
+                                         false}));
+    // The whole start set, each token once.
+    std::sort(placed.begin(), placed.end());
+    std::vector<GoodType> all = GameState::getGoodTokensStartSet();
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(placed, all);
+    EXPECT_TRUE(capture.Errors().empty());
+    EXPECT_EQ(capture.Texts(engine::LogLevel::Info),
+              std::vector<std::string>{"Zabrakło tokenów do początkowego rozstawienia!"});
+}
+
+TEST_F(GameStateTest, MountainTokensCoverABoardOfFewerThanFiveRegions) {
+    auto game = NewGame(2, 1, false, true, {2});
+    const std::vector<Region*> regions = board->GetRegions();
+    ASSERT_LT(regions.size(), 5u);
+    for (const Region* region : regions) EXPECT_TRUE(region->MountainToken());
 }
 
 TEST_F(GameStateTest, SeaMapsAndCityPowerComeFromTheBoard) {
