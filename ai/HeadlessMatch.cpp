@@ -79,6 +79,14 @@ void HeadlessMatch::endTurnAfterRefusal(int playerId) {
     }
 }
 
+// A claim of the Builders card that the rules refused because they made no offer: the card is still
+// there, the card's actions are all made or skipped, and the player does not hold the Builders goods.
+static bool isClaimWithoutOffer(const GameState& game, const MoveInfo& move) {
+    return move.ActionData && move.ActionData->Decision && game.MountainsBuildersSettlersGame() &&
+           !game.BuilderCardUsed() && !game.IsAnyActionExpected() &&
+           !game.HasCurrentPlayerEnougdGoodsToClaimBuilldersCard();
+}
+
 bool HeadlessMatch::proceedAIOrNotLocalPlayerTurn(int playerId, const ComplexPlayerTurnInfo& turn) {
     GameState* game = GameState::GameStateInstance();
     if (game == nullptr) return false;
@@ -103,6 +111,11 @@ bool HeadlessMatch::proceedAIOrNotLocalPlayerTurn(int playerId, const ComplexPla
         if (type == ActionType::AddShipToActions) continue;
         if (type == ActionType::NoAction) break;
         if (!game->MakeMove(std::make_shared<MoveInfo>(*move))) {
+            if (type == ActionType::DecideIfClaimBuilders && isClaimWithoutOffer(*game, *move)) {
+                // What follows the claim is its extra city, which cannot be made without it.
+                refusedBuildersClaims.push_back(std::to_string(playerId) + ": " + std::to_string(i));
+                break;
+            }
             refuse(playerId, "move " + std::to_string(i) + " " + ActionTypeName(type));
             ok = false;
         }

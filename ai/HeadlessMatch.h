@@ -27,7 +27,8 @@ class HeadlessMatch {
     void requestAIComplexTurnInfoIfCurrenPlayerIsAI();
     void OnAIOrNotLocalPlayerCompletedTurn(AIHelper* sender, int playerId,
                                            std::shared_ptr<ComplexPlayerTurnInfo> playerTurnInfo);
-    // Plays a turn back move by move; false when the rules refused a step (the turn is then ended).
+    // Plays a turn back move by move; false when the rules refused a step (the turn is then ended). A
+    // Builders claim without the offer (see RefusedBuildersClaims) is not such a step.
     bool proceedAIOrNotLocalPlayerTurn(int playerId, const ComplexPlayerTurnInfo& playerTurnInfo);
 
     // One frame. False once the set has ended or the driver cannot go on.
@@ -40,6 +41,11 @@ class HeadlessMatch {
     // Every step the rules refused, as "player id: what".
     const std::vector<std::string>& Refusals() const { return refusals; }
     int TurnsPlayed() const { return turnsPlayed; }
+    // Builders claims the rules refused because no offer stood: the claimant did not hold the Builders
+    // goods once his card's actions were done (a computer player claims on the token goods of the regions
+    // its evaluation counts as its own, which the rules' owners may not confirm). The rules write their
+    // line; the turn then ends as after its pass, without the claim's extra city. As "player id: move index".
+    const std::vector<std::string>& RefusedBuildersClaims() const { return refusedBuildersClaims; }
     // Turns computed on the calling thread instead of the worker (same choices, no waiting).
     bool computeInline = false;
 
@@ -54,4 +60,5 @@ class HeadlessMatch {
     bool stopped = false;
     int turnsPlayed = 0;
     std::vector<std::string> refusals;
+    std::vector<std::string> refusedBuildersClaims;
 };
