@@ -70,7 +70,7 @@ double Round3(double v) {
 
 }  // namespace
 
-MapGenerator::MapGenerator(MapSpec spec) : spec_(std::move(spec)) {
+MapGenerator::MapGenerator(MapDesign spec) : spec_(std::move(spec)) {
     width_ = 2 * kMaxX + 1;
     height_ = 2 * kMaxR + 1;
     continentOfCell_.assign(width_ * height_, -1);
@@ -480,7 +480,7 @@ bool MapGenerator::PlaceRuleData(std::string* error) {
     for (int c = 0; c < width_ * height_; ++c) {
         if (regionOfCell_[c] >= 0) land.push_back(c);
     }
-    auto regionAt = [&](SpecPoint p) { return regionOfCell_[NearestCell({p.x, p.y}, land)]; };
+    auto regionAt = [&](DesignPoint p) { return regionOfCell_[NearestCell({p.x, p.y}, land)]; };
     const int start = regionAt(spec_.start);
     regions_[start].isStart = true;
     for (const auto& coin : spec_.coins) {

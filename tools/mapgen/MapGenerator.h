@@ -7,14 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "tools/mapgen/MapSpec.h"
+#include "tools/mapgen/MapDesign.h"
 
 // Builds one map file from its design. Land is a set of cells of a hexagonal grid; every region and
 // continent is a set of whole cells and its outline runs along cell edges, so regions tile their
 // continent exactly and neighbours share their border vertex for vertex. Markers stand on cell centres.
 class MapGenerator {
 public:
-    explicit MapGenerator(MapSpec spec);
+    explicit MapGenerator(MapDesign spec);
 
     // Runs every step; false with a reason when the design breaks a rule of the format.
     bool Generate(std::string* error);
@@ -79,7 +79,7 @@ private:
     bool PlaceMarkersInRegion(Region& region, double spacing);
     bool CheckReachable(std::string* error) const;
 
-    MapSpec spec_;
+    MapDesign spec_;
     int width_ = 0;
     int height_ = 0;
     std::vector<int> continentOfCell_;  // -1 water

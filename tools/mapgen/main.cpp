@@ -1,4 +1,4 @@
-// Writes assets/maps/map01.json .. map07.json from the designs in MapSpecs.cpp. Run by hand after a
+// Writes assets/maps/map01.json .. map07.json from the designs in MapDesigns.cpp. Run by hand after a
 // design change; the output is committed.
 #include <cstdio>
 #include <fstream>
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tools/mapgen/MapGenerator.h"
-#include "tools/mapgen/MapSpec.h"
+#include "tools/mapgen/MapDesign.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void Write(std::ostream& out, const nlohmann::ordered_json& j, int indent) {
 int main(int argc, char** argv) {
     const std::string dir = argc > 1 ? argv[1] : std::string(GAME_ASSETS_DIR) + "/maps";
     int failures = 0;
-    for (const MapSpec& spec : AllMapSpecs()) {
+    for (const MapDesign& spec : AllMapDesigns()) {
         MapGenerator generator(spec);
         std::string error;
         if (!generator.Generate(&error)) {

@@ -1,15 +1,15 @@
-#include "tools/mapgen/MapSpec.h"
+#include "tools/mapgen/MapDesign.h"
 
 // The seven boards. World units, x to the right and y up; land stays within |x| <= 15 and |y| <= 11.5.
 // A region comes out at about 19 cells (15 square units), so a continent needs about that much area per
 // region. Regions of maps 1 to 3 follow the plain rules; maps 4 to 7 bring the additional ones.
-std::vector<MapSpec> AllMapSpecs() {
-    std::vector<MapSpec> maps;
+std::vector<MapDesign> AllMapDesigns() {
+    std::vector<MapDesign> maps;
 
     // Map 1: two shores. A western mainland of two continents faces an eastern one across a strait; the
     // start lies on the western coast where the two western continents meet.
     {
-        MapSpec m;
+        MapDesign m;
         m.number = 1;
         m.seed = 11;
         m.continents = {
@@ -26,7 +26,7 @@ std::vector<MapSpec> AllMapSpecs() {
     // Map 2: the inner sea. Two long coasts, each of two continents meeting at a narrow neck, with straits
     // at both ends and a long crossing between the necks; the start holds the northern neck.
     {
-        MapSpec m;
+        MapDesign m;
         m.number = 2;
         m.seed = 23;
         m.continents = {
@@ -44,7 +44,7 @@ std::vector<MapSpec> AllMapSpecs() {
     // Map 3: the heartland. A large central continent (index 1) between a western and a south-eastern
     // one, with an island in the north-east and one in the south-west.
     {
-        MapSpec m;
+        MapDesign m;
         m.number = 3;
         m.seed = 37;
         m.continents = {
@@ -63,7 +63,7 @@ std::vector<MapSpec> AllMapSpecs() {
     // Map 4: the archipelago (sea map). The start island in the middle is the hub; five islands around it
     // are linked to it and to their neighbours only over water.
     {
-        MapSpec m;
+        MapDesign m;
         m.number = 4;
         m.isSeaMap = true;
         m.seed = 41;
@@ -86,7 +86,7 @@ std::vector<MapSpec> AllMapSpecs() {
     // Map 5: the crystal passes (cities count double). A horseshoe of four continents around a bay, joined
     // by narrow mountain passes; the start holds the southern pass, and ferries reach the island in the bay.
     {
-        MapSpec m;
+        MapDesign m;
         m.number = 5;
         m.isCrystalMap = true;
         m.cityPower = 2;
@@ -108,7 +108,7 @@ std::vector<MapSpec> AllMapSpecs() {
     // Map 6: four isles (sea map, cities count double, richer goods). Four large islands in the corners and
     // a small one in the middle that holds the start.
     {
-        MapSpec m;
+        MapDesign m;
         m.number = 6;
         m.isSeaMap = true;
         m.cityPower = 2;
@@ -130,7 +130,7 @@ std::vector<MapSpec> AllMapSpecs() {
     // Map 7: the crystal chain (sea map, cities count double, richer goods). Seven islands in a winding
     // chain with the start in the middle, and two long voyages that cut across its ends.
     {
-        MapSpec m;
+        MapDesign m;
         m.number = 7;
         m.isSeaMap = true;
         m.isCrystalMap = true;
