@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
@@ -41,5 +42,36 @@ inline std::optional<long> ParseInt(const std::string& text) {
     if (text.empty() || *end != '\0') return std::nullopt;
     return v;
 }
+
+// Walks the arguments of main: Value() takes the one after the current flag; a missing or bad value
+// prints the usage text and exits with 2.
+class ArgCursor {
+  public:
+    ArgCursor(int argc, char** argv, const char* usage) : argc_(argc), argv_(argv), usage_(usage) {}
+
+    bool Next() {
+        flag_ = ++i_;
+        return i_ < argc_;
+    }
+    std::string Arg() const { return argv_[flag_]; }
+    std::string Value() {
+        if (i_ + 1 >= argc_) {
+            std::fprintf(stderr, "%s needs a value\n%s", argv_[flag_], usage_);
+            std::exit(2);
+        }
+        return argv_[++i_];
+    }
+    [[noreturn]] void Bad(const std::string& value) const {
+        std::fprintf(stderr, "bad value for %s: %s\n%s", argv_[flag_], value.c_str(), usage_);
+        std::exit(2);
+    }
+
+  private:
+    int argc_;
+    char** argv_;
+    const char* usage_;
+    int i_ = 0;
+    int flag_ = 0;  // the flag whose value is being read
+};
 
 }  // namespace toolargs

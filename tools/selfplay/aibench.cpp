@@ -185,19 +185,11 @@ int main(int argc, char** argv) {
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     int throughputGames = -1;
     bool smoke = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s needs a value\n%s", arg.c_str(), kUsage);
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        auto bad = [&](const std::string& v) {
-            std::fprintf(stderr, "bad value for %s: %s\n%s", arg.c_str(), v.c_str(), kUsage);
-            std::exit(2);
-        };
+    toolargs::ArgCursor args(argc, argv, kUsage);
+    while (args.Next()) {
+        const std::string arg = args.Arg();
+        auto value = [&] { return args.Value(); };
+        auto bad = [&](const std::string& v) { args.Bad(v); };
         if (arg == "--full") {
             games = 20;
         } else if (arg == "--games") {

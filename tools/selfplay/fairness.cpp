@@ -73,19 +73,11 @@ int main(int argc, char** argv) {
     std::vector<int> playerCounts{2, 3, 4, 5};
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     bool goods = true, mountains = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s needs a value\n%s", arg.c_str(), kUsage);
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        auto bad = [&](const std::string& v) {
-            std::fprintf(stderr, "bad value for %s: %s\n%s", arg.c_str(), v.c_str(), kUsage);
-            std::exit(2);
-        };
+    toolargs::ArgCursor args(argc, argv, kUsage);
+    while (args.Next()) {
+        const std::string arg = args.Arg();
+        auto value = [&] { return args.Value(); };
+        auto bad = [&](const std::string& v) { args.Bad(v); };
         if (arg == "--games") {
             const std::string v = value();
             const auto n = toolargs::ParseInt(v);
