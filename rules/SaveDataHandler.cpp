@@ -290,6 +290,11 @@ bool SaveDataHandler::SaveStringToFile(const std::string& stringToSave, const st
 
 std::string SaveDataHandler::LoadStringFromFile(const std::string& pathToFile) {
     if (pathToFile.empty()) return {};
+    // A missing file is a failure of its own here, not an empty text: say so.
+    if (!FileStore::Exists(pathToFile)) {
+        engine::Log::Error("Cannot read " + pathToFile + ": no such file");
+        return {};
+    }
     return FileStore::ReadText(pathToFile).value_or(std::string());
 }
 

@@ -64,6 +64,7 @@ public:
     }
 
     static bool SaveStringToFile(const std::string& stringToSave, const std::string& pathToFile);
+    // The whole file as text; the empty text, with an error line, for a missing or unreadable file.
     static std::string LoadStringFromFile(const std::string& pathToFile);
     static std::optional<std::vector<std::uint8_t>> LoadBytesArrayFromFile(const std::string& pathToFile,
                                                                            FileOperationResult& operationResult);

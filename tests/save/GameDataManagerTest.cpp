@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "SaveTestSupport.h"
 #include "engine/Log.h"
@@ -77,6 +78,59 @@ TEST_F(GameDataManagerTest, AutosaveWritesTheCurrentGameOnlyAndOffersOnlyUnfinis
     Write(GameDataManager::GetPathForAutoSaveFile(false, false, false), {0, 1, 0, 0, 0, 0xFF});
     EXPECT_FALSE(GameDataManager::IsAnyGameToContinue());
     EXPECT_TRUE(capture.Errors().empty());
+}
+
+TEST_F(GameDataManagerTest, AutosaveOfAFinishedSetIsNotOffered) {
+    if (!HaveGoldens()) GTEST_SKIP() << "golden streams not present";
+    auto bid = GameDataManager::LoadGameFromFormatedString(ReadText(GoldenDir() / "game-bid.b64"));
+    ASSERT_TRUE(bid && bid->gameState);
+    GameState& game = *bid->gameState;
+    game.SetThisInstanceAsCurrent(nullptr);
+    for (int id = 0; id < game.NumberOfPlayers() && !game.IsSetOfGamesEnded(); ++id) {
+        ASSERT_TRUE(game.MarkPlayerAsSurrendered(id));
+    }
+    ASSERT_TRUE(game.IsSetOfGamesEnded());
+    GameDataManager::MakeAutoSave(false);
+    auto back = GameDataManager::GetAutosaveGameData(false, false);
+    ASSERT_TRUE(back && back->gameState);
+    EXPECT_TRUE(back->gameState->IsSetOfGamesEnded());
+    EXPECT_FALSE(GameDataManager::IsAnyGameToContinue());
+}
+
+// The text variants of the autosave: the saved-game text as a text file, read by its flags.
+TEST_F(GameDataManagerTest, TextAutosavesReadFromTheirOwnFiles) {
+    if (!HaveGoldens()) GTEST_SKIP() << "golden streams not present";
+    const std::string bidText = ReadText(GoldenDir() / "game-bid.b64");
+    const std::string actionText = ReadText(GoldenDir() / "game-action.b64");
+    EXPECT_FALSE(GameDataManager::GetAutosaveGameData(true, false));
+    ASSERT_TRUE(platform::FileStore::WriteText(dir.string() + "/AUTOSAVE_FS.gam", bidText));
+    ASSERT_TRUE(platform::FileStore::WriteText(dir.string() + "/AUTOSAVE_FS_MULTI.gam", actionText));
+    const struct {
+        bool multiplayer;
+        const std::string& text;
+    } cases[] = {{false, bidText}, {true, actionText}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.multiplayer);
+        auto record = GameDataManager::GetAutosaveGameData(true, c.multiplayer);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(GameDataManager::SaveGameToFormatedString(&*record), c.text);
+        // The binary autosaves are other files.
+        EXPECT_FALSE(GameDataManager::GetAutosaveGameData(false, c.multiplayer));
+    }
+    // A text autosave is never what the continue check reads.
+    EXPECT_FALSE(GameDataManager::IsAnyGameToContinue());
+}
+
+TEST(StringZipperCopy, CopiesEveryByteInBlocks) {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{4097}, std::size_t{10000}}) {
+        SCOPED_TRACE(size);
+        std::string input(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) input[i] = static_cast<char>(i * 7 + 3);
+        std::istringstream src(input);
+        std::ostringstream dest;
+        StringZipper::CopyTo(src, dest);
+        EXPECT_EQ(dest.str(), input);
+    }
 }
 
 TEST_F(GameDataManagerTest, SavedGameTextIsBase64OfTheStreamAndTheRoomFormIsItsGzip) {

@@ -101,6 +101,80 @@ TEST_F(SaveDataHandlerTest, DamagedCustomFileIsRefused) {
     EXPECT_EQ(capture.Errors(), std::vector<std::string>{"Cannot read " + CustomFile() + ": the preference file is damaged"});
 }
 
+// The custom file's bytes, not only that it reads back: three counts, then each kind's entries, keys and
+// texts behind a 7-bit-group length.
+TEST_F(SaveDataHandlerTest, CustomFileLayoutIsCountsThenEntriesByKind) {
+    SaveDataHandler::UsingCustomPrefsFile = true;
+    SaveDataHandler::SetString("s", "t");
+    SaveDataHandler::SetFloat("f", 1.5f);
+    SaveDataHandler::SetInt("b", -2);
+    SaveDataHandler::SetInt("a", 1);
+    const std::string longKey(130, 'k');
+    SaveDataHandler::SetInt(longKey, 0x01020304);
+    SaveDataHandler::SavePrefs();
+
+    std::vector<std::uint8_t> expected = {3, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    auto text = [&](const std::string& t) {
+        if (t.size() >= 128) {
+            expected.push_back(static_cast<std::uint8_t>(0x80 | (t.size() & 0x7F)));
+            expected.push_back(static_cast<std::uint8_t>(t.size() >> 7));
+        } else {
+            expected.push_back(static_cast<std::uint8_t>(t.size()));
+        }
+        expected.insert(expected.end(), t.begin(), t.end());
+    };
+    auto bytes = [&](std::initializer_list<std::uint8_t> b) { expected.insert(expected.end(), b); };
+    text("a"), bytes({1, 0, 0, 0});
+    text("b"), bytes({0xFE, 0xFF, 0xFF, 0xFF});
+    text(longKey), bytes({4, 3, 2, 1});
+    text("f"), bytes({0x00, 0x00, 0xC0, 0x3F});
+    text("s"), text("t");
+    EXPECT_EQ(platform::FileStore::ReadBytes(CustomFile()), expected);
+}
+
+TEST_F(SaveDataHandlerTest, CustomModeReadsOnFirstUseAndSavingUnreadOverwrites) {
+    SaveDataHandler::UsingCustomPrefsFile = true;
+    // A repeated key keeps the later value.
+    std::vector<std::uint8_t> file = {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (const std::uint8_t v : {5, 6}) file.insert(file.end(), {1, 'x', v, 0, 0, 0});
+    ASSERT_TRUE(platform::FileStore::WriteAtomic(CustomFile(), file));
+    EXPECT_EQ(SaveDataHandler::GetInt("x", 0), 6);  // a getter reads the file first
+
+    SaveDataHandler::ResetForTests();
+    SaveDataHandler::UsingCustomPrefsFile = true;
+    SaveDataHandler::SetInt("y", 1);
+    engine::LogCapture capture;
+    SaveDataHandler::SavePrefs();
+    EXPECT_EQ(capture.Warnings(), std::vector<std::string>{kUnreadWarning});
+    // The file now holds what memory held, and nothing of what it held before.
+    SaveDataHandler::DeleteAll();
+    ASSERT_TRUE(SaveDataHandler::LoadPrefsData());
+    EXPECT_EQ(SaveDataHandler::GetInt("y", 0), 1);
+    EXPECT_FALSE(SaveDataHandler::HasKey("x"));
+
+    // Once read, saving is silent; the platform store warns the same way when saved unread.
+    capture.Clear();
+    SaveDataHandler::SavePrefs();
+    EXPECT_TRUE(capture.Warnings().empty());
+    SaveDataHandler::ResetForTests();
+    SaveDataHandler::SetPreferenceStore(store);
+    SaveDataHandler::SavePrefs();
+    EXPECT_EQ(capture.Warnings(), std::vector<std::string>{kUnreadWarning});
+    EXPECT_EQ(store->saves, 1);
+}
+
+TEST_F(SaveDataHandlerTest, TextFilesWriteOnlyWhatIsGivenAndAMissingOneIsReported) {
+    const std::string path = SaveDataHandler::GetPathForFile("t.txt");
+    EXPECT_FALSE(SaveDataHandler::SaveStringToFile("", path));
+    EXPECT_FALSE(fs::exists(path));
+    engine::LogCapture capture;
+    EXPECT_EQ(SaveDataHandler::LoadStringFromFile(path), "");
+    EXPECT_EQ(capture.Errors(), std::vector<std::string>{"Cannot read " + path + ": no such file"});
+    capture.Clear();
+    EXPECT_EQ(SaveDataHandler::LoadStringFromFile(""), "");
+    EXPECT_TRUE(capture.Errors().empty());
+}
+
 TEST_F(SaveDataHandlerTest, FileFunctions) {
     const std::string path = SaveDataHandler::GetPathForFile("list.bin");
     engine::LogCapture capture;
