@@ -121,12 +121,16 @@ int AIGoods::VictoryPoints(const std::array<int, 5>& pointsOnTiers) const {
         const GoodType type = static_cast<GoodType>(b + 2);
         const int a = amounts[static_cast<std::size_t>(b)];
         const int room = std::max(0, kThresholds[b][3] - a);
+        // The points of each amount this good can reach, once rather than in every step of the search.
+        std::array<int, kMaxUnits + 1> points{};
+        for (int give = 0; give <= std::min(room, k); ++give)
+            points[static_cast<std::size_t>(give)] = PointsOfGood(type, a + give, pointsOnTiers);
         std::array<int, kMaxUnits + 1> next{};
         for (int u = 0; u <= k; ++u) {
             int value = -1;
             for (int give = 0; give <= std::min(u, room); ++give)
-                value = std::max(value, best[static_cast<std::size_t>(u - give)] +
-                                            PointsOfGood(type, a + give, pointsOnTiers));
+                value = std::max(
+                    value, best[static_cast<std::size_t>(u - give)] + points[static_cast<std::size_t>(give)]);
             next[static_cast<std::size_t>(u)] = value;
         }
         best = next;
