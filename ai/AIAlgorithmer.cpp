@@ -384,7 +384,6 @@ double AIAlgorithmer::GetHeuristicVictoryPointsForGoodsCollection(const AIGoods&
     if (!IsHardLevel(playerType)) return base;  // the expectation table is all zeros
     double sum = 0;
     const int k = std::clamp(gameState->RemainingRoundsAmount(), 0, 5);
-    const bool plain = goods.AmountOf(GoodType::Universal) <= 0;
     for (int i = 0; i < goods.Count(); ++i) {
         const GoodType type = goods[i].type;
         if (type == GoodType::Universal || type == GoodType::NoGood) continue;
@@ -397,15 +396,12 @@ double AIAlgorithmer::GetHeuristicVictoryPointsForGoodsCollection(const AIGoods&
                 for (int j = 0; j < c; ++j) e[static_cast<std::size_t>(j)] -= v;
             }
         }
-        if (plain) {
-            // Without universal goods the points are a sum by good, so a raise changes only this term.
-            const int a = goods[i].amount;
-            int before = AIGoods::PointsOfGood(type, a, tiers);
-            for (int raise = 0; raise < k; ++raise) {
-                const int now = AIGoods::PointsOfGood(type, a + raise + 1, tiers);
-                sum += (now - before) * e[static_cast<std::size_t>(raise)];
-                before = now;
-            }
+        std::array<int, AIGoods::MaxRaise + 1> raisedPoints{};
+        if (goods.RaisedPoints(i, k, tiers, raisedPoints)) {
+            for (int raise = 0; raise < k; ++raise)
+                sum += (raisedPoints[static_cast<std::size_t>(raise + 1)] -
+                        raisedPoints[static_cast<std::size_t>(raise)]) *
+                       e[static_cast<std::size_t>(raise)];
             continue;
         }
         int before = goods.VictoryPoints(tiers);
