@@ -502,90 +502,67 @@ const std::vector<double>& AIAlgorithmer::getAllBoardHeuristic(std::vector<int>&
     std::fill(allHeuristics.begin(), allHeuristics.end(), 0.0);
     const int players = static_cast<int>(allHeuristics.size());
     const std::size_t me = static_cast<std::size_t>(playerID);
-    // Local copies and sums: stores into members would make the compiler reload every vector in the loops.
-    // Each sum still takes its terms in the same order.
-    const AIStateSnapshot::RegionData* regions = game.regions.data();
-    const std::array<int, 5>* troops = OwnedTroopsCopy.data();
-    const std::array<int, 5>* citiesOf = OwnedCitiesCopy.data();
-    std::array<double, 5>* control = heuristicNumberOfControlPoints.data();
-    const double* maxControl = heuristicMaxNumberOfControlPoints.data();
-    double* controlDelta = heuristicControlDelta.data();
-    const int* winner = heuristicWinningPlayerID.data();
-    const int* tokenOf = IndRegWithGoods.data();
-    const double* value = HeuristicValue.data();
-    int* patternOut = pattern.data();
-    const int cityPower = game.cityPower;
-    const double extraForCastle = weight_ExtraTroppsForCastle;
-    const int id = playerID;
-    const bool startGoods = takeStartCityGoodIntoAccount;
-    const double troopsWeight = weightControl_troops;
-    const double castlesWeight = weightControl_castles;
-    std::array<double, 5> sums{};
     for (int r = 0; r < numberOfRegions; ++r) {
         const std::size_t i = static_cast<std::size_t>(r);
-        const auto& region = regions[i];
-        const int cities = citiesOf[i][me];
-        // heuristicNumberOfTropps, inline.
-        double troopsValue = troops[i][me];
-        if (cities >= 1 || region.isStart) troopsValue += extraForCastle;
-        if (id == region.mountainCityPlayer ||
-            (cities >= 1 && region.mountainCityPlayer == -1 && region.mountain))
-            troopsValue += 1;
-        const double mine = troopsValue + cities * cityPower;
-        control[i][me] = mine;
-        controlDelta[i] = mine - maxControl[i];
+        const int cities = OwnedCitiesCopy[i][me];
+        const double mine =
+            heuristicNumberOfTropps(r, OwnedTroopsCopy[i][me], cities, playerID) + cities * game.cityPower;
+        heuristicNumberOfControlPoints[i][me] = mine;
+        heuristicControlDelta[i] = mine - heuristicMaxNumberOfControlPoints[i];
     }
     for (std::size_t c = 0; c < game.continents.size(); ++c) {
         const auto& continent = game.continents[c];
-        std::array<int, 5> regionsWon{};
-        std::array<double, 5> controlSum{};
-        std::array<int, 5> hasCastles{};
+        numberOfRegionsInContinent.fill(0);
+        numberOfControlInContinent.fill(0);
+        hasCastlesInContinent.fill(0);
         for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r) {
             const std::size_t i = static_cast<std::size_t>(r);
-            const auto& region = regions[i];
-            const double delta = controlDelta[i];
-            const int w = winner[i];
-            const int token = tokenOf[i];
+            const auto& region = game.regions[i];
+            const double delta = heuristicControlDelta[i];
+            const int w = heuristicWinningPlayerID[i];
+            const int token = IndRegWithGoods[i];
             if (delta >= heuristicControlThreshold) {
-                regionsWon[me] += 1;
-                if (token >= 0 && (!region.isStart || startGoods)) patternOut[token] = id + 1;
-                if (id < players) sums[me] += value[i] + (region.mountain ? 1 : 0);
+                numberOfRegionsInContinent[me] += 1;
+                if (token >= 0 && (!region.isStart || takeStartCityGoodIntoAccount))
+                    pattern[static_cast<std::size_t>(token)] = playerID + 1;
+                if (playerID < players) allHeuristics[me] += HeuristicValue[i] + (region.mountain ? 1 : 0);
             } else if (w != -1 && delta <= -heuristicControlThreshold) {
-                regionsWon[static_cast<std::size_t>(w)] += 1;
-                if (w < players) sums[static_cast<std::size_t>(w)] += value[i] + (region.mountain ? 1 : 0);
-                if (token >= 0) patternOut[token] = w + 1;
+                numberOfRegionsInContinent[static_cast<std::size_t>(w)] += 1;
+                if (w < players)
+                    allHeuristics[static_cast<std::size_t>(w)] +=
+                        HeuristicValue[i] + (region.mountain ? 1 : 0);
+                if (token >= 0) pattern[static_cast<std::size_t>(token)] = w + 1;
             }
-            const int start = region.isStart ? 1 : 0;
-            const std::array<double, 5>& points = control[i];
-            const std::array<int, 5>& cityCounts = citiesOf[i];
             for (std::size_t p = 0; p < 5; ++p) {
-                controlSum[p] += points[p] + start;
-                if (cityCounts[p] > 0 || region.isStart) hasCastles[p] = 1;
+                numberOfControlInContinent[p] +=
+                    heuristicNumberOfControlPoints[i][p] + (region.isStart ? 1 : 0);
+                if (OwnedCitiesCopy[i][p] > 0 || region.isStart) hasCastlesInContinent[p] = 1;
             }
         }
         double total = 0;
         int strongholds = 0;
         for (std::size_t p = 0; p < 5; ++p) {
-            total += controlSum[p];
-            strongholds += hasCastles[p];
+            total += numberOfControlInContinent[p];
+            strongholds += hasCastlesInContinent[p];
         }
         const double importance = Importance[c];
         if (total > 0) {
             for (int j = 0; j < players && j < 5; ++j) {
-                const double points = controlSum[static_cast<std::size_t>(j)];
-                sums[static_cast<std::size_t>(j)] +=
-                    troopsWeight * (points > 3 ? importance * 2 : importance) * points / total;
+                const double points = numberOfControlInContinent[static_cast<std::size_t>(j)];
+                allHeuristics[static_cast<std::size_t>(j)] +=
+                    weightControl_troops * (points > 3 ? importance * 2 : importance) * points / total;
             }
         }
         if (strongholds > 0) {
             for (int j = 0; j < players && j < 5; ++j)
-                if (hasCastles[static_cast<std::size_t>(j)])
-                    sums[static_cast<std::size_t>(j)] += importance * castlesWeight / strongholds;
+                if (hasCastlesInContinent[static_cast<std::size_t>(j)])
+                    allHeuristics[static_cast<std::size_t>(j)] +=
+                        importance * weightControl_castles / strongholds;
         }
         int leader = -1;
         int most = 0;
         for (int p = 0; p < 5; ++p) {
-            const int count = regionsWon[static_cast<std::size_t>(p)];
+            const int count = numberOfRegionsInContinent[static_cast<std::size_t>(p)];
             if (count > most) {
                 most = count;
                 leader = p;
@@ -594,10 +571,8 @@ const std::vector<double>& AIAlgorithmer::getAllBoardHeuristic(std::vector<int>&
             }
         }
         if (leader >= 0 && leader < players)
-            sums[static_cast<std::size_t>(leader)] += continent.victoryPoints;
+            allHeuristics[static_cast<std::size_t>(leader)] += continent.victoryPoints;
     }
-    for (int j = 0; j < players && j < 5; ++j)
-        allHeuristics[static_cast<std::size_t>(j)] = sums[static_cast<std::size_t>(j)];
     return allHeuristics;
 }
 
