@@ -396,6 +396,14 @@ double AIAlgorithmer::GetHeuristicVictoryPointsForGoodsCollection(const AIGoods&
                 for (int j = 0; j < c; ++j) e[static_cast<std::size_t>(j)] -= v;
             }
         }
+        std::array<int, AIGoods::MaxRaise + 1> raisedPoints{};
+        if (goods.RaisedPoints(i, k, tiers, raisedPoints)) {
+            for (int raise = 0; raise < k; ++raise)
+                sum += (raisedPoints[static_cast<std::size_t>(raise + 1)] -
+                        raisedPoints[static_cast<std::size_t>(raise)]) *
+                       e[static_cast<std::size_t>(raise)];
+            continue;
+        }
         int before = goods.VictoryPoints(tiers);
         for (int raise = 0; raise < k; ++raise) {
             goods[i].amount += 1;
@@ -432,23 +440,52 @@ double AIAlgorithmer::calculateHeuristicOfSelectedCard_FarAnyPlayer_goods(
     return result;
 }
 
+AIAlgorithmer::RawGoods AIAlgorithmer::computeRawGoods(const std::vector<int>& pattern,
+                                                       const GoodInfo& goodInfo) const {
+    RawGoods raw;
+    for (int p = 0; p < gameState->NumberOfPlayers() && p < PlayerSlots; ++p) {
+        bool builders = false;
+        raw.value[static_cast<std::size_t>(p)] =
+            calculateHeuristicOfSelectedCard_FarAnyPlayer_goods(goodInfo, pattern, p, builders);
+        raw.builders[static_cast<std::size_t>(p)] = builders;
+    }
+    return raw;
+}
+
+const AIAlgorithmer::RawGoods& AIAlgorithmer::rawGoods(std::uint64_t key, const std::vector<int>& pattern,
+                                                       const GoodInfo& goodInfo) {
+    // Before the request is prepared its weights may still change: nothing is kept then.
+    if (!requestPrepared) {
+        rawGoodsScratch = computeRawGoods(pattern, goodInfo);
+        return rawGoodsScratch;
+    }
+    std::unordered_map<std::uint64_t, RawGoods>* cache = nullptr;
+    for (auto& [good, map] : rawGoodsByCard)
+        if (good == goodInfo) cache = &map;
+    if (cache == nullptr)
+        cache = &rawGoodsByCard.emplace_back(goodInfo, std::unordered_map<std::uint64_t, RawGoods>{}).second;
+    const auto [it, inserted] = cache->try_emplace(key);
+    if (inserted) it->second = computeRawGoods(pattern, goodInfo);
+    return it->second;
+}
+
 const std::array<double, 5>& AIAlgorithmer::GetAllGoodsHeuristic(const std::vector<int>& goodsPlayersControl,
                                                                  const GoodInfo& goodInfo) {
-    const int index = internPattern(patternKey(goodsPlayersControl));
+    const std::uint64_t key = patternKey(goodsPlayersControl);
+    const int index = internPattern(key);
     PatternEntry& entry = patterns[static_cast<std::size_t>(index)];
     lastPatternIndex = index;
     if (entry.goodsReady) return entry.goods;
     entry.goods.fill(0);
+    const RawGoods& raw = rawGoods(key, goodsPlayersControl, goodInfo);
     for (int p = 0; p < gameState->NumberOfPlayers() && p < PlayerSlots; ++p) {
-        bool builders = false;
-        const double goods =
-            calculateHeuristicOfSelectedCard_FarAnyPlayer_goods(goodInfo, goodsPlayersControl, p, builders);
+        const std::size_t i = static_cast<std::size_t>(p);
+        const double goods = raw.value[i];
         if (p == playerID) {
-            entry.goods[static_cast<std::size_t>(p)] =
-                universalWeight * goods + (builders ? weightForBuildersCard : 0);
-            entry.builders = builders;
+            entry.goods[i] = universalWeight * goods + (raw.builders[i] ? weightForBuildersCard : 0);
+            entry.builders = raw.builders[i];
         } else {
-            entry.goods[static_cast<std::size_t>(p)] = enemyWeight * goods;
+            entry.goods[i] = enemyWeight * goods;
         }
     }
     entry.goodsReady = true;

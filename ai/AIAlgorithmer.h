@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ai/AIGoods.h"
@@ -198,6 +199,17 @@ class AIAlgorithmer {
     std::vector<std::uint64_t> patternKeys;
     std::vector<PatternEntry> patterns;
     int lastPatternIndex = -1;
+
+    // The players' goods values of a pattern depend only on the request, the pattern and the card's good,
+    // so they are kept for the whole request (the pattern cache above is per step and orders results).
+    struct RawGoods {
+        std::array<double, 5> value{};
+        std::array<bool, 5> builders{};
+    };
+    const RawGoods& rawGoods(std::uint64_t key, const std::vector<int>& pattern, const GoodInfo& goodInfo);
+    RawGoods computeRawGoods(const std::vector<int>& pattern, const GoodInfo& goodInfo) const;
+    RawGoods rawGoodsScratch;
+    std::vector<std::pair<GoodInfo, std::unordered_map<std::uint64_t, RawGoods>>> rawGoodsByCard;
 
     const GoodInfo* currentCardGood = nullptr;
     bool requestPrepared = false;

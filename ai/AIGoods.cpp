@@ -121,15 +121,86 @@ int AIGoods::VictoryPoints(const std::array<int, 5>& pointsOnTiers) const {
         const GoodType type = static_cast<GoodType>(b + 2);
         const int a = amounts[static_cast<std::size_t>(b)];
         const int room = std::max(0, kThresholds[b][3] - a);
+        // The points of each amount this good can reach, once rather than in every step of the search.
+        std::array<int, kMaxUnits + 1> points{};
+        for (int give = 0; give <= std::min(room, k); ++give)
+            points[static_cast<std::size_t>(give)] = PointsOfGood(type, a + give, pointsOnTiers);
         std::array<int, kMaxUnits + 1> next{};
         for (int u = 0; u <= k; ++u) {
             int value = -1;
             for (int give = 0; give <= std::min(u, room); ++give)
-                value = std::max(value, best[static_cast<std::size_t>(u - give)] +
-                                            PointsOfGood(type, a + give, pointsOnTiers));
+                value = std::max(
+                    value, best[static_cast<std::size_t>(u - give)] + points[static_cast<std::size_t>(give)]);
             next[static_cast<std::size_t>(u)] = value;
         }
         best = next;
     }
     return best[static_cast<std::size_t>(k)];
+}
+
+bool AIGoods::RaisedPoints(int i, int n, const std::array<int, 5>& pointsOnTiers,
+                           std::array<int, MaxRaise + 1>& out) const {
+    if (i < 0 || i >= count_ || n < 0 || n > MaxRaise) return false;
+    const GoodType raisedType = entries_[static_cast<std::size_t>(i)].type;
+    const int raised = BasicIndex(raisedType);
+    if (raised < 0) return false;
+    for (int j = 0; j < count_; ++j)
+        if (j != i && entries_[static_cast<std::size_t>(j)].type == raisedType) return false;
+    const int a0 = entries_[static_cast<std::size_t>(i)].amount;
+    int universal = 0;
+    for (int j = 0; j < count_; ++j) {
+        if (entries_[static_cast<std::size_t>(j)].type == GoodType::Universal) {
+            universal = entries_[static_cast<std::size_t>(j)].amount;
+            break;
+        }
+    }
+    if (universal <= 0) {
+        // A sum by good: only the raised term changes.
+        int others = 0;
+        for (int j = 0; j < count_; ++j)
+            if (j != i)
+                others += PointsOfGood(entries_[static_cast<std::size_t>(j)].type,
+                                       entries_[static_cast<std::size_t>(j)].amount, pointsOnTiers);
+        for (int r = 0; r <= n; ++r)
+            out[static_cast<std::size_t>(r)] = others + PointsOfGood(raisedType, a0 + r, pointsOnTiers);
+        return true;
+    }
+    // The best assignment of the universal goods is a maximum over assignments, the same in any order of
+    // the goods: the other four are assigned once, the raised one last for each raise.
+    std::array<int, 5> amounts{};
+    for (int j = 0; j < count_; ++j) {
+        const int b = BasicIndex(entries_[static_cast<std::size_t>(j)].type);
+        if (b >= 0) amounts[static_cast<std::size_t>(b)] = entries_[static_cast<std::size_t>(j)].amount;
+    }
+    constexpr int kMaxUnits = 30;
+    const int k = std::min(universal, kMaxUnits);
+    std::array<int, kMaxUnits + 1> best{};
+    for (int b = 0; b < 5; ++b) {
+        if (b == raised) continue;
+        const GoodType type = static_cast<GoodType>(b + 2);
+        const int a = amounts[static_cast<std::size_t>(b)];
+        const int room = std::max(0, kThresholds[b][3] - a);
+        std::array<int, kMaxUnits + 1> points{};
+        for (int give = 0; give <= std::min(room, k); ++give)
+            points[static_cast<std::size_t>(give)] = PointsOfGood(type, a + give, pointsOnTiers);
+        std::array<int, kMaxUnits + 1> next{};
+        for (int u = 0; u <= k; ++u) {
+            int value = -1;
+            for (int give = 0; give <= std::min(u, room); ++give)
+                value = std::max(
+                    value, best[static_cast<std::size_t>(u - give)] + points[static_cast<std::size_t>(give)]);
+            next[static_cast<std::size_t>(u)] = value;
+        }
+        best = next;
+    }
+    for (int r = 0; r <= n; ++r) {
+        const int a = a0 + r;
+        const int room = std::max(0, kThresholds[raised][3] - a);
+        int value = -1;
+        for (int give = 0; give <= std::min(k, room); ++give)
+            value = std::max(value, best[static_cast<std::size_t>(k - give)] +
+                                        PointsOfGood(raisedType, a + give, pointsOnTiers));
+        out[static_cast<std::size_t>(r)] = value;
+    }
+    return true;
 }

@@ -33,6 +33,11 @@ class AIGoods {
 
     // GetVictoryPointsForGoodsCollection(goods, true).
     int VictoryPoints(const std::array<int, 5>& pointsOnTiers) const;
+    // VictoryPoints with entry i raised by 0..n (out[0..n]); false, and nothing written, when the entry is
+    // not a basic good held once or n is beyond MaxRaise.
+    static constexpr int MaxRaise = 5;
+    bool RaisedPoints(int i, int n, const std::array<int, 5>& pointsOnTiers,
+                      std::array<int, MaxRaise + 1>& out) const;
     static int PointsOfGood(GoodType type, int amount, const std::array<int, 5>& pointsOnTiers);
     static int MaxAmountOfGood(GoodType type);
 

@@ -147,7 +147,7 @@ TEST_F(EvaluationTest, TokenGoodsJoinTheCompletedCollectionInItsOrder) {
     const std::vector<int> pattern{1, 0, 0};  // the Iron token region counts for the AI
     bool builders = true;
     const double value = ai.calculateHeuristicOfSelectedCard_FarAnyPlayer_goods(GoodInfo::GetNoGoodObject(),
-                                                                               pattern, 0, builders);
+                                                                                pattern, 0, builders);
     EXPECT_EQ(value, 2.735);  // 2.58 + (2.78 - 2.58) x 0.775, the sums taken in the completed order
     EXPECT_FALSE(builders);
 }
@@ -167,3 +167,33 @@ TEST_F(EvaluationTest, GoodTokensFillThePattern) {
 }
 
 }  // namespace
+
+TEST(AIGoodsTest, RaisedPointsMatchRaisingAndScoringAgain) {
+    const std::array<std::array<int, 5>, 2> tierSets{{{0, 1, 3, 6, 10}, {0, 2, 3, 7, 9}}};
+    unsigned state = 12345;
+    auto next = [&](int range) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 16) % static_cast<unsigned>(range));
+    };
+    for (int trial = 0; trial < 4000; ++trial) {
+        AIGoods goods;
+        const int kinds = 1 + next(7);
+        for (int j = 0; j < kinds; ++j)
+            goods.Add(static_cast<GoodType>(next(7)), next(trial % 3 == 0 ? 12 : 6));
+        if (trial % 2 == 0) goods.AddMissingBasicGoods();
+        const auto& tiers = tierSets[static_cast<std::size_t>(trial % 2)];
+        for (int i = 0; i < goods.Count(); ++i) {
+            const int n = next(AIGoods::MaxRaise + 1);
+            std::array<int, AIGoods::MaxRaise + 1> out{};
+            const bool basic = static_cast<int>(goods[i].type) >= 2;
+            ASSERT_EQ(goods.RaisedPoints(i, n, tiers, out), basic);
+            if (!basic) continue;
+            AIGoods raised = goods;
+            for (int r = 0; r <= n; ++r) {
+                EXPECT_EQ(out[static_cast<std::size_t>(r)], raised.VictoryPoints(tiers))
+                    << trial << " " << i << " " << r;
+                raised[i].amount += 1;
+            }
+        }
+    }
+}
