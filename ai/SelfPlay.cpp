@@ -111,9 +111,10 @@ SelfPlay::Outcome SelfPlay::Play(const Settings& settings, const Observer& obser
         return d.value;
     });
     outcome.choiceHash = HashValue(outcome.choiceHash, choice);
-    if (!game.SelectPlayerToStartGameAfterBid(outcome.bidWinner, choice)) {
+    const int start = settings.startPlayer >= 0 && settings.startPlayer < n ? settings.startPlayer : choice;
+    if (!game.SelectPlayerToStartGameAfterBid(outcome.bidWinner, start)) {
         outcome.refusals.push_back(std::to_string(outcome.bidWinner) + ": start player " +
-                                   std::to_string(choice));
+                                   std::to_string(start));
         return outcome;
     }
     outcome.turnOrder = game.playersOrder;
