@@ -12,6 +12,28 @@ int BasicIndex(GoodType type) {
     return v >= 2 && v <= 6 ? v - 2 : -1;
 }
 
+constexpr int kMaxUnits = 30;  // more than the room of all five goods together
+using UnitsTable = std::array<int, kMaxUnits + 1>;
+
+// Adds basic good b (held at amount a) to best[u], the most points with at most u universal units
+// over the goods folded so far, for u up to k.
+void FoldGood(UnitsTable& best, int b, int a, int k, const std::array<int, 5>& pointsOnTiers) {
+    const GoodType type = static_cast<GoodType>(b + 2);
+    const int room = std::max(0, kThresholds[b][3] - a);
+    // The points of each amount this good can reach, once rather than in every step of the search.
+    UnitsTable points{};
+    for (int give = 0; give <= std::min(room, k); ++give)
+        points[static_cast<std::size_t>(give)] = AIGoods::PointsOfGood(type, a + give, pointsOnTiers);
+    UnitsTable next{};
+    for (int u = 0; u <= k; ++u) {
+        int value = -1;
+        for (int give = 0; give <= std::min(u, room); ++give)
+            value = std::max(value, best[static_cast<std::size_t>(u - give)] + points[static_cast<std::size_t>(give)]);
+        next[static_cast<std::size_t>(u)] = value;
+    }
+    best = next;
+}
+
 }  // namespace
 
 AIGoods::AIGoods(const GoodsCollection& goods) {
@@ -92,14 +114,15 @@ int AIGoods::MaxAmountOfGood(GoodType type) {
     return b < 0 ? 0 : kThresholds[b][3];
 }
 
+int AIGoods::UniversalAmount() const {
+    for (int i = 0; i < count_; ++i)
+        if (entries_[static_cast<std::size_t>(i)].type == GoodType::Universal)
+            return entries_[static_cast<std::size_t>(i)].amount;
+    return 0;
+}
+
 int AIGoods::VictoryPoints(const std::array<int, 5>& pointsOnTiers) const {
-    int universal = 0;
-    for (int i = 0; i < count_; ++i) {
-        if (entries_[static_cast<std::size_t>(i)].type == GoodType::Universal) {
-            universal = entries_[static_cast<std::size_t>(i)].amount;
-            break;
-        }
-    }
+    const int universal = UniversalAmount();
     if (universal <= 0) {
         int sum = 0;
         for (int i = 0; i < count_; ++i)
@@ -114,27 +137,9 @@ int AIGoods::VictoryPoints(const std::array<int, 5>& pointsOnTiers) const {
         const int b = BasicIndex(entries_[static_cast<std::size_t>(i)].type);
         if (b >= 0) amounts[static_cast<std::size_t>(b)] = entries_[static_cast<std::size_t>(i)].amount;
     }
-    constexpr int kMaxUnits = 30;  // more than the room of all five goods together
     const int k = std::min(universal, kMaxUnits);
-    std::array<int, kMaxUnits + 1> best{};  // best[u]: the most points with at most u units so far
-    for (int b = 0; b < 5; ++b) {
-        const GoodType type = static_cast<GoodType>(b + 2);
-        const int a = amounts[static_cast<std::size_t>(b)];
-        const int room = std::max(0, kThresholds[b][3] - a);
-        // The points of each amount this good can reach, once rather than in every step of the search.
-        std::array<int, kMaxUnits + 1> points{};
-        for (int give = 0; give <= std::min(room, k); ++give)
-            points[static_cast<std::size_t>(give)] = PointsOfGood(type, a + give, pointsOnTiers);
-        std::array<int, kMaxUnits + 1> next{};
-        for (int u = 0; u <= k; ++u) {
-            int value = -1;
-            for (int give = 0; give <= std::min(u, room); ++give)
-                value = std::max(
-                    value, best[static_cast<std::size_t>(u - give)] + points[static_cast<std::size_t>(give)]);
-            next[static_cast<std::size_t>(u)] = value;
-        }
-        best = next;
-    }
+    UnitsTable best{};  // best[u]: the most points with at most u units so far
+    for (int b = 0; b < 5; ++b) FoldGood(best, b, amounts[static_cast<std::size_t>(b)], k, pointsOnTiers);
     return best[static_cast<std::size_t>(k)];
 }
 
@@ -147,13 +152,7 @@ bool AIGoods::RaisedPoints(int i, int n, const std::array<int, 5>& pointsOnTiers
     for (int j = 0; j < count_; ++j)
         if (j != i && entries_[static_cast<std::size_t>(j)].type == raisedType) return false;
     const int a0 = entries_[static_cast<std::size_t>(i)].amount;
-    int universal = 0;
-    for (int j = 0; j < count_; ++j) {
-        if (entries_[static_cast<std::size_t>(j)].type == GoodType::Universal) {
-            universal = entries_[static_cast<std::size_t>(j)].amount;
-            break;
-        }
-    }
+    const int universal = UniversalAmount();
     if (universal <= 0) {
         // A sum by good: only the raised term changes.
         int others = 0;
@@ -172,27 +171,10 @@ bool AIGoods::RaisedPoints(int i, int n, const std::array<int, 5>& pointsOnTiers
         const int b = BasicIndex(entries_[static_cast<std::size_t>(j)].type);
         if (b >= 0) amounts[static_cast<std::size_t>(b)] = entries_[static_cast<std::size_t>(j)].amount;
     }
-    constexpr int kMaxUnits = 30;
     const int k = std::min(universal, kMaxUnits);
-    std::array<int, kMaxUnits + 1> best{};
-    for (int b = 0; b < 5; ++b) {
-        if (b == raised) continue;
-        const GoodType type = static_cast<GoodType>(b + 2);
-        const int a = amounts[static_cast<std::size_t>(b)];
-        const int room = std::max(0, kThresholds[b][3] - a);
-        std::array<int, kMaxUnits + 1> points{};
-        for (int give = 0; give <= std::min(room, k); ++give)
-            points[static_cast<std::size_t>(give)] = PointsOfGood(type, a + give, pointsOnTiers);
-        std::array<int, kMaxUnits + 1> next{};
-        for (int u = 0; u <= k; ++u) {
-            int value = -1;
-            for (int give = 0; give <= std::min(u, room); ++give)
-                value = std::max(
-                    value, best[static_cast<std::size_t>(u - give)] + points[static_cast<std::size_t>(give)]);
-            next[static_cast<std::size_t>(u)] = value;
-        }
-        best = next;
-    }
+    UnitsTable best{};
+    for (int b = 0; b < 5; ++b)
+        if (b != raised) FoldGood(best, b, amounts[static_cast<std::size_t>(b)], k, pointsOnTiers);
     for (int r = 0; r <= n; ++r) {
         const int a = a0 + r;
         const int room = std::max(0, kThresholds[raised][3] - a);

@@ -42,6 +42,8 @@ class AIGoods {
     static int MaxAmountOfGood(GoodType type);
 
   private:
+    int UniversalAmount() const;
+
     std::array<Entry, MaxEntries> entries_{};
     int count_ = 0;
 };
