@@ -28,7 +28,8 @@ void FoldGood(UnitsTable& best, int b, int a, int k, const std::array<int, 5>& p
     for (int u = 0; u <= k; ++u) {
         int value = -1;
         for (int give = 0; give <= std::min(u, room); ++give)
-            value = std::max(value, best[static_cast<std::size_t>(u - give)] + points[static_cast<std::size_t>(give)]);
+            value = std::max(
+                value, best[static_cast<std::size_t>(u - give)] + points[static_cast<std::size_t>(give)]);
         next[static_cast<std::size_t>(u)] = value;
     }
     best = next;

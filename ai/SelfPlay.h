@@ -40,7 +40,7 @@ class SelfPlay {
         bool goods = true;
         bool mountains = false;
         std::uint32_t seed = 1;
-        int turnLimit = 0;  // above 0: stop after that many turns (the game is then not completed)
+        int turnLimit = 0;     // above 0: stop after that many turns (the game is then not completed)
         int startPlayer = -1;  // a seat id: that seat starts, whatever the bid winner chose
     };
     struct Outcome {

@@ -19,7 +19,9 @@ void Animator::Awake() {
     Enter(start, 0);
 }
 
-void Animator::Update() { Advance(Time::deltaTime() * speed); }
+void Animator::Update() {
+    Advance(Time::deltaTime() * speed);
+}
 
 void Animator::Enter(const AnimationState* state, float normalizedTime) {
     state_ = state;
@@ -40,14 +42,18 @@ void Animator::Play(std::string_view state, int layer, float normalizedTime) {
     Enter(found, std::isfinite(normalizedTime) ? std::max(normalizedTime, 0.0f) : 0.0f);
 }
 
-void Animator::SetBool(std::string_view name, bool value) { bools_.insert_or_assign(std::string(name), value); }
+void Animator::SetBool(std::string_view name, bool value) {
+    bools_.insert_or_assign(std::string(name), value);
+}
 
 bool Animator::GetBool(std::string_view name) const {
     auto it = bools_.find(name);
     return it != bools_.end() && it->second;
 }
 
-void Animator::SetTrigger(std::string_view name) { triggers_.insert(std::string(name)); }
+void Animator::SetTrigger(std::string_view name) {
+    triggers_.insert(std::string(name));
+}
 void Animator::ResetTrigger(std::string_view name) {
     if (auto it = triggers_.find(name); it != triggers_.end()) triggers_.erase(it);
 }

@@ -23,7 +23,7 @@ struct AnimatorStateInfo {
 // Plays sprite-frame states on the SpriteRenderer of its object, moved between states by triggers,
 // bools and state ends. One layer (0); other layer numbers are refused with a warning.
 class Animator : public Component {
-public:
+  public:
     std::shared_ptr<const AnimatorController> controller;
     float speed = 1;
 
@@ -36,11 +36,11 @@ public:
     // Advances by dt seconds at once (Update does it with the frame time).
     void Advance(float dt);
 
-protected:
+  protected:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     void Enter(const AnimationState* state, float normalizedTime);
     void ApplyFrame();
     void FollowTransitions();

@@ -17,7 +17,9 @@ struct AnimationState {
     float framesPerSecond = 30;
     bool loop = true;
 
-    float length() const { return frames.empty() || framesPerSecond <= 0 ? 0 : frames.size() / framesPerSecond; }
+    float length() const {
+        return frames.empty() || framesPerSecond <= 0 ? 0 : frames.size() / framesPerSecond;
+    }
 };
 
 // A move between states. from empty: from any state. Every condition given must hold: the trigger is

@@ -10,7 +10,7 @@ namespace engine {
 // Where sounds go: SDL_mixer in the game, a recording fake in tests. Voices are small ids handed out
 // by Play; an id that has ended reads as not playing.
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
 
     // Null (and a warning) when the file cannot be read.

@@ -6,7 +6,9 @@
 namespace engine {
 
 namespace {
-AudioDevice* Device() { return Engine::Current() ? &Engine::Current()->audio() : nullptr; }
+AudioDevice* Device() {
+    return Engine::Current() ? &Engine::Current()->audio() : nullptr;
+}
 }  // namespace
 
 void AudioSource::Play() {
@@ -42,6 +44,8 @@ void AudioSource::OnEnable() {
     if (playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 }  // namespace engine

@@ -10,7 +10,7 @@ namespace engine {
 // Plays clips through the engine's audio device: its own clip (once or looping) and one-shots on top.
 // Stops its own clip when disabled or destroyed.
 class AudioSource : public Component {
-public:
+  public:
     std::shared_ptr<AudioClip> clip;
     float volume = 1;
     bool loop = false;
@@ -22,11 +22,11 @@ public:
     void SetVolume(float value);
     void PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1);
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     int voice_ = -1;
 };
 

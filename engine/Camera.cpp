@@ -15,9 +15,15 @@ Camera* Camera::main() {
     return first;
 }
 
-int Camera::pixelWidth() const { return Engine::Current() ? Engine::Current()->screen().width() : 1; }
-int Camera::pixelHeight() const { return Engine::Current() ? Engine::Current()->screen().height() : 1; }
-float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
+int Camera::pixelWidth() const {
+    return Engine::Current() ? Engine::Current()->screen().width() : 1;
+}
+int Camera::pixelHeight() const {
+    return Engine::Current() ? Engine::Current()->screen().height() : 1;
+}
+float Camera::aspect() const {
+    return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
+}
 
 float Camera::pixelsPerUnit() const {
     const float size = orthographicSize > 0 ? orthographicSize : 1e-6f;

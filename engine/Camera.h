@@ -11,7 +11,7 @@ namespace engine {
 // units (smaller is closer). Screen points are pixels from the bottom left of the window, viewport
 // points 0..1 from the bottom left; z of a screen point is the distance in front of the camera.
 class Camera : public Component {
-public:
+  public:
     float orthographicSize = 5;
     Color backgroundColor = Color::FromBytes(49, 77, 121);
 

@@ -18,7 +18,9 @@ void Clock::SetVSyncCount(int count) {
     engine_.graphics().SetVSync(vSyncCount_ > 0);
 }
 
-void Clock::step(float dt) { engine_.RunFrame(dt); }
+void Clock::step(float dt) {
+    engine_.RunFrame(dt);
+}
 
 bool Clock::runUntil(const std::function<bool()>& predicate, double maxSimSeconds) {
     const float dt = 1.0f / static_cast<float>(targetFrameRate_ > 0 ? targetFrameRate_ : 60);

@@ -10,7 +10,7 @@ class Engine;
 // The engine's one clock. Real: frames follow the wall clock (Engine::Run). Virtual: tests step frames
 // with step(dt) or runUntil(...), so every timing is testable without waiting.
 class Clock {
-public:
+  public:
     enum class Mode { Real, Virtual };
 
     Clock(Engine& engine, Mode mode) : engine_(engine), mode_(mode) {}
@@ -38,7 +38,7 @@ public:
     // Steps frames until the given game time has passed.
     void runFor(double simSeconds);
 
-private:
+  private:
     friend class Engine;
     void Advance(float dt) {
         deltaTime_ = dt;

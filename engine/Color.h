@@ -23,7 +23,9 @@ struct Color {
     constexpr Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
     constexpr bool operator==(const Color&) const = default;
 
-    static std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+    static std::uint8_t ToByte(float v) {
+        return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    }
     std::uint8_t R8() const { return ToByte(r); }
     std::uint8_t G8() const { return ToByte(g); }
     std::uint8_t B8() const { return ToByte(b); }

@@ -8,7 +8,9 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -25,7 +27,8 @@ void Component::SetEnabled(bool enabled) {
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     Engine* engine = Engine::Current();
-    if (engine == nullptr || gameObject_ == nullptr || destroyed_ || !enabled_ || !gameObject_->activeInHierarchy()) {
+    if (engine == nullptr || gameObject_ == nullptr || destroyed_ || !enabled_ ||
+        !gameObject_->activeInHierarchy()) {
         Log::Warning("Routine not started: " + (gameObject_ ? gameObject_->name() : std::string("?")) +
                      " is inactive");
         return {};

@@ -16,7 +16,7 @@ class Transform;
 // OnDestroy at the end of the frame in which it was destroyed. OnMouseUpAsButton follows a press and
 // release on a collider of its object; OnApplicationQuit runs once when the application quits.
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -37,7 +37,7 @@ public:
     void StopRoutine(const RoutineHandle& handle);
     void StopAllRoutines();
 
-protected:
+  protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -47,7 +47,7 @@ protected:
     virtual void OnMouseUpAsButton() {}
     virtual void OnApplicationQuit() {}
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
 

@@ -21,9 +21,12 @@ namespace {
 Engine* g_current = nullptr;
 }  // namespace
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+    return g_current;
+}
 
-Engine::Engine(Options options) : options_(std::move(options)), clock_(*this, options_.clock), scenes_(*this) {
+Engine::Engine(Options options)
+    : options_(std::move(options)), clock_(*this, options_.clock), scenes_(*this) {
     previous_ = g_current;
     g_current = this;
     activeScene_ = std::make_unique<Scene>("Untitled", -1);
@@ -59,7 +62,9 @@ void Engine::SetAudioDevice(std::unique_ptr<AudioDevice> device) {
     if (device) audio_ = std::move(device);
 }
 
-std::vector<Scene*> Engine::loadedScenes() const { return {activeScene_.get(), persistent_.get()}; }
+std::vector<Scene*> Engine::loadedScenes() const {
+    return {activeScene_.get(), persistent_.get()};
+}
 
 Scene* Engine::CreationTarget() const {
     if (!buildTargets_.empty()) return buildTargets_.back();
@@ -378,7 +383,9 @@ void Engine::CallApplicationQuit() {
     running_ = false;
 }
 
-void Engine::Quit() { quitRequested_ = true; }
+void Engine::Quit() {
+    quitRequested_ = true;
+}
 
 int Engine::Run() {
     running_ = true;
@@ -400,7 +407,9 @@ int Engine::Run() {
     return 0;
 }
 
-void Engine::UnloadUnusedAssets() { graphics_->UnloadUnusedAssets(); }
+void Engine::UnloadUnusedAssets() {
+    graphics_->UnloadUnusedAssets();
+}
 
 // ---- instantiation ----
 
@@ -449,7 +458,9 @@ GameObject* Engine::InstantiateTemplate(const Template* source, const Vector3* p
     return root;
 }
 
-GameObject* Instantiate(const Template* source, GameObject* parent) { return Place(source, nullptr, parent); }
+GameObject* Instantiate(const Template* source, GameObject* parent) {
+    return Place(source, nullptr, parent);
+}
 
 GameObject* Instantiate(const Template* source, Vector3 position, GameObject* parent) {
     return Place(source, &position, parent);

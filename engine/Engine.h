@@ -29,9 +29,9 @@ class Screen;
 // Update; routines waiting for a frame, seconds or a condition; rendering; routines waiting for the
 // end of the frame; destruction of what was destroyed; pending scene loads; quitting when asked.
 class Engine {
-public:
+  public:
     struct Options {
-        bool headless = true;          // software renderer on a surface, no window, no device polling
+        bool headless = true;  // software renderer on a surface, no window, no device polling
         Clock::Mode clock = Clock::Mode::Virtual;
         int width = 1280;
         int height = 720;
@@ -84,7 +84,7 @@ public:
     // Asks the asset caches to drop what nothing refers to.
     void UnloadUnusedAssets();
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
     friend class SceneManager;

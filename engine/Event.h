@@ -13,7 +13,7 @@ namespace engine {
 // during it. Not copyable: subscribers belong to the object that owns the event.
 template <typename... Args>
 class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
     using Token = std::uint64_t;
 
@@ -53,7 +53,7 @@ public:
     std::size_t SubscriberCount() const { return entries_.size(); }
     bool HasSubscribers() const { return !entries_.empty(); }
 
-private:
+  private:
     struct Entry {
         Token token;
         const void* owner;

@@ -9,7 +9,7 @@ namespace engine {
 
 // A TrueType font at one point size (SDL_ttf).
 class Font {
-public:
+  public:
     // Null (and a warning) when the file cannot be opened.
     static std::shared_ptr<Font> Open(const std::string& path, int pointSize);
     ~Font();
@@ -20,8 +20,9 @@ public:
     const std::string& path() const { return path_; }
     int pointSize() const { return pointSize_; }
 
-private:
-    Font(TTF_Font* font, std::string path, int pointSize) : font_(font), path_(std::move(path)), pointSize_(pointSize) {}
+  private:
+    Font(TTF_Font* font, std::string path, int pointSize)
+        : font_(font), path_(std::move(path)), pointSize_(pointSize) {}
     TTF_Font* font_;
     std::string path_;
     int pointSize_;

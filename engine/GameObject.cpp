@@ -71,7 +71,8 @@ void GameObject::SetActive(bool active) {
     activeSelf_ = active;
     const bool after = activeInHierarchy();
     Engine* engine = Engine::Current();
-    if (before != after && engine != nullptr && !engine->IsBuilding(this)) engine->ActivationChanged(this, after);
+    if (before != after && engine != nullptr && !engine->IsBuilding(this))
+        engine->ActivationChanged(this, after);
 }
 
 Scene* GameObject::scene() const {
@@ -113,7 +114,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         if (parent != nullptr) {
             const Vector3 ps = parent->transform().lossyScale();
             auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-            transform_.SetLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
+            transform_.SetLocalScale(
+                {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
         } else {
             transform_.SetLocalScale(worldScale);
         }
@@ -165,8 +167,12 @@ void GameObject::SetSiblingIndex(std::size_t index) {
     list->insert(list->begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
 }
 
-void GameObject::SetAsLastSibling() { SetSiblingIndex(static_cast<std::size_t>(-1)); }
-void GameObject::SetAsFirstSibling() { SetSiblingIndex(0); }
+void GameObject::SetAsLastSibling() {
+    SetSiblingIndex(static_cast<std::size_t>(-1));
+}
+void GameObject::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Engine* engine = Engine::Current();
@@ -183,15 +189,18 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
 }
 
 void Destroy(GameObject* object) {
-    if (Engine* engine = Engine::Current(); engine != nullptr && object != nullptr) engine->RequestDestroy(object);
+    if (Engine* engine = Engine::Current(); engine != nullptr && object != nullptr)
+        engine->RequestDestroy(object);
 }
 
 void Destroy(Component* component) {
-    if (Engine* engine = Engine::Current(); engine != nullptr && component != nullptr) engine->RequestDestroy(component);
+    if (Engine* engine = Engine::Current(); engine != nullptr && component != nullptr)
+        engine->RequestDestroy(component);
 }
 
 void DontDestroyOnLoad(GameObject* object) {
-    if (Engine* engine = Engine::Current(); engine != nullptr && object != nullptr) engine->MakePersistent(object);
+    if (Engine* engine = Engine::Current(); engine != nullptr && object != nullptr)
+        engine->MakePersistent(object);
 }
 
 }  // namespace engine

@@ -17,7 +17,7 @@ class Scene;
 // A node of the object tree: name, tag, active flag, transform, children in sibling order, components.
 // Objects belong to a scene (or, while a template is being built, to no scene yet); the tree owns them.
 class GameObject final : public Object {
-public:
+  public:
     // A new object, a child of parent when given, else a root of the scene being built, of the
     // template being built, or of the active scene. Null (and an error line) without an engine.
     static GameObject* Create(std::string name = "GameObject", GameObject* parent = nullptr);
@@ -67,7 +67,7 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class Engine;
     friend class Scene;
     explicit GameObject(std::string name);

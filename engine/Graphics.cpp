@@ -24,7 +24,8 @@ namespace {
 std::atomic<std::uint64_t> g_rendererGeneration{1};
 
 std::string FindDefaultFont() {
-    if (const char* env = std::getenv("GAME_FONT"); env != nullptr && std::filesystem::exists(env)) return env;
+    if (const char* env = std::getenv("GAME_FONT"); env != nullptr && std::filesystem::exists(env))
+        return env;
     for (const char* candidate : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                   "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"}) {
         if (std::filesystem::exists(candidate)) return candidate;
@@ -33,7 +34,9 @@ std::string FindDefaultFont() {
 }
 }  // namespace
 
-std::uint64_t Graphics::RendererGeneration() { return g_rendererGeneration.load(); }
+std::uint64_t Graphics::RendererGeneration() {
+    return g_rendererGeneration.load();
+}
 
 Graphics::Graphics(const Engine::Options& options) : width_(options.width), height_(options.height) {
     if (width_ <= 0 || height_ <= 0) {
@@ -49,10 +52,11 @@ Graphics::Graphics(const Engine::Options& options) : width_(options.width), heig
             Log::Error(std::string("Video not available: ") + SDL_GetError());
         } else {
             ownsVideo_ = true;
-            window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_,
-                                       height_, SDL_WINDOW_RESIZABLE);
+            window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       width_, height_, SDL_WINDOW_RESIZABLE);
             if (window_ != nullptr) {
-                renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+                renderer_ =
+                    SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
                 if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
             }
         }
@@ -106,7 +110,8 @@ void Graphics::SyncSize(Screen& screen) {
 }
 
 void Graphics::SetSortingLayers(std::vector<std::string> names) {
-    if (std::find(names.begin(), names.end(), "Default") == names.end()) names.insert(names.begin(), "Default");
+    if (std::find(names.begin(), names.end(), "Default") == names.end())
+        names.insert(names.begin(), "Default");
     sortingLayers_ = std::move(names);
 }
 
@@ -166,8 +171,8 @@ void Graphics::Render(Engine& engine) {
     for (Renderer* r : engine.FindObjectsOfType<Renderer>()) {
         r->visible_ = false;
         if (!r->isActiveAndEnabled()) continue;
-        items.push_back({r, SortingLayerIndex(r->sortingLayerName), r->sortingOrder, r->transform().position().z,
-                         items.size()});
+        items.push_back({r, SortingLayerIndex(r->sortingLayerName), r->sortingOrder,
+                         r->transform().position().z, items.size()});
     }
     if (camera != nullptr) {
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
@@ -192,9 +197,10 @@ std::string Graphics::DumpText() const {
     std::string out;
     char line[512];
     for (const auto& r : lastFrame_) {
-        std::snprintf(line, sizeof line, "%s %s [%.0f,%.0f %.0fx%.0f] #%02X%02X%02X%02X %s/%d %s\n", r.name.c_str(),
-                      r.kind.c_str(), r.rect.x, r.rect.y, r.rect.width, r.rect.height, r.color.R8(), r.color.G8(),
-                      r.color.B8(), r.color.A8(), r.sortingLayer.c_str(), r.sortingOrder, r.detail.c_str());
+        std::snprintf(line, sizeof line, "%s %s [%.0f,%.0f %.0fx%.0f] #%02X%02X%02X%02X %s/%d %s\n",
+                      r.name.c_str(), r.kind.c_str(), r.rect.x, r.rect.y, r.rect.width, r.rect.height,
+                      r.color.R8(), r.color.G8(), r.color.B8(), r.color.A8(), r.sortingLayer.c_str(),
+                      r.sortingOrder, r.detail.c_str());
         out += line;
     }
     return out;
@@ -206,7 +212,8 @@ SDL_Surface* Graphics::CaptureSurface() const {
     if (copy == nullptr) return nullptr;
     if (target_ != nullptr) {
         SDL_BlitSurface(target_, nullptr, copy, nullptr);
-    } else if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, copy->pixels, copy->pitch) != 0) {
+    } else if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, copy->pixels, copy->pitch) !=
+               0) {
         SDL_FreeSurface(copy);
         return nullptr;
     }
@@ -219,7 +226,8 @@ Color Graphics::ReadPixel(int x, int y) const {
     SDL_Surface* captured = nullptr;
     if (source == nullptr) source = captured = CaptureSurface();
     if (source == nullptr) return Color::Clear();
-    const auto* row = static_cast<const std::uint8_t*>(source->pixels) + static_cast<std::ptrdiff_t>(y) * source->pitch;
+    const auto* row =
+        static_cast<const std::uint8_t*>(source->pixels) + static_cast<std::ptrdiff_t>(y) * source->pitch;
     const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(x) * 4;
     const Color c = Color::FromBytes(p[0], p[1], p[2], p[3]);
     if (captured != nullptr) SDL_FreeSurface(captured);

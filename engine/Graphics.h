@@ -26,7 +26,7 @@ class SpriteAtlas;
 // Drawing with SDL's 2-D renderer: a window (or, headless, a software renderer on a surface), sorting
 // layers, the named sprite atlases, fonts, and what the last frame drew (scene dump, screenshot).
 class Graphics {
-public:
+  public:
     explicit Graphics(const Engine::Options& options);
     ~Graphics();
     Graphics(const Graphics&) = delete;
@@ -77,7 +77,7 @@ public:
     Color ReadPixel(int x, int y) const;
     bool SaveScreenshot(const std::string& path) const;
 
-private:
+  private:
     SDL_Surface* CaptureSurface() const;
 
     SDL_Window* window_ = nullptr;

@@ -11,36 +11,60 @@
 namespace engine {
 
 namespace {
-constexpr std::size_t Index(ControllerButton b) { return static_cast<std::size_t>(b); }
-constexpr std::size_t Index(ControllerAxis a) { return static_cast<std::size_t>(a); }
+constexpr std::size_t Index(ControllerButton b) {
+    return static_cast<std::size_t>(b);
+}
+constexpr std::size_t Index(ControllerAxis a) {
+    return static_cast<std::size_t>(a);
+}
 
 int ButtonFromSdl(Uint8 button) {
     switch (button) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
 int PadButtonFromSdl(Uint8 button) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_A: return static_cast<int>(ControllerButton::A);
-        case SDL_CONTROLLER_BUTTON_B: return static_cast<int>(ControllerButton::B);
-        case SDL_CONTROLLER_BUTTON_X: return static_cast<int>(ControllerButton::X);
-        case SDL_CONTROLLER_BUTTON_Y: return static_cast<int>(ControllerButton::Y);
-        case SDL_CONTROLLER_BUTTON_BACK: return static_cast<int>(ControllerButton::Back);
-        case SDL_CONTROLLER_BUTTON_GUIDE: return static_cast<int>(ControllerButton::Guide);
-        case SDL_CONTROLLER_BUTTON_START: return static_cast<int>(ControllerButton::Start);
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return static_cast<int>(ControllerButton::LeftStick);
-        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return static_cast<int>(ControllerButton::RightStick);
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return static_cast<int>(ControllerButton::LeftShoulder);
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return static_cast<int>(ControllerButton::RightShoulder);
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return static_cast<int>(ControllerButton::DpadUp);
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return static_cast<int>(ControllerButton::DpadDown);
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return static_cast<int>(ControllerButton::DpadLeft);
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return static_cast<int>(ControllerButton::DpadRight);
-        default: return -1;
+        case SDL_CONTROLLER_BUTTON_A:
+            return static_cast<int>(ControllerButton::A);
+        case SDL_CONTROLLER_BUTTON_B:
+            return static_cast<int>(ControllerButton::B);
+        case SDL_CONTROLLER_BUTTON_X:
+            return static_cast<int>(ControllerButton::X);
+        case SDL_CONTROLLER_BUTTON_Y:
+            return static_cast<int>(ControllerButton::Y);
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return static_cast<int>(ControllerButton::Back);
+        case SDL_CONTROLLER_BUTTON_GUIDE:
+            return static_cast<int>(ControllerButton::Guide);
+        case SDL_CONTROLLER_BUTTON_START:
+            return static_cast<int>(ControllerButton::Start);
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return static_cast<int>(ControllerButton::LeftStick);
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return static_cast<int>(ControllerButton::RightStick);
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return static_cast<int>(ControllerButton::LeftShoulder);
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return static_cast<int>(ControllerButton::RightShoulder);
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return static_cast<int>(ControllerButton::DpadUp);
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return static_cast<int>(ControllerButton::DpadDown);
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return static_cast<int>(ControllerButton::DpadLeft);
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return static_cast<int>(ControllerButton::DpadRight);
+        default:
+            return -1;
     }
 }
 }  // namespace
@@ -62,9 +86,15 @@ Input::~Input() {
     if (ownsControllers_) SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }
 
-bool Input::GetMouseButton(int button) const { return button >= 0 && button < 3 && buttons_[button]; }
-bool Input::GetMouseButtonDown(int button) const { return button >= 0 && button < 3 && buttonsDown_[button]; }
-bool Input::GetMouseButtonUp(int button) const { return button >= 0 && button < 3 && buttonsUp_[button]; }
+bool Input::GetMouseButton(int button) const {
+    return button >= 0 && button < 3 && buttons_[button];
+}
+bool Input::GetMouseButtonDown(int button) const {
+    return button >= 0 && button < 3 && buttonsDown_[button];
+}
+bool Input::GetMouseButtonUp(int button) const {
+    return button >= 0 && button < 3 && buttonsUp_[button];
+}
 
 Touch Input::GetTouch(int index) const {
     if (index < 0 || index >= touchCount()) return {};
@@ -125,11 +155,15 @@ float Input::GetAxis(std::string_view name) const {
     return best;
 }
 
-void Input::QueueMouseMove(Vector2 position) { queue_.push_back({Event::Type::MouseMove, 0, 0, false, position}); }
+void Input::QueueMouseMove(Vector2 position) {
+    queue_.push_back({Event::Type::MouseMove, 0, 0, false, position});
+}
 void Input::QueueMouseButton(int button, bool down, Vector2 position) {
     queue_.push_back({Event::Type::MouseButton, button, 0, down, position});
 }
-void Input::QueueWheel(Vector2 delta) { queue_.push_back({Event::Type::Wheel, 0, 0, false, delta}); }
+void Input::QueueWheel(Vector2 delta) {
+    queue_.push_back({Event::Type::Wheel, 0, 0, false, delta});
+}
 void Input::QueueTouch(int fingerId, TouchPhase phase, Vector2 position) {
     queue_.push_back({Event::Type::Touch, fingerId, static_cast<int>(phase), false, position});
 }
@@ -142,7 +176,9 @@ void Input::QueueControllerButton(int pad, ControllerButton button, bool down) {
 void Input::QueueControllerAxis(int pad, ControllerAxis axis, float value) {
     queue_.push_back({Event::Type::PadAxis, pad, static_cast<int>(axis), false, {value, 0}});
 }
-void Input::QueueQuit() { queue_.push_back({Event::Type::Quit, 0, 0, false, {}}); }
+void Input::QueueQuit() {
+    queue_.push_back({Event::Type::Quit, 0, 0, false, {}});
+}
 
 void Input::BeginFrame(Screen&) {
     buttonsDown_ = {};
@@ -151,7 +187,9 @@ void Input::BeginFrame(Screen&) {
     pressed_.clear();
     released_.clear();
     for (Pad& pad : pads_) pad.pressed = {};
-    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(touches_, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
     for (Touch& t : touches_) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
@@ -178,33 +216,42 @@ void Input::PollDevices(Screen& screen) {
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
         switch (e.type) {
-            case SDL_QUIT: QueueQuit(); break;
+            case SDL_QUIT:
+                QueueQuit();
+                break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID) QueueMouseMove({float(e.motion.x), h - float(e.motion.y)});
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    QueueMouseMove({float(e.motion.x), h - float(e.motion.y)});
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 const int b = ButtonFromSdl(e.button.button);
                 // Touches reach the mouse as SDL's emulated events, as the clicks on colliders expect.
                 if (b >= 0) {
-                    QueueMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, {float(e.button.x), h - float(e.button.y)});
+                    QueueMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN,
+                                     {float(e.button.x), h - float(e.button.y)});
                 }
                 break;
             }
-            case SDL_MOUSEWHEEL: QueueWheel({e.wheel.preciseX, e.wheel.preciseY}); break;
+            case SDL_MOUSEWHEEL:
+                QueueWheel({e.wheel.preciseX, e.wheel.preciseY});
+                break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
-                const TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                          : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                                   : TouchPhase::Moved;
-                QueueTouch(static_cast<int>(e.tfinger.fingerId), phase, {e.tfinger.x * w, h - e.tfinger.y * h});
+                QueueTouch(static_cast<int>(e.tfinger.fingerId), phase,
+                           {e.tfinger.x * w, h - e.tfinger.y * h});
                 break;
             }
             case SDL_KEYDOWN:
                 if (e.key.repeat == 0) QueueKey(static_cast<KeyCode>(e.key.keysym.sym), true);
                 break;
-            case SDL_KEYUP: QueueKey(static_cast<KeyCode>(e.key.keysym.sym), false); break;
+            case SDL_KEYUP:
+                QueueKey(static_cast<KeyCode>(e.key.keysym.sym), false);
+                break;
             case SDL_CONTROLLERDEVICEADDED: {
                 SDL_GameController* device = SDL_GameControllerOpen(e.cdevice.which);
                 if (device == nullptr) break;
@@ -217,7 +264,8 @@ void Input::PollDevices(Screen& screen) {
             case SDL_CONTROLLERDEVICEREMOVED: {
                 const int i = PadIndexOf(e.cdevice.which);
                 if (i >= 0) {
-                    if (pads_[static_cast<std::size_t>(i)].device) SDL_GameControllerClose(pads_[static_cast<std::size_t>(i)].device);
+                    if (pads_[static_cast<std::size_t>(i)].device)
+                        SDL_GameControllerClose(pads_[static_cast<std::size_t>(i)].device);
                     pads_.erase(pads_.begin() + i);
                 }
                 break;
@@ -226,7 +274,9 @@ void Input::PollDevices(Screen& screen) {
             case SDL_CONTROLLERBUTTONUP: {
                 const int i = PadIndexOf(e.cbutton.which);
                 const int b = PadButtonFromSdl(e.cbutton.button);
-                if (i >= 0 && b >= 0) QueueControllerButton(i, static_cast<ControllerButton>(b), e.type == SDL_CONTROLLERBUTTONDOWN);
+                if (i >= 0 && b >= 0)
+                    QueueControllerButton(i, static_cast<ControllerButton>(b),
+                                          e.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
             }
             case SDL_CONTROLLERAXISMOTION: {
@@ -235,17 +285,31 @@ void Input::PollDevices(Screen& screen) {
                 const float raw = static_cast<float>(e.caxis.value) / 32767.0f;
                 const float v = std::clamp(raw, -1.0f, 1.0f);
                 switch (e.caxis.axis) {
-                    case SDL_CONTROLLER_AXIS_LEFTX: QueueControllerAxis(i, ControllerAxis::LeftX, v); break;
-                    case SDL_CONTROLLER_AXIS_LEFTY: QueueControllerAxis(i, ControllerAxis::LeftY, -v); break;
-                    case SDL_CONTROLLER_AXIS_RIGHTX: QueueControllerAxis(i, ControllerAxis::RightX, v); break;
-                    case SDL_CONTROLLER_AXIS_RIGHTY: QueueControllerAxis(i, ControllerAxis::RightY, -v); break;
-                    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: QueueControllerAxis(i, ControllerAxis::LeftTrigger, v); break;
-                    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: QueueControllerAxis(i, ControllerAxis::RightTrigger, v); break;
-                    default: break;
+                    case SDL_CONTROLLER_AXIS_LEFTX:
+                        QueueControllerAxis(i, ControllerAxis::LeftX, v);
+                        break;
+                    case SDL_CONTROLLER_AXIS_LEFTY:
+                        QueueControllerAxis(i, ControllerAxis::LeftY, -v);
+                        break;
+                    case SDL_CONTROLLER_AXIS_RIGHTX:
+                        QueueControllerAxis(i, ControllerAxis::RightX, v);
+                        break;
+                    case SDL_CONTROLLER_AXIS_RIGHTY:
+                        QueueControllerAxis(i, ControllerAxis::RightY, -v);
+                        break;
+                    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+                        QueueControllerAxis(i, ControllerAxis::LeftTrigger, v);
+                        break;
+                    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+                        QueueControllerAxis(i, ControllerAxis::RightTrigger, v);
+                        break;
+                    default:
+                        break;
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -255,7 +319,9 @@ void Input::ApplyQueued(Screen&) {
     queue_.clear();
     for (const Event& e : events) {
         switch (e.type) {
-            case Event::Type::MouseMove: mousePosition_ = e.v; break;
+            case Event::Type::MouseMove:
+                mousePosition_ = e.v;
+                break;
             case Event::Type::MouseButton:
                 mousePosition_ = e.v;
                 if (e.a < 0 || e.a >= 3) break;
@@ -268,10 +334,13 @@ void Input::ApplyQueued(Screen&) {
                 }
                 buttons_[e.a] = e.down;
                 break;
-            case Event::Type::Wheel: wheel_ += e.v; break;
+            case Event::Type::Wheel:
+                wheel_ += e.v;
+                break;
             case Event::Type::Touch: {
                 const auto phase = static_cast<TouchPhase>(e.b);
-                auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.a; });
+                auto it = std::find_if(touches_.begin(), touches_.end(),
+                                       [&](const Touch& t) { return t.fingerId == e.a; });
                 if (phase == TouchPhase::Began) {
                     if (it == touches_.end()) {
                         touches_.push_back({e.a, e.v, {}, TouchPhase::Began});
@@ -301,7 +370,8 @@ void Input::ApplyQueued(Screen&) {
             case Event::Type::PadButton: {
                 if (e.b < 0 || e.b >= static_cast<int>(ControllerButton::Count)) break;
                 Pad& pad = PadAt(e.a);
-                if (e.down && !pad.held[static_cast<std::size_t>(e.b)]) pad.pressed[static_cast<std::size_t>(e.b)] = true;
+                if (e.down && !pad.held[static_cast<std::size_t>(e.b)])
+                    pad.pressed[static_cast<std::size_t>(e.b)] = true;
                 pad.held[static_cast<std::size_t>(e.b)] = e.down;
                 break;
             }
@@ -309,7 +379,9 @@ void Input::ApplyQueued(Screen&) {
                 if (e.b < 0 || e.b >= static_cast<int>(ControllerAxis::Count)) break;
                 PadAt(e.a).axes[static_cast<std::size_t>(e.b)] = e.v.x;
                 break;
-            case Event::Type::Quit: quit_ = true; break;
+            case Event::Type::Quit:
+                quit_ = true;
+                break;
         }
     }
 }

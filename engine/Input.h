@@ -27,8 +27,22 @@ struct Touch {
 };
 
 enum class ControllerButton {
-    A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
-    DpadUp, DpadDown, DpadLeft, DpadRight, Count
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Guide,
+    Start,
+    LeftStick,
+    RightStick,
+    LeftShoulder,
+    RightShoulder,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+    Count
 };
 // Sticks -1..1 with up and right positive; triggers 0..1.
 enum class ControllerAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
@@ -37,7 +51,7 @@ enum class ControllerAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrig
 // keyboard, game controllers, and buttons and axes by name. SDL events, or events queued by tests,
 // are applied at the start of each frame; "Down"/"Up" queries hold for the frame of the change.
 class Input {
-public:
+  public:
     explicit Input(bool useDevices);
     ~Input();
     Input(const Input&) = delete;
@@ -68,7 +82,9 @@ public:
     float GetControllerAxis(int pad, ControllerAxis axis) const;
 
     // Names for buttons and axes, combined over all controllers (and keys for buttons).
-    void MapButton(std::string name, ControllerButton button) { buttonMap_[std::move(name)].pads.push_back(button); }
+    void MapButton(std::string name, ControllerButton button) {
+        buttonMap_[std::move(name)].pads.push_back(button);
+    }
     void MapButton(std::string name, KeyCode key) { buttonMap_[std::move(name)].keys.push_back(key); }
     void MapAxis(std::string name, ControllerAxis axis) { axisMap_[std::move(name)] = axis; }
     bool GetButton(std::string_view name) const;
@@ -93,7 +109,7 @@ public:
     void ApplyQueued(Screen& screen);
     bool quitRequested() const { return quit_; }
 
-private:
+  private:
     struct Event {
         enum class Type { MouseMove, MouseButton, Wheel, Touch, Key, PadButton, PadAxis, Quit };
         Type type;

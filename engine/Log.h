@@ -18,7 +18,7 @@ struct LogLine {
 // The engine log: information, warning and error lines. Lines go to stderr by default; a LogCapture
 // collects them instead, so tests can assert the exact lines a refusal writes. Safe from any thread.
 class Log {
-public:
+  public:
     static void Info(std::string_view text) { Write(LogLevel::Info, text); }
     static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
@@ -28,14 +28,14 @@ public:
     // Defaults to Warning; the environment variable GAME_LOG_LEVEL (info, warning, error) overrides it.
     static void SetPrintLevel(LogLevel level);
 
-private:
+  private:
     friend class LogCapture;
     static std::mutex& Mutex();
 };
 
 // While alive, receives every line written to the log (the innermost capture only). Not copyable.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -48,7 +48,7 @@ public:
     std::vector<std::string> Infos() const { return Texts(LogLevel::Info); }
     void Clear();
 
-private:
+  private:
     friend class Log;
     void Add(LogLevel level, std::string_view text);
     std::vector<LogLine> lines_;

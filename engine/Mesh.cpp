@@ -4,7 +4,9 @@
 
 namespace engine {
 
-std::shared_ptr<Mesh> Mesh::FromPolygon(const std::vector<Vector2>& points) { return FromPaths({points}); }
+std::shared_ptr<Mesh> Mesh::FromPolygon(const std::vector<Vector2>& points) {
+    return FromPaths({points});
+}
 
 std::shared_ptr<Mesh> Mesh::FromPaths(const std::vector<std::vector<Vector2>>& paths) {
     auto mesh = std::make_shared<Mesh>();

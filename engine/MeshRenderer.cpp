@@ -27,7 +27,8 @@ bool MeshRenderer::Draw(RenderContext& context) {
     }
     std::vector<Vector2> pixels;
     pixels.reserve(mesh->vertices.size());
-    for (const Vector2& v : mesh->vertices) pixels.push_back(context.WorldToPixel(transform().TransformPoint(v)));
+    for (const Vector2& v : mesh->vertices)
+        pixels.push_back(context.WorldToPixel(transform().TransformPoint(v)));
     std::vector<Color> colors;
     colors.reserve(mesh->vertices.size());
     for (std::size_t i = 0; i < mesh->vertices.size(); ++i) {
@@ -40,8 +41,9 @@ bool MeshRenderer::Draw(RenderContext& context) {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     }
-    context.Record({gameObject()->name(), "mesh", Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y), color, sortingLayerName,
-                    sortingOrder, std::to_string(mesh->triangles.size() / 3) + " triangles"});
+    context.Record({gameObject()->name(), "mesh", Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y), color,
+                    sortingLayerName, sortingOrder,
+                    std::to_string(mesh->triangles.size() / 3) + " triangles"});
     return true;
 }
 

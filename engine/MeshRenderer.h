@@ -11,7 +11,7 @@ namespace engine {
 // Draws a mesh at its object's transform through SDL_RenderGeometry: plain in color, or textured when
 // a texture and coordinates are given; per-vertex colours multiply with color.
 class MeshRenderer : public Renderer {
-public:
+  public:
     std::shared_ptr<Mesh> mesh;
     std::shared_ptr<Texture> texture;
 

@@ -13,7 +13,9 @@ namespace engine {
 namespace {
 constexpr int kChannels = 32;
 constexpr int kVoiceStride = 1 << 16;
-int ToMixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+int ToMixVolume(float v) {
+    return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
 }  // namespace
 
 MixerAudioDevice::MixerAudioDevice() {
@@ -67,7 +69,8 @@ int MixerAudioDevice::Play(const AudioClip& clip, float volume, bool loop) {
 int MixerAudioDevice::ChannelOf(int voice) const {
     if (!open_ || voice < 0) return -1;
     const int channel = voice % kVoiceStride;
-    if (channel >= kChannels || voice / kVoiceStride != uses_[static_cast<std::size_t>(channel)] % 1024) return -1;
+    if (channel >= kChannels || voice / kVoiceStride != uses_[static_cast<std::size_t>(channel)] % 1024)
+        return -1;
     return channel;
 }
 
@@ -90,7 +93,8 @@ bool MixerAudioDevice::IsPlaying(int voice) const {
 void MixerAudioDevice::SetMasterVolume(float volume) {
     master_ = std::clamp(volume, 0.0f, 1.0f);
     if (!open_) return;
-    for (int c = 0; c < kChannels; ++c) Mix_Volume(c, ToMixVolume(volumes_[static_cast<std::size_t>(c)] * master_));
+    for (int c = 0; c < kChannels; ++c)
+        Mix_Volume(c, ToMixVolume(volumes_[static_cast<std::size_t>(c)] * master_));
 }
 
 }  // namespace engine

@@ -8,7 +8,7 @@ namespace engine {
 
 // Sound through SDL_mixer: every clip a chunk, every voice a mixer channel.
 class MixerAudioDevice : public AudioDevice {
-public:
+  public:
     MixerAudioDevice();
     ~MixerAudioDevice() override;
     MixerAudioDevice(const MixerAudioDevice&) = delete;
@@ -24,7 +24,7 @@ public:
     void SetMasterVolume(float volume) override;
     float masterVolume() const override { return master_; }
 
-private:
+  private:
     // A voice id is the channel plus a use count, so a reused channel does not answer for an old voice.
     int ChannelOf(int voice) const;
 

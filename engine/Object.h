@@ -10,7 +10,7 @@ namespace engine {
 // Base of everything in the object tree (game objects and components): a name and a life token.
 // The token dies with the object, so a Ref taken earlier reads as absent instead of dangling.
 class Object {
-public:
+  public:
     Object() = default;
     explicit Object(std::string name) : name_(std::move(name)) {}
     virtual ~Object() { life_.reset(); }
@@ -20,7 +20,7 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
 
-private:
+  private:
     template <typename T>
     friend class Ref;
     std::string name_;
@@ -31,15 +31,14 @@ private:
 // The engine's stand-in for a scene reference: compare, test and dereference freely.
 template <typename T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) : object_(object) {
         if (object != nullptr) life_ = static_cast<const Object*>(object)->life_;
     }
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     T* get() const { return life_.expired() ? nullptr : object_; }
     T* operator->() const { return get(); }
@@ -49,7 +48,7 @@ public:
     bool operator==(const T* other) const { return get() == other; }
     void reset() { *this = Ref(); }
 
-private:
+  private:
     T* object_ = nullptr;
     std::weak_ptr<char> life_;
 };

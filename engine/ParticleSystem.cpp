@@ -11,7 +11,9 @@
 
 namespace engine {
 
-float ParticleSystem::Random01() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(random_); }
+float ParticleSystem::Random01() {
+    return std::uniform_real_distribution<float>(0.0f, 1.0f)(random_);
+}
 
 void ParticleSystem::Play() {
     playing_ = true;
@@ -37,15 +39,18 @@ Vector3 ParticleSystem::SpawnPoint() {
         std::vector<float> areas;
         float total = 0;
         for (std::size_t t = 0; t + 2 < m.triangles.size(); t += 3) {
-            const Vector2 a = m.vertices[m.triangles[t]], b = m.vertices[m.triangles[t + 1]], c = m.vertices[m.triangles[t + 2]];
+            const Vector2 a = m.vertices[m.triangles[t]], b = m.vertices[m.triangles[t + 1]],
+                          c = m.vertices[m.triangles[t + 2]];
             total += std::fabs(Vector2::Cross(b - a, c - a)) / 2;
             areas.push_back(total);
         }
         if (total > 0) {
             const float pick = Random01() * total;
-            const std::size_t t = static_cast<std::size_t>(std::lower_bound(areas.begin(), areas.end(), pick) - areas.begin());
+            const std::size_t t =
+                static_cast<std::size_t>(std::lower_bound(areas.begin(), areas.end(), pick) - areas.begin());
             const std::size_t i = std::min(t, areas.size() - 1) * 3;
-            const Vector2 a = m.vertices[m.triangles[i]], b = m.vertices[m.triangles[i + 1]], c = m.vertices[m.triangles[i + 2]];
+            const Vector2 a = m.vertices[m.triangles[i]], b = m.vertices[m.triangles[i + 1]],
+                          c = m.vertices[m.triangles[i + 2]];
             float u = Random01(), v = Random01();
             if (u + v > 1) {
                 u = 1 - u;
@@ -60,8 +65,8 @@ Vector3 ParticleSystem::SpawnPoint() {
 void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count && particleCount() < maxParticles; ++i) {
         const float angle = Random01() * 2 * std::numbers::pi_v<float>;
-        particles_.push_back({SpawnPoint(), Vector2(std::cos(angle), std::sin(angle)) * startSpeed, 0, startLifetime,
-                              startSize, startColor});
+        particles_.push_back({SpawnPoint(), Vector2(std::cos(angle), std::sin(angle)) * startSpeed, 0,
+                              startLifetime, startSize, startColor});
     }
 }
 
@@ -86,14 +91,18 @@ void ParticleSystem::OnEnable() {
     if (playOnAwake) Play();
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+void ParticleSystem::Update() {
+    Simulate(Time::deltaTime());
+}
 
 Rect ParticleSystem::WorldBounds() const {
     const Vector3 centre = transform().position();
     Rect bounds(centre.x, centre.y, 0, 0);
     for (const Particle& p : particles_) {
-        const float x0 = std::min(bounds.x, p.position.x - p.size), y0 = std::min(bounds.y, p.position.y - p.size);
-        const float x1 = std::max(bounds.xMax(), p.position.x + p.size), y1 = std::max(bounds.yMax(), p.position.y + p.size);
+        const float x0 = std::min(bounds.x, p.position.x - p.size),
+                    y0 = std::min(bounds.y, p.position.y - p.size);
+        const float x1 = std::max(bounds.xMax(), p.position.x + p.size),
+                    y1 = std::max(bounds.yMax(), p.position.y + p.size);
         bounds = Rect(x0, y0, x1 - x0, y1 - y0);
     }
     // A point still counts as inside a view, so an idle emitter is visible where it stands.
@@ -122,7 +131,8 @@ bool ParticleSystem::Draw(RenderContext& context) {
         context.DrawQuad(corners, c, texture, uvMin, uvMax);
     }
     const Rect b = WorldBounds();
-    const Vector2 lo = context.WorldToPixel({b.x, b.yMax(), 0}), hi = context.WorldToPixel({b.xMax(), b.y, 0});
+    const Vector2 lo = context.WorldToPixel({b.x, b.yMax(), 0}),
+                  hi = context.WorldToPixel({b.xMax(), b.y, 0});
     context.Record({gameObject()->name(), "particles", Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y), color,
                     sortingLayerName, sortingOrder, std::to_string(particles_.size()) + " particles"});
     return true;

@@ -16,7 +16,7 @@ namespace engine {
 // their lifetime. Drawn as sprites, or as squares of their colour without one. Positions are in world
 // space, so moving the emitter leaves its particles behind.
 class ParticleSystem : public Renderer {
-public:
+  public:
     enum class Shape { Point, Circle, Mesh };
 
     bool playOnAwake = false;
@@ -50,11 +50,11 @@ public:
     bool Draw(RenderContext& context) override;
     Rect WorldBounds() const override;
 
-protected:
+  protected:
     void OnEnable() override;
     void Update() override;
 
-private:
+  private:
     struct Particle {
         Vector3 position;
         Vector2 velocity;

@@ -22,7 +22,8 @@ bool InsidePath(const std::vector<Vector2>& path, Vector2 p) {
     bool inside = false;
     for (std::size_t i = 0, j = path.size() - 1; i < path.size(); j = i++) {
         const Vector2 a = path[i], b = path[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
     }
     return inside;
 }

@@ -12,7 +12,7 @@ namespace engine {
 // inside when it is inside an odd number of paths, so an inner path cuts a hole. A press and release
 // on the same collider send OnMouseUpAsButton to its object's components.
 class PolygonCollider2D : public Component {
-public:
+  public:
     Vector2 offset{0, 0};
 
     std::size_t pathCount() const { return paths_.size(); }
@@ -30,7 +30,7 @@ public:
     // The same for a screen point seen through the main camera.
     static PolygonCollider2D* HitAtScreenPoint(Vector2 screen);
 
-private:
+  private:
     std::vector<std::vector<Vector2>> paths_;
 };
 

@@ -9,7 +9,7 @@ namespace engine {
 // The one random generator of the game. Seeded from the device at start-up; tests call Seed so that a
 // shuffle or a drawn tie comes out the same on every run. The computer players never use it.
 class Random {
-public:
+  public:
     // A uniform integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
     static int Range(int minInclusive, int maxExclusive) {
         if (maxExclusive <= minInclusive) return minInclusive;
@@ -31,13 +31,13 @@ public:
     // While alive, Range and Seed on this thread use a generator of the thread's own, so games played in
     // parallel (self-play) repeat by seed whatever the other threads draw. Not nestable.
     class ThreadScope {
-    public:
+      public:
         explicit ThreadScope(std::uint32_t seed) : generator_(seed) { ThreadGenerator() = &generator_; }
         ~ThreadScope() { ThreadGenerator() = nullptr; }
         ThreadScope(const ThreadScope&) = delete;
         ThreadScope& operator=(const ThreadScope&) = delete;
 
-    private:
+      private:
         std::mt19937 generator_;
     };
 
@@ -47,7 +47,7 @@ public:
         State().generator.seed(std::random_device{}());
     }
 
-private:
+  private:
     static std::mt19937*& ThreadGenerator() {
         thread_local std::mt19937* generator = nullptr;
         return generator;

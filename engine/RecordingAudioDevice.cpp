@@ -37,7 +37,9 @@ void RecordingAudioDevice::SetVolume(int voice, float volume) {
     calls_.push_back("volume " + std::to_string(voice) + " " + Fixed(volume));
 }
 
-bool RecordingAudioDevice::IsPlaying(int voice) const { return playing_.count(voice) > 0; }
+bool RecordingAudioDevice::IsPlaying(int voice) const {
+    return playing_.count(voice) > 0;
+}
 
 void RecordingAudioDevice::SetMasterVolume(float volume) {
     master_ = volume;

@@ -12,7 +12,7 @@ namespace engine {
 // "play music 1.00 loop", "stop 3", "volume 3 0.25", "master 0.80"). Loops play until stopped; one-shots
 // until FinishOneShots.
 class RecordingAudioDevice : public AudioDevice {
-public:
+  public:
     std::shared_ptr<AudioClip> LoadClip(const std::string& path) override;
     int Play(const AudioClip& clip, float volume, bool loop) override;
     void Stop(int voice) override;
@@ -25,7 +25,7 @@ public:
     void ClearCalls() { calls_.clear(); }
     void FinishOneShots();
 
-private:
+  private:
     struct Voice {
         std::string clip;
         bool loop;

@@ -8,7 +8,8 @@
 
 namespace engine {
 
-RenderContext::RenderContext(Graphics& graphics, SDL_Renderer* target, const Camera* camera, int width, int height)
+RenderContext::RenderContext(Graphics& graphics, SDL_Renderer* target, const Camera* camera, int width,
+                             int height)
     : graphics_(graphics), target_(target), camera_(camera), width_(width), height_(height) {
     if (camera_ != nullptr) {
         cameraPosition_ = camera_->transform().position();
@@ -22,7 +23,8 @@ Vector2 RenderContext::WorldToPixel(Vector3 world) const {
 }
 
 void RenderContext::DrawTriangles(const std::vector<Vector2>& pixels, const std::vector<Color>& colors,
-                                  const std::vector<Vector2>& uv, const std::vector<int>& indices, Texture* texture) {
+                                  const std::vector<Vector2>& uv, const std::vector<int>& indices,
+                                  Texture* texture) {
     if (pixels.empty()) return;
     std::vector<SDL_Vertex> vertices(pixels.size());
     for (std::size_t i = 0; i < pixels.size(); ++i) {
@@ -36,10 +38,12 @@ void RenderContext::DrawTriangles(const std::vector<Vector2>& pixels, const std:
                        indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
 }
 
-void RenderContext::DrawQuad(const Vector2 corners[4], Color color, Texture* texture, Vector2 uvMin, Vector2 uvMax) {
+void RenderContext::DrawQuad(const Vector2 corners[4], Color color, Texture* texture, Vector2 uvMin,
+                             Vector2 uvMax) {
     // uv v grows downwards in the texture; corners go bottom-left, bottom-right, top-right, top-left.
     const std::vector<Vector2> pixels{corners[0], corners[1], corners[2], corners[3]};
-    const std::vector<Vector2> uv{{uvMin.x, uvMax.y}, {uvMax.x, uvMax.y}, {uvMax.x, uvMin.y}, {uvMin.x, uvMin.y}};
+    const std::vector<Vector2> uv{
+        {uvMin.x, uvMax.y}, {uvMax.x, uvMax.y}, {uvMax.x, uvMin.y}, {uvMin.x, uvMin.y}};
     DrawTriangles(pixels, {color}, uv, {0, 1, 2, 0, 2, 3}, texture);
 }
 

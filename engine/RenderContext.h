@@ -17,7 +17,7 @@ class Texture;
 // What a renderer needs while drawing one frame: the target, the camera's mapping from world units to
 // window pixels, and the frame's draw records.
 class RenderContext {
-public:
+  public:
     RenderContext(Graphics& graphics, SDL_Renderer* target, const Camera* camera, int width, int height);
 
     SDL_Renderer* target() const { return target_; }
@@ -39,7 +39,7 @@ public:
     void Record(DrawRecord record) { records_.push_back(std::move(record)); }
     std::vector<DrawRecord>& records() { return records_; }
 
-private:
+  private:
     Graphics& graphics_;
     SDL_Renderer* target_;
     const Camera* camera_;

@@ -13,7 +13,7 @@ class RenderContext;
 // Base of everything drawn: its sorting layer and order (drawn back to front by layer, then order,
 // then farther z first), a tint colour, and whether it was inside the camera's view last frame.
 class Renderer : public Component {
-public:
+  public:
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
     Color color = Color::White();
@@ -25,7 +25,7 @@ public:
     // World-space bounds, for visibility.
     virtual Rect WorldBounds() const = 0;
 
-private:
+  private:
     friend class Graphics;
     bool visible_ = false;
 };

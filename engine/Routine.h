@@ -28,12 +28,14 @@ struct WaitRequest {
 // The return type of a frame-stepped routine (a C++20 coroutine). Start it with Component::StartRoutine;
 // it runs at once up to its first co_await and is then stepped by the engine.
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitRequest wait;
         bool hasWait = false;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -51,7 +53,7 @@ public:
 
     Handle Release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -70,7 +72,7 @@ struct RoutineState {
 
 // A handle to a started routine: ask whether it still runs, stop it, or co_await it to wait for its end.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     explicit RoutineHandle(std::weak_ptr<RoutineState> state) : state_(std::move(state)) {}
 
@@ -83,7 +85,7 @@ public:
     void await_suspend(Routine::Handle h) const;
     void await_resume() const {}
 
-private:
+  private:
     std::weak_ptr<RoutineState> state_;
 };
 
@@ -99,11 +101,17 @@ struct Wait {
 };
 
 // co_await NextFrame(): resume after the per-frame updates of the next frame.
-inline Wait NextFrame() { return Wait{{WaitRequest::Kind::Frame, 0, {}, {}}}; }
+inline Wait NextFrame() {
+    return Wait{{WaitRequest::Kind::Frame, 0, {}, {}}};
+}
 // co_await WaitSeconds(s): resume at the first later frame whose game time reaches now + s.
-inline Wait WaitSeconds(double seconds) { return Wait{{WaitRequest::Kind::Seconds, seconds, {}, {}}}; }
+inline Wait WaitSeconds(double seconds) {
+    return Wait{{WaitRequest::Kind::Seconds, seconds, {}, {}}};
+}
 // co_await EndOfFrame(): resume after this frame is rendered.
-inline Wait EndOfFrame() { return Wait{{WaitRequest::Kind::EndOfFrame, 0, {}, {}}}; }
+inline Wait EndOfFrame() {
+    return Wait{{WaitRequest::Kind::EndOfFrame, 0, {}, {}}};
+}
 // co_await WaitUntil(p): checked once a frame from the next frame on; resume when p holds.
 inline Wait WaitUntil(std::function<bool()> predicate) {
     return Wait{{WaitRequest::Kind::Until, 0, std::move(predicate), {}}};

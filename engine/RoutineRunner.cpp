@@ -12,7 +12,9 @@ namespace {
 constexpr double kTimeTolerance = 1e-6;
 }  // namespace
 
-RoutineRunner::~RoutineRunner() { StopEverything(); }
+RoutineRunner::~RoutineRunner() {
+    StopEverything();
+}
 
 RoutineHandle RoutineRunner::Start(Component* owner, Routine routine) {
     auto handle = routine.Release();
@@ -113,10 +115,14 @@ bool RoutineRunner::Ready(const RoutineState& state, bool endOfFrame) const {
     if (endOfFrame) return state.wait.kind == Kind::EndOfFrame;
     if (state.waitFrame >= frame_) return false;
     switch (state.wait.kind) {
-        case Kind::Frame: return true;
-        case Kind::Seconds: return time_ + kTimeTolerance >= state.waitUntil;
-        case Kind::Until: return !state.wait.predicate || state.wait.predicate();
-        default: return false;
+        case Kind::Frame:
+            return true;
+        case Kind::Seconds:
+            return time_ + kTimeTolerance >= state.waitUntil;
+        case Kind::Until:
+            return !state.wait.predicate || state.wait.predicate();
+        default:
+            return false;
     }
 }
 

@@ -13,7 +13,7 @@ class Component;
 // Steps the routines of all components. The engine tells it the frame and time, and calls the two
 // phases at their places in the frame; components start and stop their routines through it.
 class RoutineRunner {
-public:
+  public:
     RoutineRunner() = default;
     ~RoutineRunner();
     RoutineRunner(const RoutineRunner&) = delete;
@@ -36,7 +36,7 @@ public:
 
     std::size_t RunningCount() const;
 
-private:
+  private:
     void Resume(const std::shared_ptr<RoutineState>& state);
     void End(const std::shared_ptr<RoutineState>& state);
     void NotifyWaiters(const std::shared_ptr<RoutineState>& state);

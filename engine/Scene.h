@@ -11,7 +11,7 @@ class GameObject;
 // A loaded scene: its name, build index and root objects in order. The engine also keeps one scene
 // for the objects that survive scene changes ("DontDestroyOnLoad", build index -1).
 class Scene {
-public:
+  public:
     Scene(std::string name, int buildIndex);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -22,7 +22,7 @@ public:
     std::vector<GameObject*> GetRootGameObjects() const;
     std::size_t rootCount() const { return roots_.size(); }
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     std::string name_;

@@ -45,7 +45,9 @@ bool SceneManager::LoadScene(std::string_view name) {
     return Queue(index, nullptr);
 }
 
-bool SceneManager::LoadScene(int buildIndex) { return Queue(buildIndex, nullptr); }
+bool SceneManager::LoadScene(int buildIndex) {
+    return Queue(buildIndex, nullptr);
+}
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
     const int index = BuildIndexOf(name);
@@ -62,7 +64,9 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     return operation;
 }
 
-Scene* SceneManager::GetActiveScene() const { return engine_.activeScene(); }
+Scene* SceneManager::GetActiveScene() const {
+    return engine_.activeScene();
+}
 
 void SceneManager::ProcessPendingLoads() {
     // One load per frame, in the order asked. An asynchronous load reads in the frame after its request

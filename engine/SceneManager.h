@@ -17,12 +17,12 @@ class Scene;
 // The progress of an asynchronous scene load: loads over the next frame, activates at the end of the
 // frame after that (once activation is allowed), then reports done.
 class AsyncOperation {
-public:
+  public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool allowSceneActivation = true;
 
-private:
+  private:
     friend class SceneManager;
     float progress_ = 0;
     bool done_ = false;
@@ -32,7 +32,7 @@ private:
 // registered function. Loading replaces the loaded scene; the surviving objects stay. A load asked for
 // during a frame takes effect at the end of that frame; outside a frame, at once.
 class SceneManager {
-public:
+  public:
     using Builder = std::function<void(Scene&)>;
 
     explicit SceneManager(Engine& engine) : engine_(engine) {}
@@ -57,7 +57,7 @@ public:
     void ProcessPendingLoads();
     bool HasPendingLoads() const { return !pending_.empty(); }
 
-private:
+  private:
     struct Entry {
         std::string name;
         Builder builder;

@@ -25,9 +25,17 @@ void Screen::SetSize(int width, int height) {
     height_ = height;
 }
 
-int Screen::Width() { return Engine::Current() ? Engine::Current()->screen().width() : 0; }
-int Screen::Height() { return Engine::Current() ? Engine::Current()->screen().height() : 0; }
-float Screen::Dpi() { return Engine::Current() ? Engine::Current()->screen().dpi() : 0; }
-Rect Screen::SafeArea() { return Engine::Current() ? Engine::Current()->screen().safeArea() : Rect(); }
+int Screen::Width() {
+    return Engine::Current() ? Engine::Current()->screen().width() : 0;
+}
+int Screen::Height() {
+    return Engine::Current() ? Engine::Current()->screen().height() : 0;
+}
+float Screen::Dpi() {
+    return Engine::Current() ? Engine::Current()->screen().dpi() : 0;
+}
+Rect Screen::SafeArea() {
+    return Engine::Current() ? Engine::Current()->screen().safeArea() : Rect();
+}
 
 }  // namespace engine

@@ -9,7 +9,7 @@ class Graphics;
 // Screen metrics: size in pixels, dots per inch (0 when the display does not say), and the safe area
 // (pixels from the bottom left) that notches and rounded corners leave free. Tests may set all three.
 class Screen {
-public:
+  public:
     explicit Screen(Graphics& graphics);
 
     int width() const { return width_; }
@@ -31,7 +31,7 @@ public:
     static float Dpi();
     static Rect SafeArea();
 
-private:
+  private:
     int width_ = 0, height_ = 0;
     float dpi_ = 0;
     Rect safeArea_;

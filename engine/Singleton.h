@@ -13,7 +13,7 @@ namespace engine {
 // Awake), a later one destroys its own object, and the slot reads empty once the instance is gone.
 template <typename T>
 class Singleton {
-public:
+  public:
     static T* Get() { return Slot().get(); }
     static bool Exists() { return Get() != nullptr; }
 
@@ -50,7 +50,7 @@ public:
         return Get();
     }
 
-private:
+  private:
     static Ref<T>& Slot() {
         static Ref<T> slot;
         return slot;

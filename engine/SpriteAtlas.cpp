@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
@@ -44,9 +43,10 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadDescription(const std::string& nam
     auto atlas = std::make_shared<SpriteAtlas>(name);
     if (!doc.contains("sprites") || !doc["sprites"].is_array()) return atlas;
     for (const auto& entry : doc["sprites"]) {
-        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() || !entry.contains("rect") ||
-            !entry["rect"].is_array() || entry["rect"].size() != 4 ||
-            !std::all_of(entry["rect"].begin(), entry["rect"].end(), [](const auto& v) { return v.is_number(); })) {
+        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() ||
+            !entry.contains("rect") || !entry["rect"].is_array() || entry["rect"].size() != 4 ||
+            !std::all_of(entry["rect"].begin(), entry["rect"].end(),
+                         [](const auto& v) { return v.is_number(); })) {
             Log::Warning("Atlas " + name + ": skipped a malformed sprite entry");
             continue;
         }
@@ -87,7 +87,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadFolder(const std::string& name, co
     std::sort(files.begin(), files.end());
     auto atlas = std::make_shared<SpriteAtlas>(name);
     for (const auto& file : files) {
-        if (auto sprite = Sprite::FromTexture(Texture::Load(file.string()), file.stem().string(), pixelsPerUnit)) {
+        if (auto sprite =
+                Sprite::FromTexture(Texture::Load(file.string()), file.stem().string(), pixelsPerUnit)) {
             atlas->Add(sprite);
         }
     }

@@ -17,7 +17,7 @@ namespace engine {
 //               "sprites": [{"name": "crest", "rect": [x, y, w, h], "pivot": [0.5, 0.5]}, ...]}
 // with the image path relative to the description and rectangles in pixels from the top left.
 class SpriteAtlas {
-public:
+  public:
     explicit SpriteAtlas(std::string name) : name_(std::move(name)) {}
 
     // Null (and a warning) when the description or its image cannot be read.
@@ -33,7 +33,7 @@ public:
     std::vector<std::shared_ptr<Sprite>> sprites() const;
     std::size_t size() const { return sprites_.size(); }
 
-private:
+  private:
     std::string name_;
     std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites_;
 };

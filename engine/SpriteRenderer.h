@@ -10,7 +10,7 @@ namespace engine {
 // Draws a sprite at its object's transform, tinted by color (alpha fades it). A sprite without a
 // texture draws as a plain rectangle of its size.
 class SpriteRenderer : public Renderer {
-public:
+  public:
     std::shared_ptr<Sprite> sprite;
     bool flipX = false;
     bool flipY = false;

@@ -15,6 +15,8 @@ int SystemInfo::systemMemorySize() {
     return pinned > 0 ? pinned : SDL_GetSystemRAM();
 }
 
-void SystemInfo::SetSystemMemorySizeOverride(int megabytes) { g_memoryOverride = megabytes > 0 ? megabytes : 0; }
+void SystemInfo::SetSystemMemorySizeOverride(int megabytes) {
+    g_memoryOverride = megabytes > 0 ? megabytes : 0;
+}
 
 }  // namespace engine

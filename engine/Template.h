@@ -14,28 +14,28 @@ class GameObject;
 // A registered factory that builds an object tree by path ("Troops/Troops"). The engine runs it with
 // creation callbacks held back, so fields set by the factory are in place when Awake runs.
 class Template {
-public:
+  public:
     using Factory = std::function<GameObject*()>;
     Template(std::string path, Factory factory) : path_(std::move(path)), factory_(std::move(factory)) {}
 
     const std::string& path() const { return path_; }
     const Factory& factory() const { return factory_; }
 
-private:
+  private:
     std::string path_;
     Factory factory_;
 };
 
 // The templates of the running engine, by path.
 class Templates {
-public:
+  public:
     void Register(std::string path, Template::Factory factory);
     const Template* Find(std::string_view path) const;
 
     // The template at path in the current engine, or null with a warning.
     static const Template* Load(std::string_view path);
 
-private:
+  private:
     std::map<std::string, Template, std::less<>> templates_;
 };
 

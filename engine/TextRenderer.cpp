@@ -21,7 +21,8 @@ Texture* TextRenderer::Rendered() const {
     if (text.empty() || engine == nullptr) return nullptr;
     auto font = engine->graphics().GetFont(fontPath, fontSize);
     if (!font) return nullptr;
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font->handle(), text.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended(font->handle(), text.c_str(), SDL_Color{255, 255, 255, 255});
     rendered_ = Texture::FromSurface(surface, text);
     return rendered_.get();
 }
@@ -45,8 +46,10 @@ bool TextRenderer::WorldCorners(Vector3 out[4]) const {
 Rect TextRenderer::WorldBounds() const {
     Vector3 c[4];
     if (!WorldCorners(c)) return {};
-    const float minX = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), maxX = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
-    const float minY = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), maxY = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    const float minX = std::min({c[0].x, c[1].x, c[2].x, c[3].x}),
+                maxX = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+    const float minY = std::min({c[0].y, c[1].y, c[2].y, c[3].y}),
+                maxY = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
     return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
@@ -60,8 +63,8 @@ bool TextRenderer::Draw(RenderContext& context) {
     const float maxX = std::max({pixels[0].x, pixels[1].x, pixels[2].x, pixels[3].x});
     const float minY = std::min({pixels[0].y, pixels[1].y, pixels[2].y, pixels[3].y});
     const float maxY = std::max({pixels[0].y, pixels[1].y, pixels[2].y, pixels[3].y});
-    context.Record({gameObject()->name(), "text", Rect(minX, minY, maxX - minX, maxY - minY), color, sortingLayerName,
-                    sortingOrder, text});
+    context.Record({gameObject()->name(), "text", Rect(minX, minY, maxX - minX, maxY - minY), color,
+                    sortingLayerName, sortingOrder, text});
     return true;
 }
 

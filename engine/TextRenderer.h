@@ -12,7 +12,7 @@ namespace engine {
 // A line of text in the world (SDL_ttf), tinted by color. fontSize is in points of the rendered
 // bitmap; pixelsPerUnit turns its pixels into world units; pivot places it (0..1 from the bottom left).
 class TextRenderer : public Renderer {
-public:
+  public:
     std::string text;
     std::string fontPath;  // empty: the default font
     int fontSize = 32;
@@ -25,7 +25,7 @@ public:
     bool Draw(RenderContext& context) override;
     Rect WorldBounds() const override;
 
-private:
+  private:
     Texture* Rendered() const;
     bool WorldCorners(Vector3 out[4]) const;
 

@@ -44,7 +44,8 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const std::v
     if (surface == nullptr) return nullptr;
     for (int y = 0; y < height; ++y) {
         std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch,
-                    rgba.data() + static_cast<std::size_t>(y) * width * 4, static_cast<std::size_t>(width) * 4);
+                    rgba.data() + static_cast<std::size_t>(y) * width * 4,
+                    static_cast<std::size_t>(width) * 4);
     }
     return std::shared_ptr<Texture>(new Texture(surface, "pixels"));
 }

@@ -14,7 +14,7 @@ namespace engine {
 // Pixels kept as a surface (so sizes and hit tests work without a renderer), uploaded to the
 // renderer on first draw. A texture outliving its renderer is safe: the upload is simply dropped.
 class Texture {
-public:
+  public:
     // PNG, SVG or any format SDL_image reads; null (and a warning) when it cannot be read.
     static std::shared_ptr<Texture> Load(const std::string& path);
     // RGBA bytes, row by row from the top, width * height * 4 of them.
@@ -32,7 +32,7 @@ public:
     SDL_Surface* surface() const { return surface_; }
     SDL_Texture* Upload(SDL_Renderer* renderer);
 
-private:
+  private:
     Texture(SDL_Surface* surface, std::string name);
     SDL_Surface* surface_;
     std::string name_;

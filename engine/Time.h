@@ -6,7 +6,7 @@ namespace engine {
 
 // Shortcuts to the current engine's clock, for game code.
 class Time {
-public:
+  public:
     static double time();
     static float deltaTime();
     static std::uint64_t frameCount();

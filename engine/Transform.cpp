@@ -14,7 +14,9 @@ Vector3 Rotate(Vector3 v, float degrees) {
     const double c = std::cos(rad), s = std::sin(rad);
     return {static_cast<float>(v.x * c - v.y * s), static_cast<float>(v.x * s + v.y * c), v.z};
 }
-float SafeDivide(float a, float b) { return b == 0 ? 0 : a / b; }
+float SafeDivide(float a, float b) {
+    return b == 0 ? 0 : a / b;
+}
 }  // namespace
 
 Transform* Transform::parent() const {

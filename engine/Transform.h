@@ -9,7 +9,7 @@ class GameObject;
 // Where a game object sits: local position, scale and rotation about z (degrees), relative to the
 // parent object. World values are composed through the parent chain on demand.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
 
     GameObject* gameObject() const { return owner_; }
@@ -34,7 +34,7 @@ public:
     // Directions ignore the position (rotation and scale only).
     Vector3 TransformVector(Vector3 local) const;
 
-private:
+  private:
     GameObject* owner_;
     Vector3 localPosition_{0, 0, 0};
     Vector3 localScale_{1, 1, 1};

@@ -14,7 +14,9 @@ float Triangulator::SignedArea2(const std::vector<Vector2>& points) {
 }
 
 namespace {
-float Cross(Vector2 a, Vector2 b, Vector2 c) { return Vector2::Cross(b - a, c - a); }
+float Cross(Vector2 a, Vector2 b, Vector2 c) {
+    return Vector2::Cross(b - a, c - a);
+}
 
 // Inside or on the edge of the counter-clockwise triangle abc.
 bool InTriangle(Vector2 p, Vector2 a, Vector2 b, Vector2 c) {

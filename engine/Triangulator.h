@@ -8,7 +8,7 @@ namespace engine {
 
 // Splits a simple polygon (no self-crossings, either winding) into triangles by ear clipping.
 class Triangulator {
-public:
+  public:
     // Indices into the points, three per triangle, counter-clockwise. Empty for fewer than three
     // points or a polygon with no area; a polygon that is not simple gives the ears found before the
     // clipping got stuck.

@@ -10,7 +10,7 @@ namespace engine {
 // The system's UTC time, replaceable so that tests can fix "now". Read from the main thread and from the
 // online layer's service thread; tests replace the source before anything else runs.
 class WallClock {
-public:
+  public:
     using TimePoint = std::chrono::system_clock::time_point;
     using Source = std::function<TimePoint()>;
 
@@ -29,7 +29,7 @@ public:
         State().source = std::move(source);
     }
 
-private:
+  private:
     struct Shared {
         std::mutex mutex;
         Source source;
@@ -42,7 +42,7 @@ private:
 
 // Fixes the wall clock at a time for the lifetime of the object (tests).
 class ScopedWallClock {
-public:
+  public:
     explicit ScopedWallClock(WallClock::TimePoint now) { Set(now); }
     ~ScopedWallClock() { WallClock::SetSource({}); }
     ScopedWallClock(const ScopedWallClock&) = delete;

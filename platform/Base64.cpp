@@ -22,14 +22,16 @@ std::string Base64::Encode(std::span<const uint8_t> bytes) {
     out.reserve((bytes.size() + 2) / 3 * 4);
     size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
-        uint32_t v = static_cast<uint32_t>(bytes[i]) << 16 | static_cast<uint32_t>(bytes[i + 1]) << 8 | bytes[i + 2];
+        uint32_t v =
+            static_cast<uint32_t>(bytes[i]) << 16 | static_cast<uint32_t>(bytes[i + 1]) << 8 | bytes[i + 2];
         out += kAlphabet[v >> 18];
         out += kAlphabet[(v >> 12) & 63];
         out += kAlphabet[(v >> 6) & 63];
         out += kAlphabet[v & 63];
     }
     if (size_t rest = bytes.size() - i) {
-        uint32_t v = static_cast<uint32_t>(bytes[i]) << 16 | (rest == 2 ? static_cast<uint32_t>(bytes[i + 1]) << 8 : 0);
+        uint32_t v = static_cast<uint32_t>(bytes[i]) << 16 |
+                     (rest == 2 ? static_cast<uint32_t>(bytes[i + 1]) << 8 : 0);
         out += kAlphabet[v >> 18];
         out += kAlphabet[(v >> 12) & 63];
         out += rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
@@ -63,7 +65,8 @@ bool Base64::Decode(std::string_view text, std::vector<uint8_t>& out, std::strin
             v = v << 6 | static_cast<uint32_t>(s);
         }
         // Bits below the last byte must be zero in the canonical form.
-        if ((pad == 1 && (v & 0xFF)) || (pad == 2 && (v & 0xFFFF))) return fail("base64: non-zero padding bits");
+        if ((pad == 1 && (v & 0xFF)) || (pad == 2 && (v & 0xFFFF)))
+            return fail("base64: non-zero padding bits");
         out.push_back(static_cast<uint8_t>(v >> 16));
         if (pad < 2) out.push_back(static_cast<uint8_t>(v >> 8));
         if (pad < 1) out.push_back(static_cast<uint8_t>(v));

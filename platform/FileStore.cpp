@@ -64,7 +64,9 @@ void FileStore::SetDataFolder(std::string folder) {
     FolderOverride() = std::move(folder);
 }
 
-std::string FileStore::GetPathForFile(std::string_view fileName) { return DataFolder() + "/" + std::string(fileName); }
+std::string FileStore::GetPathForFile(std::string_view fileName) {
+    return DataFolder() + "/" + std::string(fileName);
+}
 
 std::string FileStore::GetFileNameFromURL(std::string_view url) {
     if (url.empty()) return {};

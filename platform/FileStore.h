@@ -13,7 +13,7 @@ namespace platform {
 // flushed to disk, then renamed over it), so a crash mid-write leaves the old file or the new one,
 // never half of one. Reads are capped in size. Failures answer by result plus an error log line.
 class FileStore {
-public:
+  public:
     enum class FileOperationResult : int32_t { SUCCESS = 0, FILE_NOT_EXISTS = 1, NOT_SPECIFIED_ERROR = 2 };
     static constexpr size_t kMaxReadBytes = 64u << 20;
 

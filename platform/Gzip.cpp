@@ -14,7 +14,8 @@ constexpr size_t kChunk = 4096;
 std::vector<uint8_t> Gzip::Compress(std::span<const uint8_t> bytes) {
     std::vector<uint8_t> out;
     z_stream zs{};
-    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) != Z_OK) return out;
+    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return out;
     zs.next_in = const_cast<Bytef*>(bytes.data());
     zs.avail_in = static_cast<uInt>(bytes.size());
     int rc = Z_OK;
@@ -63,7 +64,8 @@ bool Gzip::Decompress(std::span<const uint8_t> bytes, std::vector<uint8_t>& out,
         out.resize(have + chunk - zs.avail_out);
         if (rc == Z_STREAM_END) break;
         if (rc != Z_OK) {
-            why = rc == Z_BUF_ERROR ? "stream truncated" : std::string("bad data: ") + (zs.msg ? zs.msg : "inflate failed");
+            why = rc == Z_BUF_ERROR ? "stream truncated"
+                                    : std::string("bad data: ") + (zs.msg ? zs.msg : "inflate failed");
             break;
         }
     }

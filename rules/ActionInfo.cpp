@@ -5,7 +5,8 @@ bool ActionInfo::Equals(const ActionInfo* other) const {
            OriginActionType == other->OriginActionType;
 }
 
-bool ActionInfo::IncludesActionType(::ActionType type, const std::vector<std::shared_ptr<ActionInfo>>& actions) {
+bool ActionInfo::IncludesActionType(::ActionType type,
+                                    const std::vector<std::shared_ptr<ActionInfo>>& actions) {
     for (const auto& action : actions)
         if (action && action->ActionType == type) return true;
     return false;
@@ -16,7 +17,8 @@ bool ActionInfo::IsActionTypeCardActionType(::ActionType type) {
     return v >= 1 && v <= 5;
 }
 
-int ActionInfo::GetAmountOfCardActionTypesOnActionInfoList(const std::vector<std::shared_ptr<ActionInfo>>& actions) {
+int ActionInfo::GetAmountOfCardActionTypesOnActionInfoList(
+    const std::vector<std::shared_ptr<ActionInfo>>& actions) {
     int count = 0;
     for (const auto& action : actions)
         if (action && IsActionTypeCardActionType(action->ActionType)) ++count;
@@ -25,16 +27,26 @@ int ActionInfo::GetAmountOfCardActionTypesOnActionInfoList(const std::vector<std
 
 std::string ActionTypeName(ActionType type) {
     switch (type) {
-        case ActionType::NoAction: return "NoAction";
-        case ActionType::PlaceNewArmies: return "PlaceNewArmies";
-        case ActionType::MoveArmies: return "MoveArmies";
-        case ActionType::MoveArmiesOverWater: return "MoveArmiesOverWater";
-        case ActionType::BuildCity: return "BuildCity";
-        case ActionType::DestroyArmies: return "DestroyArmies";
-        case ActionType::SkipAction: return "SkipAction";
-        case ActionType::AddShipToActions: return "AddShipToActions";
-        case ActionType::AddSettlersToActions: return "AddSettlersToActions";
-        case ActionType::DecideIfClaimBuilders: return "DecideIfClaimBuilders";
+        case ActionType::NoAction:
+            return "NoAction";
+        case ActionType::PlaceNewArmies:
+            return "PlaceNewArmies";
+        case ActionType::MoveArmies:
+            return "MoveArmies";
+        case ActionType::MoveArmiesOverWater:
+            return "MoveArmiesOverWater";
+        case ActionType::BuildCity:
+            return "BuildCity";
+        case ActionType::DestroyArmies:
+            return "DestroyArmies";
+        case ActionType::SkipAction:
+            return "SkipAction";
+        case ActionType::AddShipToActions:
+            return "AddShipToActions";
+        case ActionType::AddSettlersToActions:
+            return "AddSettlersToActions";
+        case ActionType::DecideIfClaimBuilders:
+            return "DecideIfClaimBuilders";
     }
     return std::to_string(static_cast<int>(type));
 }

@@ -10,7 +10,7 @@
 // actions, the "what" of a move. Records are shared by pointer the way the game passes them around;
 // the computer players derive their working record from it.
 class ActionInfo {
-public:
+  public:
     static constexpr int NumberOfActionTypes = 9;
 
     ::ActionType ActionType = ::ActionType::NoAction;
@@ -27,9 +27,11 @@ public:
 
     bool Equals(const ActionInfo* other) const;
 
-    static bool IncludesActionType(::ActionType type, const std::vector<std::shared_ptr<ActionInfo>>& actions);
+    static bool IncludesActionType(::ActionType type,
+                                   const std::vector<std::shared_ptr<ActionInfo>>& actions);
     static bool IsActionTypeCardActionType(::ActionType type);
-    static int GetAmountOfCardActionTypesOnActionInfoList(const std::vector<std::shared_ptr<ActionInfo>>& actions);
+    static int GetAmountOfCardActionTypesOnActionInfoList(
+        const std::vector<std::shared_ptr<ActionInfo>>& actions);
 };
 
 // The name of an action kind as log lines write it ("MoveArmies"); the number for a value outside the list.

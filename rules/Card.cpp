@@ -13,8 +13,11 @@ Card::Card(const ::GoodInfo& goodInfo, std::shared_ptr<ActionInfo> actionInfo,
 }
 
 Card::Card(const ::GoodInfo& goodInfo, ActionsList actionsInfo, ActionsList alternativeActionsInfo)
-    : GoodInfo(goodInfo), ActionsInfo(std::move(actionsInfo)), AlternativeActionsInfo(std::move(alternativeActionsInfo)) {
-    if (ActionsInfo.empty()) engine::Log::Error("Lista kacji podstawowych nie może być nullem ani być pusta!");
+    : GoodInfo(goodInfo),
+      ActionsInfo(std::move(actionsInfo)),
+      AlternativeActionsInfo(std::move(alternativeActionsInfo)) {
+    if (ActionsInfo.empty())
+        engine::Log::Error("Lista kacji podstawowych nie może być nullem ani być pusta!");
 }
 
 void Card::Setup(const ::GoodInfo& goodInfo, ActionsList actionsInfo, ActionsList alternativeActionsInfo) {

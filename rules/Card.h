@@ -11,7 +11,7 @@ using ActionsList = std::vector<std::shared_ptr<ActionInfo>>;
 // One card: the good the buyer receives and one or two action sets, of which he uses one. Nothing changes
 // a card once made; the rules copy a chosen set before working on it.
 class Card {
-public:
+  public:
     ::GoodInfo GoodInfo;
     ActionsList ActionsInfo;             // the main set
     ActionsList AlternativeActionsInfo;  // empty when the card has none

@@ -13,7 +13,9 @@ namespace {
 constexpr int kMinPlayers = 2;
 constexpr int kMaxPlayers = 5;
 
-bool InRange(int value, int low, int high) { return value >= low && value <= high; }
+bool InRange(int value, int low, int high) {
+    return value >= low && value <= high;
+}
 
 }  // namespace
 
@@ -48,14 +50,19 @@ std::optional<NewGameData> ComplexGameInfo::StartDataCopy() const {
     std::stable_sort(players.begin(), players.end(),
                      [](const PlayerInfo* a, const PlayerInfo* b) { return a->ID() < b->ID(); });
     NewGameData::PlayersList seats;
-    for (const PlayerInfo* player : players) seats.emplace_back(player->Name(), player->PlayerColor(), player->PlayerType());
+    for (const PlayerInfo* player : players)
+        seats.emplace_back(player->Name(), player->PlayerColor(), player->PlayerType());
     data.PlayersData = std::move(seats);
     return data;
 }
 
-bool ComplexGameInfo::IsGameUnfinished() const { return gameState && !gameState->IsSetOfGamesEnded(); }
+bool ComplexGameInfo::IsGameUnfinished() const {
+    return gameState && !gameState->IsSetOfGamesEnded();
+}
 
-bool ComplexGameInfo::IsGameMultiplayer() const { return gameState && gameState->MultiplayerGame(); }
+bool ComplexGameInfo::IsGameMultiplayer() const {
+    return gameState && gameState->MultiplayerGame();
+}
 
 std::string ComplexGameInfo::CheckFitsRules() const {
     if (!gameState) return "it holds no game state";
@@ -71,7 +78,8 @@ std::string ComplexGameInfo::CheckFitsRules() const {
     if (!InRange(n, kMinPlayers, kMaxPlayers)) return std::to_string(n) + " players";
     for (int i = 0; i < n; ++i) {
         if (!s.players[static_cast<size_t>(i)]) return "a player is missing";
-        if (s.players[static_cast<size_t>(i)]->ID() != i) return "player " + std::to_string(i) + " has another id";
+        if (s.players[static_cast<size_t>(i)]->ID() != i)
+            return "player " + std::to_string(i) + " has another id";
     }
     const std::pair<const char*, const std::vector<int>*> perPlayer[] = {
         {"pointsForRegions", &s.pointsForRegions},
@@ -81,7 +89,8 @@ std::string ComplexGameInfo::CheckFitsRules() const {
         {"bids", &s.bids},
     };
     for (const auto& [name, array] : perPlayer) {
-        if (static_cast<int>(array->size()) != n) return std::string(name) + " has another length than the players";
+        if (static_cast<int>(array->size()) != n)
+            return std::string(name) + " has another length than the players";
     }
     std::vector<int> order = s.playersOrder;
     std::sort(order.begin(), order.end());
@@ -98,7 +107,8 @@ std::string ComplexGameInfo::CheckFitsRules() const {
         if (!InRange(id, -1, n - 1)) return std::string(name) + " is out of range";
     }
     if (!s.deck) return "it holds no deck";
-    if (static_cast<int>(s.exposedCards.size()) > GameState::ExposedCardsMaxNumber) return "too many exposed cards";
+    if (static_cast<int>(s.exposedCards.size()) > GameState::ExposedCardsMaxNumber)
+        return "too many exposed cards";
     if (!InRange(s.selectedActionCardId, -1, GameState::ExposedCardsMaxNumber - 1)) {
         return "selecetedActionCardId is out of range";
     }
@@ -136,8 +146,9 @@ std::shared_ptr<GameState> ComplexGameInfo::SetupGameFromGameInfo(const ComplexG
     for (const auto& [id, snapshot] : *complexGameInfo->regionsData) {
         Region* region = board->GetRegion(id);
         if (region == nullptr) {
-            engine::Log::Error(prefix + "region (" + std::to_string(id.mapId) + ", " + std::to_string(id.continentId) +
-                               ", " + std::to_string(id.regionId) + ") is not on its board");
+            engine::Log::Error(prefix + "region (" + std::to_string(id.mapId) + ", " +
+                               std::to_string(id.continentId) + ", " + std::to_string(id.regionId) +
+                               ") is not on its board");
             return nullptr;
         }
         targets.emplace_back(region, snapshot ? &*snapshot : nullptr);

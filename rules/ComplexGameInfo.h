@@ -17,7 +17,7 @@ class GameState;
 // Everything needed to rebuild a running set of games on a fresh board; the content of the autosave
 // files and of the saved-game text.
 class ComplexGameInfo {
-public:
+  public:
     // A region's stored value; none when the stream held something that is not a region snapshot.
     using RegionsData = std::vector<std::pair<FullRegionID, std::optional<RegionSnapshot>>>;
 

@@ -3,8 +3,8 @@
 ComplexPlayerTurnInfo::ComplexPlayerTurnInfo(int actionCardId, int actionSetId, bool shipUsed)
     : SelectedActionCardId(actionCardId), SelectedActionSetId(actionSetId), ShipUsed(shipUsed) {}
 
-ComplexPlayerTurnInfo::ComplexPlayerTurnInfo(int playerId, int actionCardId, int actionSetId, bool settlersUsed,
-                                             bool shipUsed, int settlersTargetPlayerId,
+ComplexPlayerTurnInfo::ComplexPlayerTurnInfo(int playerId, int actionCardId, int actionSetId,
+                                             bool settlersUsed, bool shipUsed, int settlersTargetPlayerId,
                                              const std::vector<std::shared_ptr<MoveInfo>>& doneMoves)
     : PlayerId(playerId),
       SelectedActionCardId(actionCardId),
@@ -23,7 +23,8 @@ ComplexPlayerTurnInfo::ComplexPlayerTurnInfo(const ComplexPlayerTurnInfo& other)
       BuildersUsed(other.BuildersUsed),
       ShipUsed(other.ShipUsed) {
     DoneMoves.reserve(other.DoneMoves.size());
-    for (const auto& move : other.DoneMoves) DoneMoves.push_back(move ? std::make_shared<MoveInfo>(*move) : nullptr);
+    for (const auto& move : other.DoneMoves)
+        DoneMoves.push_back(move ? std::make_shared<MoveInfo>(*move) : nullptr);
     ActionInfo.reserve(other.ActionInfo.size());
     for (const auto& action : other.ActionInfo)
         ActionInfo.push_back(action ? std::make_shared<::ActionInfo>(*action) : nullptr);

@@ -9,7 +9,7 @@
 // One complete turn: the card taken, the action set, the ship and settlers options and the moves in the
 // order they were made. The computer players return it, the journal stores it, online peers exchange it.
 class ComplexPlayerTurnInfo {
-public:
+  public:
     int PlayerId = 0;
     int SelectedActionCardId = -1;  // slot 0..5 of the card row, -1 none
     int SelectedActionSetId = -1;   // 0 main set, 1 alternative, -1 not recorded
@@ -25,7 +25,8 @@ public:
     ComplexPlayerTurnInfo(int actionCardId, int actionSetId, bool shipUsed);
     // The record made at the end of a turn: it shares the given move records.
     ComplexPlayerTurnInfo(int playerId, int actionCardId, int actionSetId, bool settlersUsed, bool shipUsed,
-                          int settlersTargetPlayerId, const std::vector<std::shared_ptr<MoveInfo>>& doneMoves);
+                          int settlersTargetPlayerId,
+                          const std::vector<std::shared_ptr<MoveInfo>>& doneMoves);
     // A deep copy: new move and action records.
     ComplexPlayerTurnInfo(const ComplexPlayerTurnInfo& other);
     ComplexPlayerTurnInfo& operator=(const ComplexPlayerTurnInfo& other);

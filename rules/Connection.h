@@ -6,7 +6,7 @@ class Region;
 // never sets StartRegion; the computer players use connections as (start, target) pairs in their own
 // move lists and fill it in there.
 class Connection {
-public:
+  public:
     Connection(Region* targetRegion, bool overWaterConnection);
 
     Region* TargetRegion() const { return targetRegion; }
@@ -16,7 +16,7 @@ public:
     Region* StartRegion() const { return startRegion; }
     void SetStartRegion(Region* region) { startRegion = region; }
 
-private:
+  private:
     Region* targetRegion = nullptr;
     bool isOverWaterConnection = false;
     Region* startRegion = nullptr;

@@ -16,7 +16,7 @@ struct MapContinentTemplate;
 // A group of regions scored together. Owns its regions and follows their owner events, so its own owner
 // (plurality of owned regions) is current after every change of region state.
 class Continent {
-public:
+  public:
     using OnContinentOwnerHasChangedHandler =
         std::function<void(Continent* continent, int newOwnerId, int previousOwnerId)>;
 
@@ -53,7 +53,7 @@ public:
 
     engine::Event<Continent*, int, int> OnContinentOwnerHasChanged;
 
-private:
+  private:
     void AddRegion(std::unique_ptr<Region> region);
 
     Map* map = nullptr;

@@ -10,7 +10,9 @@ namespace {
 using A = ActionType;
 using G = GoodType;
 
-std::shared_ptr<ActionInfo> Act(A type, int amount) { return std::make_shared<ActionInfo>(type, amount); }
+std::shared_ptr<ActionInfo> Act(A type, int amount) {
+    return std::make_shared<ActionInfo>(type, amount);
+}
 
 std::shared_ptr<Card> Single(G good, int goods, A type, int amount) {
     return std::make_shared<Card>(GoodInfo(good, goods), Act(type, amount), nullptr);
@@ -39,7 +41,8 @@ std::vector<std::shared_ptr<Card>> Deck::GetBuiltInCards(int numberOfPlayers) {
         Single(G::Carrot, 1, A::MoveArmiesOverWater, 3),
         Single(G::Carrot, 1, A::BuildCity, 1),
         Single(G::Carrot, 1, A::BuildCity, 1),
-        std::make_shared<Card>(GoodInfo(G::Carrot, 1), ActionsList{Act(A::DestroyArmies, 1), Act(A::PlaceNewArmies, 1)},
+        std::make_shared<Card>(GoodInfo(G::Carrot, 1),
+                               ActionsList{Act(A::DestroyArmies, 1), Act(A::PlaceNewArmies, 1)},
                                ActionsList{}),
         Single(G::Iron, 1, A::PlaceNewArmies, 3),
         Single(G::Iron, 1, A::PlaceNewArmies, 3),
@@ -73,7 +76,9 @@ std::vector<std::shared_ptr<Card>> Deck::GetBuiltInCards(int numberOfPlayers) {
     return list;
 }
 
-Deck::Deck(int numberOfPlayers) : cards(GetBuiltInCards(numberOfPlayers)) { Shuffle(); }
+Deck::Deck(int numberOfPlayers) : cards(GetBuiltInCards(numberOfPlayers)) {
+    Shuffle();
+}
 
 Deck::Deck(std::vector<std::shared_ptr<Card>> deck) : cards(std::move(deck)) {
     // A missing card has no place in the pile.
@@ -103,7 +108,8 @@ std::vector<std::shared_ptr<Card>> Deck::GetCards(int numberOfCards, bool remove
         return {};
     }
     const auto count = std::min(cards.size(), static_cast<std::size_t>(numberOfCards));
-    std::vector<std::shared_ptr<Card>> drawn(cards.begin(), cards.begin() + static_cast<std::ptrdiff_t>(count));
+    std::vector<std::shared_ptr<Card>> drawn(cards.begin(),
+                                             cards.begin() + static_cast<std::ptrdiff_t>(count));
     if (removeFromDeck) cards.erase(cards.begin(), cards.begin() + static_cast<std::ptrdiff_t>(count));
     return drawn;
 }

@@ -8,7 +8,7 @@
 // The draw pile: the built-in card list for the number of players, shuffled once, drawn from the front
 // to fill the row of face-up cards.
 class Deck {
-public:
+  public:
     // The built-in list (37 cards, 42 for five or more players), shuffled.
     explicit Deck(int numberOfPlayers);
     // Takes the given cards as the pile, first card on top.
@@ -24,6 +24,6 @@ public:
     void RemoveCards(int numberOfCards);
     int GetNumberOfGoodsLeftOfType(GoodType goodType, bool withUniversal) const;
 
-private:
+  private:
     std::vector<std::shared_ptr<Card>> cards;
 };

@@ -51,11 +51,16 @@ std::string AddressHash(std::string_view url) {
 
 }  // namespace
 
-std::string GameDataManager::GetAppDataPath() { return FileStore::DataFolder(); }
+std::string GameDataManager::GetAppDataPath() {
+    return FileStore::DataFolder();
+}
 
-std::string GameDataManager::GetPathForFile(std::string_view fileName) { return FileStore::GetPathForFile(fileName); }
+std::string GameDataManager::GetPathForFile(std::string_view fileName) {
+    return FileStore::GetPathForFile(fileName);
+}
 
-std::string GameDataManager::GetPathForAutoSaveFile(bool backLogSave, bool formatedStringLog, bool multiplayerGame) {
+std::string GameDataManager::GetPathForAutoSaveFile(bool backLogSave, bool formatedStringLog,
+                                                    bool multiplayerGame) {
     std::string name = "AUTOSAVE";
     if (formatedStringLog) name += "_FS";
     if (multiplayerGame) name += "_MULTI";
@@ -88,7 +93,8 @@ std::optional<ComplexGameInfo> GameDataManager::LoadGameFromFile(const std::stri
     return SavedGameCodec::ReadGameInfo(*bytes);
 }
 
-std::optional<ComplexGameInfo> GameDataManager::GetAutosaveGameData(bool formatedStringFile, bool multiplayerGame) {
+std::optional<ComplexGameInfo> GameDataManager::GetAutosaveGameData(bool formatedStringFile,
+                                                                    bool multiplayerGame) {
     const std::string path = GetPathForAutoSaveFile(false, formatedStringFile, multiplayerGame);
     return formatedStringFile ? LoadGameFromFileWithFormatedString(path) : LoadGameFromFile(path);
 }
@@ -98,7 +104,8 @@ bool GameDataManager::IsAnyGameToContinue() {
     return record && record->IsGameUnfinished();
 }
 
-std::optional<ComplexGameInfo> GameDataManager::LoadGameFromFileWithFormatedString(const std::string& pathToFile) {
+std::optional<ComplexGameInfo> GameDataManager::LoadGameFromFileWithFormatedString(
+    const std::string& pathToFile) {
     if (pathToFile.empty() || !FileStore::Exists(pathToFile)) return std::nullopt;
     const auto text = FileStore::ReadText(pathToFile);
     if (!text) return std::nullopt;
@@ -123,7 +130,8 @@ std::optional<ComplexGameInfo> GameDataManager::LoadGameFromFormatedString(std::
     return SavedGameCodec::ReadGameInfo(*bytes);
 }
 
-std::string GameDataManager::ConvertPlayerTurnInfoToFormatedString(const ComplexPlayerTurnInfo* playerTurnInfo) {
+std::string GameDataManager::ConvertPlayerTurnInfoToFormatedString(
+    const ComplexPlayerTurnInfo* playerTurnInfo) {
     if (playerTurnInfo == nullptr) return {};
     std::vector<std::uint8_t> bytes;
     std::string error;
@@ -154,7 +162,8 @@ bool GameDataManager::SavePromotionInfoListToFile(const PromotionInfoList* promo
     return WriteFile(pathToFile, bytes);
 }
 
-std::shared_ptr<PromotionInfoList> GameDataManager::LoadPromotionInfoListFromFile(const std::string& pathToFile) {
+std::shared_ptr<PromotionInfoList> GameDataManager::LoadPromotionInfoListFromFile(
+    const std::string& pathToFile) {
     const auto bytes = ReadFile(pathToFile);
     if (!bytes) return nullptr;
     return SavedGameCodec::ReadPromotionInfoList(*bytes);

@@ -18,7 +18,7 @@ class PromotionInfoList;
 // peers exchange, the promotion cache and the picture cache. Files are replaced atomically, so a crash or a
 // full disk leaves the last good save. Readers answer damaged content with no result.
 class GameDataManager {
-public:
+  public:
     static std::string GetAppDataPath();
     static std::string GetPathForFile(std::string_view fileName);
     static std::string GetPathForAutoSaveFile(bool backLogSave, bool formatedStringLog, bool multiplayerGame);
@@ -35,9 +35,11 @@ public:
     static std::string SaveGameToFormatedString(const ComplexGameInfo* gameInfo);
     static std::optional<ComplexGameInfo> LoadGameFromFormatedString(std::string_view savedGame);
     static std::string ConvertPlayerTurnInfoToFormatedString(const ComplexPlayerTurnInfo* playerTurnInfo);
-    static std::shared_ptr<ComplexPlayerTurnInfo> GetPlayerTurnInfoFromFormatedString(std::string_view savedTurnInfo);
+    static std::shared_ptr<ComplexPlayerTurnInfo> GetPlayerTurnInfoFromFormatedString(
+        std::string_view savedTurnInfo);
 
-    static bool SavePromotionInfoListToFile(const PromotionInfoList* promotionInfoList, const std::string& pathToFile);
+    static bool SavePromotionInfoListToFile(const PromotionInfoList* promotionInfoList,
+                                            const std::string& pathToFile);
     static std::shared_ptr<PromotionInfoList> LoadPromotionInfoListFromFile(const std::string& pathToFile);
 
     // Downloaded pictures are kept in a folder of their own under a name made from a hash of the whole

@@ -11,7 +11,9 @@ std::shared_ptr<GamePreferences>& CurrentPreferences() {
 
 }  // namespace
 
-GamePreferences& GamePreferences::Current() { return *CurrentPreferences(); }
+GamePreferences& GamePreferences::Current() {
+    return *CurrentPreferences();
+}
 
 void GamePreferences::SetCurrent(std::shared_ptr<GamePreferences> preferences) {
     CurrentPreferences() = preferences ? std::move(preferences) : std::make_shared<MemoryGamePreferences>();

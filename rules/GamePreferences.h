@@ -9,7 +9,7 @@
 // whether the interface language needs the full-width punctuation. The preference store of the
 // application frame takes this place later; until then the settings live in memory.
 class GamePreferences {
-public:
+  public:
     virtual ~GamePreferences() = default;
 
     virtual void SetPlayersPreferredData(const NewGameData::PlayersList& playersDataList) = 0;
@@ -30,8 +30,10 @@ public:
 // Preferences held in memory, with the store's defaults: the human seat is named by the localised
 // "HumanName", plays blue; no language is chosen.
 class MemoryGamePreferences : public GamePreferences {
-public:
-    void SetPlayersPreferredData(const NewGameData::PlayersList& playersDataList) override { players = playersDataList; }
+  public:
+    void SetPlayersPreferredData(const NewGameData::PlayersList& playersDataList) override {
+        players = playersDataList;
+    }
     void SetHumanPlayerPreferredData(const NewGameData::PlayerData& playerData) override;
     NewGameData::PlayerData GetHumanPlayerPreferredData() const override;
     void SetMapPreferred(int mapNumber) override { mapPreferred = mapNumber; }

@@ -15,11 +15,17 @@ using Atlas = SpriteAtlases::Atlas;
 // 2016-01-01 00:00:00 UTC in seconds since the Unix epoch.
 constexpr std::int64_t kClockEpochUnixSeconds = 1451606400;
 
-std::string Localized(const std::string& key) { return LocalizationTable::Current().Get(key); }
+std::string Localized(const std::string& key) {
+    return LocalizationTable::Current().Get(key);
+}
 
-std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string TwoDigits(int n) {
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
 
-bool IsMapNumber(int n) { return n >= 1 && n <= GlobalConsts::NumberOfMaps; }
+bool IsMapNumber(int n) {
+    return n >= 1 && n <= GlobalConsts::NumberOfMaps;
+}
 
 std::string PlayerSprite(PlayerColor color) {
     return std::to_string(GlobalConsts::GetSptiteSetNumberFromPlayerColor(color));
@@ -36,14 +42,17 @@ std::int64_t GlobalConsts::NowTimeInMilliseconds() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
 }
 
-std::int64_t GlobalConsts::GetTimeLeftFromTimeInMiliseconds(std::int64_t t) { return NowTimeInMilliseconds() - t; }
+std::int64_t GlobalConsts::GetTimeLeftFromTimeInMiliseconds(std::int64_t t) {
+    return NowTimeInMilliseconds() - t;
+}
 
 std::int64_t GlobalConsts::GetTimeLeftFromTimeInMinutes(std::int64_t t) {
     return GetTimeLeftFromTimeInMiliseconds(t) / 60000;
 }
 
 TimeSpan GlobalConsts::GetTimeSpan(std::int64_t t) {
-    return std::chrono::duration_cast<TimeSpan>(std::chrono::milliseconds(GetTimeLeftFromTimeInMiliseconds(t)));
+    return std::chrono::duration_cast<TimeSpan>(
+        std::chrono::milliseconds(GetTimeLeftFromTimeInMiliseconds(t)));
 }
 
 std::string GlobalConsts::GetTimeString(TimeSpan duration) {
@@ -61,7 +70,8 @@ std::string GlobalConsts::GetTimeString(TimeSpan duration) {
 
     if (ticks < minute) return std::to_string(seconds) + "s";
     if (ticks < hour) return std::to_string(minutes) + "m";
-    if (ticks < day) return std::to_string(hours) + "h " + (minutes != 0 ? std::to_string(minutes) + "m" : "");
+    if (ticks < day)
+        return std::to_string(hours) + "h " + (minutes != 0 ? std::to_string(minutes) + "m" : "");
     return std::to_string(days) + "d " + (hours != 0 ? std::to_string(hours) + "h" : "");
 }
 
@@ -94,12 +104,18 @@ std::string GlobalConsts::ConvertToRomanNumeral(int value) {
 
 engine::Color GlobalConsts::GetColorFromPlayerColor(PlayerColor playerColor) {
     switch (playerColor) {
-        case PlayerColor::Red: return engine::Color::FromBytes(225, 35, 40);
-        case PlayerColor::Green: return engine::Color::FromBytes(25, 145, 70);
-        case PlayerColor::Blue: return engine::Color::FromBytes(6, 93, 158);
-        case PlayerColor::Purple: return engine::Color::FromBytes(140, 35, 130);
-        case PlayerColor::Yellow: return engine::Color::FromBytes(250, 225, 0);
-        default: return engine::Color::White();
+        case PlayerColor::Red:
+            return engine::Color::FromBytes(225, 35, 40);
+        case PlayerColor::Green:
+            return engine::Color::FromBytes(25, 145, 70);
+        case PlayerColor::Blue:
+            return engine::Color::FromBytes(6, 93, 158);
+        case PlayerColor::Purple:
+            return engine::Color::FromBytes(140, 35, 130);
+        case PlayerColor::Yellow:
+            return engine::Color::FromBytes(250, 225, 0);
+        default:
+            return engine::Color::White();
     }
 }
 
@@ -109,12 +125,18 @@ engine::Color GlobalConsts::GetContentColorForPlayerColorAsBackground(PlayerColo
 
 engine::Color GlobalConsts::GetColorFromGoodType(GoodType goodType) {
     switch (goodType) {
-        case GoodType::Ruby: return engine::Color::FromBytes(202, 50, 48);
-        case GoodType::Coal: return engine::Color::FromBytes(135, 136, 137);
-        case GoodType::Tree: return engine::Color::FromBytes(5, 148, 57);
-        case GoodType::Iron: return engine::Color::FromBytes(175, 132, 116);
-        case GoodType::Carrot: return engine::Color::FromBytes(204, 123, 18);
-        default: return engine::Color::White();
+        case GoodType::Ruby:
+            return engine::Color::FromBytes(202, 50, 48);
+        case GoodType::Coal:
+            return engine::Color::FromBytes(135, 136, 137);
+        case GoodType::Tree:
+            return engine::Color::FromBytes(5, 148, 57);
+        case GoodType::Iron:
+            return engine::Color::FromBytes(175, 132, 116);
+        case GoodType::Carrot:
+            return engine::Color::FromBytes(204, 123, 18);
+        default:
+            return engine::Color::White();
     }
 }
 
@@ -127,7 +149,8 @@ engine::Color GlobalConsts::GetColorWithAlphaForSurrenderedState(engine::Color c
     return color;
 }
 
-engine::ColorBlock GlobalConsts::GetColorBlockForButton(bool interactable, const engine::ColorBlock& colorBlock) {
+engine::ColorBlock GlobalConsts::GetColorBlockForButton(bool interactable,
+                                                        const engine::ColorBlock& colorBlock) {
     engine::ColorBlock block = colorBlock;
     block.normalColor = interactable ? enabledNormalColor : disabledNormalColor;
     block.highlightedColor = interactable ? enabledHighlightedColor : disabledHighlightedColor;
@@ -138,13 +161,26 @@ engine::ColorBlock GlobalConsts::GetColorBlockForButton(bool interactable, const
 std::string GlobalConsts::GetGraphicsNameOfGood(GoodType goodType, bool onMap) {
     const char* part = nullptr;
     switch (goodType) {
-        case GoodType::Universal: part = "goods_jocer"; break;
-        case GoodType::Ruby: part = "goods_ruby"; break;
-        case GoodType::Coal: part = "goods_coal"; break;
-        case GoodType::Tree: part = "goods_tree"; break;
-        case GoodType::Iron: part = "goods_iron"; break;
-        case GoodType::Carrot: part = "goods_carrot"; break;
-        default: return "";
+        case GoodType::Universal:
+            part = "goods_jocer";
+            break;
+        case GoodType::Ruby:
+            part = "goods_ruby";
+            break;
+        case GoodType::Coal:
+            part = "goods_coal";
+            break;
+        case GoodType::Tree:
+            part = "goods_tree";
+            break;
+        case GoodType::Iron:
+            part = "goods_iron";
+            break;
+        case GoodType::Carrot:
+            part = "goods_carrot";
+            break;
+        default:
+            return "";
     }
     return std::string(onMap ? "ic_map_" : "ic_") + part;
 }
@@ -159,10 +195,14 @@ const engine::Sprite* GlobalConsts::GetGraphicsSpriteOfGoodOnMap(GoodType goodTy
 
 std::string GlobalConsts::GetGraphicsNameOfEmptyGoodIcon(GoodType goodType) {
     switch (goodType) {
-        case GoodType::Tree: return "ic_extracard_tree";
-        case GoodType::Iron: return "ic_extracard_iron";
-        case GoodType::Carrot: return "ic_extracard_carrot";
-        default: return "";
+        case GoodType::Tree:
+            return "ic_extracard_tree";
+        case GoodType::Iron:
+            return "ic_extracard_iron";
+        case GoodType::Carrot:
+            return "ic_extracard_carrot";
+        default:
+            return "";
     }
 }
 
@@ -172,13 +212,20 @@ const engine::Sprite* GlobalConsts::GetGraphicsSpriteOfEmptyGoodIcon(GoodType go
 
 std::string GlobalConsts::GetMainGraphicsNameOfAction(ActionType actionType) {
     switch (actionType) {
-        case ActionType::PlaceNewArmies: return "ic_action_add";
-        case ActionType::MoveArmies: return "ic_action_move";
-        case ActionType::MoveArmiesOverWater: return "ic_action_sea_move";
-        case ActionType::BuildCity: return "ic_action_build";
-        case ActionType::DestroyArmies: return "ic_action_kill";
-        case ActionType::AddSettlersToActions: return "ic_action_use_opponents_city";
-        default: return "";
+        case ActionType::PlaceNewArmies:
+            return "ic_action_add";
+        case ActionType::MoveArmies:
+            return "ic_action_move";
+        case ActionType::MoveArmiesOverWater:
+            return "ic_action_sea_move";
+        case ActionType::BuildCity:
+            return "ic_action_build";
+        case ActionType::DestroyArmies:
+            return "ic_action_kill";
+        case ActionType::AddSettlersToActions:
+            return "ic_action_use_opponents_city";
+        default:
+            return "";
     }
 }
 
@@ -188,12 +235,18 @@ const engine::Sprite* GlobalConsts::GetMainGraphicsSpriteOfAction(ActionType act
 
 std::optional<std::string> GlobalConsts::GetGraphicsNameOfAction(ActionType actionType) {
     switch (actionType) {
-        case ActionType::PlaceNewArmies: return "Cards/ic_card_add";
-        case ActionType::MoveArmies: return "Cards/ic_card_move";
-        case ActionType::MoveArmiesOverWater: return "Cards/ic_card_seamove";
-        case ActionType::BuildCity: return "Cards/ic_card_city";
-        case ActionType::DestroyArmies: return "Cards/ic_card_destroy";
-        default: return std::nullopt;
+        case ActionType::PlaceNewArmies:
+            return "Cards/ic_card_add";
+        case ActionType::MoveArmies:
+            return "Cards/ic_card_move";
+        case ActionType::MoveArmiesOverWater:
+            return "Cards/ic_card_seamove";
+        case ActionType::BuildCity:
+            return "Cards/ic_card_city";
+        case ActionType::DestroyArmies:
+            return "Cards/ic_card_destroy";
+        default:
+            return std::nullopt;
     }
 }
 
@@ -202,8 +255,10 @@ int GlobalConsts::GetSptiteSetNumberFromPlayerColor(PlayerColor playerColor) {
         case PlayerColor::Green:
         case PlayerColor::Blue:
         case PlayerColor::Purple:
-        case PlayerColor::Yellow: return static_cast<int>(playerColor);
-        default: return 1;
+        case PlayerColor::Yellow:
+            return static_cast<int>(playerColor);
+        default:
+            return 1;
     }
 }
 
@@ -224,12 +279,13 @@ const engine::Sprite* GlobalConsts::GetPlayerIconSpriteFromPlayerColor(PlayerCol
 }
 
 const engine::Sprite* GlobalConsts::GetTroopsSptiteFromPlayerColor(PlayerColor playerColor, bool miniature) {
-    return SpriteAtlases::Find(Atlas::OnMapElementsAtlas,
-                               std::string(miniature ? "soldier_m_" : "soldier_") + PlayerSprite(playerColor) + "_0_0000");
+    return SpriteAtlases::Find(Atlas::OnMapElementsAtlas, std::string(miniature ? "soldier_m_" : "soldier_") +
+                                                              PlayerSprite(playerColor) + "_0_0000");
 }
 
 const engine::Sprite* GlobalConsts::GetColorblindMarkerSptiteFromPlayerColor(PlayerColor playerColor) {
-    return SpriteAtlases::Find(Atlas::OnMapElementsAtlas, "ic_colorblind_marker_player" + PlayerSprite(playerColor));
+    return SpriteAtlases::Find(Atlas::OnMapElementsAtlas,
+                               "ic_colorblind_marker_player" + PlayerSprite(playerColor));
 }
 
 const engine::Sprite* GlobalConsts::GetCitySptiteFromPlayerColor(PlayerColor playerColor) {
@@ -239,21 +295,33 @@ const engine::Sprite* GlobalConsts::GetCitySptiteFromPlayerColor(PlayerColor pla
 const engine::Sprite* GlobalConsts::GetAIIconForPlayerType(PlayerType playerType) {
     const char* name = "ic_ai";
     switch (playerType) {
-        case PlayerType::AIHard: name = "ic_ai_hard"; break;
-        case PlayerType::AIMedium: name = "ic_ai_medium"; break;
-        case PlayerType::AIEasy: name = "ic_ai_easy"; break;
-        default: break;
+        case PlayerType::AIHard:
+            name = "ic_ai_hard";
+            break;
+        case PlayerType::AIMedium:
+            name = "ic_ai_medium";
+            break;
+        case PlayerType::AIEasy:
+            name = "ic_ai_easy";
+            break;
+        default:
+            break;
     }
     return SpriteAtlases::Find(Atlas::UIAtlas, name);
 }
 
 std::string GlobalConsts::GetPlayerTypeName(PlayerType playerType) {
     switch (playerType) {
-        case PlayerType::Human: return Localized("HumanName");
-        case PlayerType::AIEasy: return Localized("AIEasy");
-        case PlayerType::AIMedium: return Localized("AIMedium");
-        case PlayerType::AIHard: return Localized("AIHard");
-        default: return "Unknown";
+        case PlayerType::Human:
+            return Localized("HumanName");
+        case PlayerType::AIEasy:
+            return Localized("AIEasy");
+        case PlayerType::AIMedium:
+            return Localized("AIMedium");
+        case PlayerType::AIHard:
+            return Localized("AIHard");
+        default:
+            return "Unknown";
     }
 }
 
@@ -378,8 +446,8 @@ MapData GlobalConsts::GetMapData(int n) {
 }
 
 const engine::Sprite* GlobalConsts::GetAchievementSprite(const std::string& achievementId, bool locked) {
-    if (const engine::Sprite* sprite =
-            SpriteAtlases::Find(Atlas::AchievementsIconsAtlas, "ic_" + achievementId + (locked ? "_locked" : "")))
+    if (const engine::Sprite* sprite = SpriteAtlases::Find(Atlas::AchievementsIconsAtlas,
+                                                           "ic_" + achievementId + (locked ? "_locked" : "")))
         return sprite;
     return SpriteAtlases::Find(Atlas::UIAtlas, locked ? "ic_achievements_lock" : "ic_achievements_unlocked");
 }

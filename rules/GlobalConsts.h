@@ -24,7 +24,7 @@ using TimeSpan = std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>;
 // made from times, Roman numerals, colours, and the builders of sprite names, display names and texts.
 // Texts come from the current localisation table, sprites from the current atlases.
 class GlobalConsts {
-public:
+  public:
     static constexpr int MaxNumberOfPlayers = 5;
     static constexpr int MinNumberOfPlayers = 2;
     static constexpr int PlayerColorsCount = 5;
@@ -46,16 +46,20 @@ public:
     static constexpr engine::Color enabledNormalColor = engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
     static constexpr engine::Color enabledHighlightedColor = engine::Color::FromBytes(245, 245, 245);
     static constexpr engine::Color enabledPressedColor = engine::Color::FromBytes(200, 200, 200);
-    static constexpr engine::Color disabledNormalColor = engine::Color::FromBytes(200, 200, 200).WithAlpha(0.5f);
-    static constexpr engine::Color disabledHighlightedColor = engine::Color::FromBytes(190, 190, 190).WithAlpha(0.5f);
-    static constexpr engine::Color disabledPressedColor = engine::Color::FromBytes(145, 145, 145).WithAlpha(0.5f);
+    static constexpr engine::Color disabledNormalColor =
+        engine::Color::FromBytes(200, 200, 200).WithAlpha(0.5f);
+    static constexpr engine::Color disabledHighlightedColor =
+        engine::Color::FromBytes(190, 190, 190).WithAlpha(0.5f);
+    static constexpr engine::Color disabledPressedColor =
+        engine::Color::FromBytes(145, 145, 145).WithAlpha(0.5f);
     static constexpr float colorAplhaValueForSurrenderedPlayer = 0.7f;
-    static constexpr engine::Color backgroundColorForSurrenderedState = engine::Color::FromBytes(202, 197, 190);
+    static constexpr engine::Color backgroundColorForSurrenderedState =
+        engine::Color::FromBytes(202, 197, 190);
 
     static constexpr std::array<const char*, 4> aiMaleNamesLocalizationKeys{"AIMale1Name", "AIMale2Name",
-                                                                           "AIMale3Name", "AIMale4Name"};
-    static constexpr std::array<const char*, 3> aiFemaleNamesLocalizationKeys{"AIFemale1Name", "AIFemale2Name",
-                                                                             "AIFemale3Name"};
+                                                                            "AIMale3Name", "AIMale4Name"};
+    static constexpr std::array<const char*, 3> aiFemaleNamesLocalizationKeys{
+        "AIFemale1Name", "AIFemale2Name", "AIFemale3Name"};
     static constexpr int AiMaleNamesCount = 4;
     static constexpr int AiFemaleNamesCount = 3;
 

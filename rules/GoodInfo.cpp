@@ -17,7 +17,7 @@ int SumOfPoints(const GoodsCollection& goods) {
 // first strictly better distribution wins ties. Searches of many units reuse the value of a state already
 // seen (the value depends only on the amounts and the units left), which changes nothing in the result.
 class UniversalGoodsSearch {
-public:
+  public:
     explicit UniversalGoodsSearch(bool remember) : remember_(remember) {}
 
     int Best(GoodsCollection& entries, int k, GoodsCollection& out) {
@@ -54,7 +54,7 @@ public:
         return best;
     }
 
-private:
+  private:
     using Key = std::array<int, 6>;
     bool remember_;
     std::map<Key, std::pair<int, GoodsCollection>> seen_;
@@ -94,12 +94,18 @@ GoodType GoodInfo::GetGoodTypeFromIndex(int index, bool universalGoodTypeConside
 
 std::vector<int> GoodInfo::GetPointsTiersForGoodType(::GoodType goodType) {
     switch (goodType) {
-        case ::GoodType::Ruby: return {0, 1, 2, 3, 4};
-        case ::GoodType::Coal: return {0, 2, 3, 4, 5};
-        case ::GoodType::Tree: return {0, 2, 4, 5, 6};
-        case ::GoodType::Iron: return {0, 2, 4, 6, 7};
-        case ::GoodType::Carrot: return {0, 3, 5, 7, 8};
-        default: return {};
+        case ::GoodType::Ruby:
+            return {0, 1, 2, 3, 4};
+        case ::GoodType::Coal:
+            return {0, 2, 3, 4, 5};
+        case ::GoodType::Tree:
+            return {0, 2, 4, 5, 6};
+        case ::GoodType::Iron:
+            return {0, 2, 4, 6, 7};
+        case ::GoodType::Carrot:
+            return {0, 3, 5, 7, 8};
+        default:
+            return {};
     }
 }
 
@@ -144,7 +150,8 @@ int GoodInfo::GetVictoryPointsForGoodsCollection(const GoodsCollection& goods, b
     return SumOfPoints(goods);
 }
 
-int GoodInfo::GetVicotryPointsForGoodsAfterAddUniversalGoods(const GoodsCollection& goods, int universalGoodsAmount,
+int GoodInfo::GetVicotryPointsForGoodsAfterAddUniversalGoods(const GoodsCollection& goods,
+                                                             int universalGoodsAmount,
                                                              GoodsCollection& transformedUniversalGoods) {
     transformedUniversalGoods.clear();
     if (universalGoodsAmount <= 0) return SumOfPoints(goods);
@@ -183,7 +190,8 @@ GoodsCollection GoodInfo::GetOptimalTransformOfUniversalGoodsInGoodsCollection(c
     return GetOptimalTransformOfUniversalGoodsForGoodsCollection(goods, amount);
 }
 
-GoodsCollection GoodInfo::GetGoodsCollectionAfterOptimalTransfromOfUniversalGoods(const GoodsCollection& goods) {
+GoodsCollection GoodInfo::GetGoodsCollectionAfterOptimalTransfromOfUniversalGoods(
+    const GoodsCollection& goods) {
     GoodsCollection result = GetOptimalTransformOfUniversalGoodsInGoodsCollection(goods);
     for (const GoodInfo& good : goods)
         if (IsGoodTypeBasic(good.GoodType)) AddGoodsToGoodsCollection(result, good);

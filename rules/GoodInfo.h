@@ -15,7 +15,7 @@ using GoodsCollection = std::vector<GoodInfo>;
 // The scoring never changes the collections it is given, so a computer player may score its own copies on
 // its thread while the game holds the originals.
 class GoodInfo {
-public:
+  public:
     static constexpr int NumberOfGoodsTypes = 6;
     static constexpr int NumberOfBasicGoodsTypes = 5;
 
@@ -45,12 +45,14 @@ public:
 
     static int GetVictoryPointsForGood(const GoodInfo& goodInfo);
     static int GetVictoryPointsForGoodsCollection(const GoodsCollection& goods, bool calculateUniversalGoods);
-    static int GetVicotryPointsForGoodsAfterAddUniversalGoods(const GoodsCollection& goods, int universalGoodsAmount,
+    static int GetVicotryPointsForGoodsAfterAddUniversalGoods(const GoodsCollection& goods,
+                                                              int universalGoodsAmount,
                                                               GoodsCollection& transformedUniversalGoods);
     static GoodsCollection GetOptimalTransformOfUniversalGoodsForGoodsCollection(const GoodsCollection& goods,
                                                                                  int universalGoodsAmount);
     static GoodsCollection GetOptimalTransformOfUniversalGoodsInGoodsCollection(const GoodsCollection& goods);
-    static GoodsCollection GetGoodsCollectionAfterOptimalTransfromOfUniversalGoods(const GoodsCollection& goods);
+    static GoodsCollection GetGoodsCollectionAfterOptimalTransfromOfUniversalGoods(
+        const GoodsCollection& goods);
     static std::vector<int> GetArrayOfAmountOfGoodsFromCollection(const GoodsCollection& goodsCollection,
                                                                   bool transformUniversalGoods);
 
@@ -64,7 +66,7 @@ public:
     static bool IsGoodCollectionEmpty(const GoodsCollection& goodsCollection);
     static void AddMissingGoodsToBeZer0Amount(GoodsCollection& goods, bool removeOthers);
 
-private:
+  private:
     // Points of tiers 0..4; set again for every new board, on the thread of its game (the game's main
     // thread; parallel self-play plays one game per thread).
     static inline thread_local std::array<int, 5> pointsOnTiers{0, 1, 2, 3, 6};

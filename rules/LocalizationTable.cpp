@@ -1,7 +1,6 @@
 #include "rules/LocalizationTable.h"
 
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
@@ -15,7 +14,9 @@ std::shared_ptr<const LocalizationTable>& CurrentTable() {
 
 }  // namespace
 
-const LocalizationTable& LocalizationTable::Current() { return *CurrentTable(); }
+const LocalizationTable& LocalizationTable::Current() {
+    return *CurrentTable();
+}
 
 void LocalizationTable::SetCurrent(std::shared_ptr<const LocalizationTable> table) {
     CurrentTable() = table ? std::move(table) : std::make_shared<DictionaryLocalizationTable>();

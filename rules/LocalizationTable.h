@@ -7,7 +7,7 @@
 // The table of localised texts of the current language, looked up by key. The application frame installs
 // the real table; until then the current one answers every key with the key itself.
 class LocalizationTable {
-public:
+  public:
     virtual ~LocalizationTable() = default;
     virtual std::string Get(const std::string& key) const = 0;
 
@@ -18,9 +18,10 @@ public:
 
 // A key-to-text table; a key it lacks is answered with the key itself.
 class DictionaryLocalizationTable : public LocalizationTable {
-public:
+  public:
     DictionaryLocalizationTable() = default;
-    explicit DictionaryLocalizationTable(std::map<std::string, std::string> texts) : texts_(std::move(texts)) {}
+    explicit DictionaryLocalizationTable(std::map<std::string, std::string> texts)
+        : texts_(std::move(texts)) {}
 
     std::string Get(const std::string& key) const override;
     bool Contains(const std::string& key) const { return texts_.count(key) != 0; }
@@ -28,6 +29,6 @@ public:
     // file cannot be read or is not such an object.
     bool LoadJsonFile(const std::string& path);
 
-private:
+  private:
     std::map<std::string, std::string> texts_;
 };

@@ -15,7 +15,7 @@ struct MapTemplate;
 // One map of the board, built from a numbered template: its continents in order and the map-wide rule
 // values (sea rules, city power).
 class Map {
-public:
+  public:
     static constexpr int DefaultCityPower = 1;
     using OnMapClickedHandler = std::function<void(Map* clickedMap)>;
 
@@ -54,7 +54,7 @@ public:
 
     engine::Event<Map*> OnMapClicked;
 
-private:
+  private:
     int mapPrefabNumber = 0;
     bool isSeaMap = false;
     int cityPower = DefaultCityPower;

@@ -6,7 +6,7 @@
 // before they report a click, so a drag or a touch that began over the interface does not count as a
 // click. Without a hook (tests, tools, the logic copy) no click is ignored. Main thread only.
 class MapClickFilter {
-public:
+  public:
     inline static std::function<bool()> ShouldClickOnMapBeIgnored;
 
     static bool IsClickIgnored() { return ShouldClickOnMapBeIgnored && ShouldClickOnMapBeIgnored(); }

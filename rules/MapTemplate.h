@@ -51,7 +51,7 @@ struct MapContinentTemplate {
 };
 
 struct MapTemplate {
-    int number = 0;  // 1..7
+    int number = 0;    // 1..7
     std::string name;  // object name of the map root, e.g. "Map 01"
     bool isSeaMap = false;
     bool isCrystalMap = false;

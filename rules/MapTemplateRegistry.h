@@ -9,7 +9,7 @@
 // <assets>/maps/map03.json, read on first use and kept. The assets folder defaults to the one of the build
 // and can be changed at run time. Tests put templates of their own in place of a path with a ScopedOverride.
 class MapTemplateRegistry {
-public:
+  public:
     // "Maps/Map " and the number with at least two digits.
     static std::string PathOfMapNumber(int number);
 

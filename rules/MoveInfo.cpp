@@ -16,24 +16,28 @@ MoveInfo& MoveInfo::operator=(const MoveInfo& other) {
 }
 
 std::shared_ptr<MoveInfo> MoveInfo::GetPassMoveInfo(int playerID) {
-    return std::make_shared<MoveInfo>(playerID, std::make_shared<::ActionInfo>(ActionType::NoAction, 0), nullptr);
-}
-
-std::shared_ptr<MoveInfo> MoveInfo::GetSkipActionMoveInfo(int playerID) {
-    return std::make_shared<MoveInfo>(playerID, std::make_shared<::ActionInfo>(ActionType::SkipAction, 0), nullptr);
-}
-
-std::shared_ptr<MoveInfo> MoveInfo::GetAddShipToRegularMovementCardMoveInfo(int playerId) {
-    return std::make_shared<MoveInfo>(playerId, std::make_shared<::ActionInfo>(ActionType::AddShipToActions, 1),
+    return std::make_shared<MoveInfo>(playerID, std::make_shared<::ActionInfo>(ActionType::NoAction, 0),
                                       nullptr);
 }
 
+std::shared_ptr<MoveInfo> MoveInfo::GetSkipActionMoveInfo(int playerID) {
+    return std::make_shared<MoveInfo>(playerID, std::make_shared<::ActionInfo>(ActionType::SkipAction, 0),
+                                      nullptr);
+}
+
+std::shared_ptr<MoveInfo> MoveInfo::GetAddShipToRegularMovementCardMoveInfo(int playerId) {
+    return std::make_shared<MoveInfo>(
+        playerId, std::make_shared<::ActionInfo>(ActionType::AddShipToActions, 1), nullptr);
+}
+
 std::shared_ptr<MoveInfo> MoveInfo::GetAddSettlersMoveInfo(int playerId, int targetPlayerId) {
-    return std::make_shared<MoveInfo>(playerId, std::make_shared<::ActionInfo>(ActionType::AddSettlersToActions, 1),
+    return std::make_shared<MoveInfo>(playerId,
+                                      std::make_shared<::ActionInfo>(ActionType::AddSettlersToActions, 1),
                                       std::make_shared<::ActionData>(targetPlayerId, false));
 }
 
 std::shared_ptr<MoveInfo> MoveInfo::GetDecideIfClaimBuildersCardMoveInfo(int playerId, bool claim) {
-    return std::make_shared<MoveInfo>(playerId, std::make_shared<::ActionInfo>(ActionType::DecideIfClaimBuilders, 1),
+    return std::make_shared<MoveInfo>(playerId,
+                                      std::make_shared<::ActionInfo>(ActionType::DecideIfClaimBuilders, 1),
                                       std::make_shared<::ActionData>(-1, claim));
 }

@@ -8,7 +8,7 @@
 // One move of one player. A move handed to the rules becomes part of the game (the rules write into it),
 // so moves travel as shared pointers; copying a MoveInfo copies its action and data records.
 class MoveInfo {
-public:
+  public:
     int PlayerID = -1;
     std::shared_ptr<::ActionInfo> ActionInfo;
     std::shared_ptr<::ActionData> ActionData;  // none on pass, skip and ship moves

@@ -25,20 +25,24 @@ NewGameData& NewGameData::Instance() {
     return *instance;
 }
 
-void NewGameData::SetInstance(std::shared_ptr<NewGameData> instance) { SharedInstance() = std::move(instance); }
+void NewGameData::SetInstance(std::shared_ptr<NewGameData> instance) {
+    SharedInstance() = std::move(instance);
+}
 
 int NewGameData::GetHumanPlayersCount() const {
     if (!PlayersData) return 0;
-    return static_cast<int>(std::count_if(PlayersData->begin(), PlayersData->end(),
-                                          [](const PlayerData& seat) { return seat.PlayerType == ::PlayerType::Human; }));
+    return static_cast<int>(
+        std::count_if(PlayersData->begin(), PlayersData->end(),
+                      [](const PlayerData& seat) { return seat.PlayerType == ::PlayerType::Human; }));
 }
 
 void NewGameData::SaveCurrentDataAsPreferred() const {
     if (!PlayersData) return;
     GamePreferences& preferences = GamePreferences::Current();
     preferences.SetPlayersPreferredData(*PlayersData);
-    const auto human = std::find_if(PlayersData->begin(), PlayersData->end(),
-                                    [](const PlayerData& seat) { return seat.PlayerType == ::PlayerType::Human; });
+    const auto human = std::find_if(PlayersData->begin(), PlayersData->end(), [](const PlayerData& seat) {
+        return seat.PlayerType == ::PlayerType::Human;
+    });
     if (human != PlayersData->end()) preferences.SetHumanPlayerPreferredData(*human);
     preferences.SetMapPreferred(MapNumber);
     preferences.SetMountainsPreferred(MountainsExpansionRules);
@@ -55,8 +59,8 @@ void NewGameData::SetupDefaultGameData() {
     seats.push_back(GamePreferences::Current().GetHumanPlayerPreferredData());
     for (int i = 0; i < 2; ++i) {
         const ::PlayerColor color = getUntakenColorByAnyPlayerFromList(&seats);
-        seats.emplace_back(GlobalConsts::GetAIPlayerName(i, GlobalConsts::GetGenderForPlayerColor(color)), color,
-                           ::PlayerType::AIEasy);
+        seats.emplace_back(GlobalConsts::GetAIPlayerName(i, GlobalConsts::GetGenderForPlayerColor(color)),
+                           color, ::PlayerType::AIEasy);
     }
     PlayersData = std::move(seats);
 }

@@ -13,7 +13,7 @@
 // map, rule options, online flag and the seats. One shared instance; it also remembers the chosen settings
 // as the preferred defaults.
 class NewGameData {
-public:
+  public:
     // One seat: name, colour and type of a player (a value, copied).
     struct PlayerData {
         std::string PlayerName;

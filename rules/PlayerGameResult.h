@@ -4,7 +4,7 @@
 
 // A player's result of one finished game of the set.
 class PlayerGameResult {
-public:
+  public:
     int Place = 0;  // 1-based; equal results share a place
     GoodsCollection OwnedGoods;
     GoodsCollection OwnedGoodsFromTokens;
@@ -17,9 +17,9 @@ public:
     int TroopsOnBoard = 0;
 
     PlayerGameResult() = default;
-    PlayerGameResult(int place, const GoodsCollection& ownedGoods, const GoodsCollection& ownedGoodsFromTokens,
-                     int totalVPs, int regionsVPs, int continentsVPs, int goodsVPs, int ownedRegions, int money,
-                     int troopsOnBoard)
+    PlayerGameResult(int place, const GoodsCollection& ownedGoods,
+                     const GoodsCollection& ownedGoodsFromTokens, int totalVPs, int regionsVPs,
+                     int continentsVPs, int goodsVPs, int ownedRegions, int money, int troopsOnBoard)
         : Place(place),
           OwnedGoods(ownedGoods),
           OwnedGoodsFromTokens(ownedGoodsFromTokens),

@@ -104,7 +104,8 @@ bool PlayerInfo::TakeGoodsFromPlayer(const GoodInfo& goodInfo, bool goodsFromTok
 }
 
 int PlayerInfo::GetAmountOfGood(::GoodType goodType, bool onlyGoodsFromTokens) const {
-    return GoodInfo::GetAmountOfGoodInCollection(onlyGoodsFromTokens ? ownedGoodsFromTokens_ : ownedGoods_, goodType);
+    return GoodInfo::GetAmountOfGoodInCollection(onlyGoodsFromTokens ? ownedGoodsFromTokens_ : ownedGoods_,
+                                                 goodType);
 }
 
 int PlayerInfo::GetVictoryPointsFromGood(::GoodType goodType) const {
@@ -123,9 +124,9 @@ GoodsCollection PlayerInfo::GetOptimalTransformedUniversalGoods() const {
 
 void PlayerInfo::AddGameResult(int gameId, int place, int globalVPs, int regionsVPs, int continentsVPs,
                                int goodsVPs, int ownedRegions, int troopsOnBoard) {
-    auto result = std::make_shared<PlayerGameResult>(place, ownedGoods_, ownedGoodsFromTokens_, globalVPs,
-                                                      regionsVPs, continentsVPs, goodsVPs, ownedRegions, money_,
-                                                      troopsOnBoard);
+    auto result =
+        std::make_shared<PlayerGameResult>(place, ownedGoods_, ownedGoodsFromTokens_, globalVPs, regionsVPs,
+                                           continentsVPs, goodsVPs, ownedRegions, money_, troopsOnBoard);
     if (gameId < 0) {
         // A game index below zero has no slot; refuse rather than write outside the list.
         logErrorString("Niepoprawne ID gry: " + std::to_string(gameId));
@@ -134,7 +135,8 @@ void PlayerInfo::AddGameResult(int gameId, int place, int globalVPs, int regions
     const auto index = static_cast<std::size_t>(gameId);
     if (index >= resultsFromFinishedGames_.size()) {
         while (resultsFromFinishedGames_.size() < index) {
-            engine::Log::Warning("Dodawanie pustych wyników ze względu na wysokie gameId - na pewno wszystko jest ok?");
+            engine::Log::Warning(
+                "Dodawanie pustych wyników ze względu na wysokie gameId - na pewno wszystko jest ok?");
             resultsFromFinishedGames_.push_back(nullptr);
         }
         resultsFromFinishedGames_.push_back(std::move(result));
@@ -153,7 +155,8 @@ std::shared_ptr<PlayerGameResult> PlayerInfo::GetSummedGamesResult() const {
     for (const auto& result : resultsFromFinishedGames_) {
         if (!result) continue;
         GoodInfo::AddGoodsCollectionToGoodsCollection(sum->OwnedGoods, result->OwnedGoods);
-        GoodInfo::AddGoodsCollectionToGoodsCollection(sum->OwnedGoodsFromTokens, result->OwnedGoodsFromTokens);
+        GoodInfo::AddGoodsCollectionToGoodsCollection(sum->OwnedGoodsFromTokens,
+                                                      result->OwnedGoodsFromTokens);
         sum->TotalVPs += result->TotalVPs;
         sum->RegionsVPs += result->RegionsVPs;
         sum->ContinentsVPs += result->ContinentsVPs;

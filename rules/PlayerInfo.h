@@ -12,7 +12,7 @@
 // results of the finished games and whether he has surrendered. Only the game state changes it, through
 // these bounded operations; every refusal is logged and leaves the player as he was.
 class PlayerInfo {
-public:
+  public:
     static constexpr int StartNumberOfTroops = 18;
     static constexpr int StartNumberOfCities = 3;
 
@@ -55,7 +55,9 @@ public:
     GoodsCollection GetOwnedGoodsHardCopy() const { return ownedGoods_; }
 
     // Index = game index; an entry is empty (null) only when results were recorded out of order.
-    std::vector<std::shared_ptr<PlayerGameResult>> ResultsFromFinishedGames() const { return resultsFromFinishedGames_; }
+    std::vector<std::shared_ptr<PlayerGameResult>> ResultsFromFinishedGames() const {
+        return resultsFromFinishedGames_;
+    }
     int FinishedGamesResultsCount() const { return static_cast<int>(resultsFromFinishedGames_.size()); }
     void AddGameResult(int gameId, int place, int globalVPs, int regionsVPs, int continentsVPs, int goodsVPs,
                        int ownedRegions, int troopsOnBoard);
@@ -63,9 +65,11 @@ public:
     std::shared_ptr<PlayerGameResult> GetSummedGamesResult() const;
 
     static ::PlayerColor GetPlayerColorFromIndex(int index) { return static_cast<::PlayerColor>(index + 1); }
-    static int GetIndexFromPlayerColor(::PlayerColor playerColor) { return static_cast<int>(playerColor) - 1; }
+    static int GetIndexFromPlayerColor(::PlayerColor playerColor) {
+        return static_cast<int>(playerColor) - 1;
+    }
 
-private:
+  private:
     // The saved form restores the fields no operation sets.
     friend class SavedGameCodec;
 

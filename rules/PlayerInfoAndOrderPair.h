@@ -4,7 +4,7 @@ class PlayerInfo;
 
 // A player paired with an order number, for the queries of bid and turn order. Does not own the player.
 class PlayerInfoAndOrderPair {
-public:
+  public:
     PlayerInfoAndOrderPair(::PlayerInfo* playerInfo, int orderNumber);
 
     ::PlayerInfo* PlayerInfo = nullptr;

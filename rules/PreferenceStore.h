@@ -5,7 +5,7 @@
 // The platform's key-value preference store, as the file store helper sees it. The store itself lives
 // elsewhere; the helper is given one.
 class PreferenceStore {
-public:
+  public:
     virtual ~PreferenceStore() = default;
     virtual bool HasKey(const std::string& key) = 0;
     virtual int GetInt(const std::string& key, int defaultValue) = 0;

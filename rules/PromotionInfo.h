@@ -8,7 +8,7 @@ enum class CrossPromoType : int { Regular = 0, Sale = 1, New = 2 };
 
 // One of the maker's other games as the promotion list shows it. Texts may be absent (null in the file).
 class PromotionInfo {
-public:
+  public:
     std::optional<std::string> GameTitle;
     std::optional<std::string> Price;
     std::optional<std::string> Rating;

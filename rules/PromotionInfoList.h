@@ -7,6 +7,6 @@
 
 // The cached list of the maker's other games ("promotionInfoList.json").
 class PromotionInfoList {
-public:
+  public:
     std::vector<std::shared_ptr<PromotionInfo>> PromotionsList;
 };

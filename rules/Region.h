@@ -22,7 +22,7 @@ struct MapRegionTemplate;
 // ask it whether a player may recruit, move out or build here. Owner changes are raised as an event
 // that the region's continent follows.
 class Region {
-public:
+  public:
     static constexpr int PlayerSlots = 5;
     using PlayerCounts = std::array<int, PlayerSlots>;
 
@@ -154,7 +154,7 @@ public:
     int IndRegWithGoods = 0;
     double HeuristicValue = 0;
 
-private:
+  private:
     static bool IsValidPlayerId(int playerId) { return playerId >= 0 && playerId < PlayerSlots; }
     int CityPowerOfMap() const;
     int PowerOf(int playerId, bool withTroops) const;

@@ -14,12 +14,15 @@ std::string RuleChecks::logErrorCardSelection(const std::string& message, int pl
 }
 
 std::string RuleChecks::logErrorAction(const std::string& message, int playerId, const MoveInfo* moveInfo) {
-    const ActionType type = moveInfo && moveInfo->ActionInfo ? moveInfo->ActionInfo->ActionType : ActionType::NoAction;
+    const ActionType type =
+        moveInfo && moveInfo->ActionInfo ? moveInfo->ActionInfo->ActionType : ActionType::NoAction;
     return logError("Błąd Fazy Akcji: " + message + " ID Gracza: " + std::to_string(playerId) +
                     " Akcja: " + ActionTypeName(type));
 }
 
-std::string RuleChecks::logErrorBid(const std::string& message) { return logError("Błąd licytacji: " + message); }
+std::string RuleChecks::logErrorBid(const std::string& message) {
+    return logError("Błąd licytacji: " + message);
+}
 
 std::string RuleChecks::logErrorBid(const std::string& message, int playerId, int amount) {
     return logError("Błąd licytacji: " + message + " ID Gracza: " + std::to_string(playerId) +
@@ -27,19 +30,25 @@ std::string RuleChecks::logErrorBid(const std::string& message, int playerId, in
 }
 
 std::string RuleChecks::logErrorSelectPlayerToStartGame(const std::string& message, int playerId) {
-    return logError("Błąd fazy wyboru gracza do rozpoczęcia gry: " + message + " ID Gracza: " +
-                    std::to_string(playerId));
+    return logError("Błąd fazy wyboru gracza do rozpoczęcia gry: " + message +
+                    " ID Gracza: " + std::to_string(playerId));
 }
 
 bool RuleChecks::checkGamePhase(GamePhase expected) const {
     if (gamePhase == expected) return true;
     switch (expected) {
-        case GamePhase::Bid: logError("Obecna faza rozgrywki to nie jest licytacja!"); break;
+        case GamePhase::Bid:
+            logError("Obecna faza rozgrywki to nie jest licytacja!");
+            break;
         case GamePhase::SelectPlayerToStartGame:
             logError("Obecna faza rozgrywki to nie wybór gracza do rozpoczęcia gry!");
             break;
-        case GamePhase::Action: logError("Obecna faza rozgrywki to nie jest faza akcji!"); break;
-        default: logError("Nieznana faza rozgrywki!"); break;
+        case GamePhase::Action:
+            logError("Obecna faza rozgrywki to nie jest faza akcji!");
+            break;
+        default:
+            logError("Nieznana faza rozgrywki!");
+            break;
     }
     return false;
 }
@@ -82,14 +91,14 @@ bool RuleChecks::checkPlayerAndMove(int playerId, const MoveInfo* moveInfo, bool
             return false;
         }
         const ActionType type = moveInfo->ActionInfo->ActionType;
-        if (type != ActionType::NoAction && type != ActionType::SkipAction && type != ActionType::AddShipToActions &&
-            !moveInfo->ActionData) {
+        if (type != ActionType::NoAction && type != ActionType::SkipAction &&
+            type != ActionType::AddShipToActions && !moveInfo->ActionData) {
             logErrorAction("Brak wymaganych danych akcji.", playerId, moveInfo);
             return false;
         }
     }
-    const bool settlersMove =
-        moveInfo && moveInfo->ActionInfo && moveInfo->ActionInfo->ActionType == ActionType::AddSettlersToActions;
+    const bool settlersMove = moveInfo && moveInfo->ActionInfo &&
+                              moveInfo->ActionInfo->ActionType == ActionType::AddSettlersToActions;
     if (checkCurrentPlayer && !cardSelected && !settlersMove) {
         logErrorAction("Gracz nie wybrał jeszcze karty.", playerId, moveInfo);
         return false;

@@ -6,7 +6,7 @@
 
 // The in-memory table of the custom preference file: integers, floats and texts by key.
 class SaveData {
-public:
+  public:
     std::map<std::string, std::int32_t> SavedInt;
     std::map<std::string, float> SavedFloat;
     std::map<std::string, std::string> SavedString;

@@ -19,7 +19,7 @@ constexpr std::uint32_t kMaxEntries = 1u << 20;
 
 // Little-endian writer of the custom preference file.
 class PrefsWriter {
-public:
+  public:
     void Int(std::int32_t v) {
         const auto u = static_cast<std::uint32_t>(v);
         for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
@@ -40,12 +40,13 @@ public:
 };
 
 class PrefsReader {
-public:
+  public:
     explicit PrefsReader(const std::vector<std::uint8_t>& b) : bytes_(b) {}
     bool Int(std::int32_t& v) {
         if (bytes_.size() - pos_ < 4) return false;
         std::uint32_t u = 0;
-        for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(bytes_[pos_ + static_cast<size_t>(i)]) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            u |= static_cast<std::uint32_t>(bytes_[pos_ + static_cast<size_t>(i)]) << (8 * i);
         pos_ += 4;
         v = static_cast<std::int32_t>(u);
         return true;
@@ -70,7 +71,7 @@ public:
         return true;
     }
 
-private:
+  private:
     const std::vector<std::uint8_t>& bytes_;
     size_t pos_ = 0;
 };
@@ -90,13 +91,21 @@ void SaveDataHandler::ResetForTests() {
     store.reset();
 }
 
-std::string SaveDataHandler::GetAppDataPath() { return FileStore::DataFolder() + "/"; }
+std::string SaveDataHandler::GetAppDataPath() {
+    return FileStore::DataFolder() + "/";
+}
 
-std::string SaveDataHandler::GetPathForFile(const std::string& fileName) { return GetAppDataPath() + fileName; }
+std::string SaveDataHandler::GetPathForFile(const std::string& fileName) {
+    return GetAppDataPath() + fileName;
+}
 
-std::string SaveDataHandler::GetCustomPrefsFileName() { return std::string(kCustomPrefsBaseName) + ".sf"; }
+std::string SaveDataHandler::GetCustomPrefsFileName() {
+    return std::string(kCustomPrefsBaseName) + ".sf";
+}
 
-std::string SaveDataHandler::GetFileNameFromURL(const std::string& url) { return FileStore::GetFileNameFromURL(url); }
+std::string SaveDataHandler::GetFileNameFromURL(const std::string& url) {
+    return FileStore::GetFileNameFromURL(url);
+}
 
 bool SaveDataHandler::HasKey(const std::string& key) {
     if (!UsingCustomPrefsFile) return store && store->HasKey(key);
@@ -168,7 +177,8 @@ void SaveDataHandler::DeleteAll() {
 void SaveDataHandler::SavePrefs() {
     if (!loadedData) {
         engine::Log::Warning(
-            "UWAGA wywołano zapis, bez wywołania wcześniej odczytu - jeżeli wcześniej były zapisane jakieś dane w "
+            "UWAGA wywołano zapis, bez wywołania wcześniej odczytu - jeżeli wcześniej były zapisane jakieś "
+            "dane w "
             "pliku, zostaną one utracone.");
     }
     if (!UsingCustomPrefsFile) {
@@ -257,14 +267,15 @@ bool SaveDataHandler::writeObject(const PromotionInfoList& object, std::vector<s
     return SavedGameCodec::WritePromotionInfoList(object, out);
 }
 
-std::shared_ptr<ComplexGameInfo> SaveDataHandler::readObject(std::span<const std::uint8_t> bytes, ComplexGameInfo*,
-                                                             std::string& error) {
+std::shared_ptr<ComplexGameInfo> SaveDataHandler::readObject(std::span<const std::uint8_t> bytes,
+                                                             ComplexGameInfo*, std::string& error) {
     auto info = SavedGameCodec::ReadGameInfo(bytes, &error);
     return info ? std::make_shared<ComplexGameInfo>(std::move(*info)) : nullptr;
 }
 
 std::shared_ptr<ComplexPlayerTurnInfo> SaveDataHandler::readObject(std::span<const std::uint8_t> bytes,
-                                                                   ComplexPlayerTurnInfo*, std::string& error) {
+                                                                   ComplexPlayerTurnInfo*,
+                                                                   std::string& error) {
     return SavedGameCodec::ReadTurn(bytes, nullptr, &error);
 }
 
@@ -298,8 +309,8 @@ std::string SaveDataHandler::LoadStringFromFile(const std::string& pathToFile) {
     return FileStore::ReadText(pathToFile).value_or(std::string());
 }
 
-std::optional<std::vector<std::uint8_t>> SaveDataHandler::LoadBytesArrayFromFile(const std::string& pathToFile,
-                                                                                 FileOperationResult& operationResult) {
+std::optional<std::vector<std::uint8_t>> SaveDataHandler::LoadBytesArrayFromFile(
+    const std::string& pathToFile, FileOperationResult& operationResult) {
     operationResult = FileOperationResult::NOT_SPECIFIED_ERROR;
     if (pathToFile.empty() || !FileStore::Exists(pathToFile)) return std::nullopt;
     auto bytes = FileStore::ReadBytes(pathToFile);
@@ -307,7 +318,8 @@ std::optional<std::vector<std::uint8_t>> SaveDataHandler::LoadBytesArrayFromFile
     return bytes;
 }
 
-bool SaveDataHandler::SaveBytesArrayToBuffer(std::span<const std::uint8_t> bytesArray, const std::string& pathToFile) {
+bool SaveDataHandler::SaveBytesArrayToBuffer(std::span<const std::uint8_t> bytesArray,
+                                             const std::string& pathToFile) {
     if (bytesArray.empty() || pathToFile.empty()) return false;
     return FileStore::WriteAtomic(pathToFile, bytesArray);
 }

@@ -19,7 +19,7 @@ class PromotionInfoList;
 // UsingCustomPrefsFile is set, to an in-memory table kept in a custom preference file of its own; the file
 // functions read and write objects, texts and byte arrays in the data folder (replaced atomically).
 class SaveDataHandler {
-public:
+  public:
     using FileOperationResult = platform::FileStore::FileOperationResult;
 
     static inline bool UsingCustomPrefsFile = false;
@@ -66,9 +66,10 @@ public:
     static bool SaveStringToFile(const std::string& stringToSave, const std::string& pathToFile);
     // The whole file as text; the empty text, with an error line, for a missing or unreadable file.
     static std::string LoadStringFromFile(const std::string& pathToFile);
-    static std::optional<std::vector<std::uint8_t>> LoadBytesArrayFromFile(const std::string& pathToFile,
-                                                                           FileOperationResult& operationResult);
-    static bool SaveBytesArrayToBuffer(std::span<const std::uint8_t> bytesArray, const std::string& pathToFile);
+    static std::optional<std::vector<std::uint8_t>> LoadBytesArrayFromFile(
+        const std::string& pathToFile, FileOperationResult& operationResult);
+    static bool SaveBytesArrayToBuffer(std::span<const std::uint8_t> bytesArray,
+                                       const std::string& pathToFile);
     static bool SaveAllBytesArrayFromBuffer() { return false; }
     static bool SaveLatestBytesArrayFromBuffer() { return false; }
 
@@ -79,7 +80,7 @@ public:
 
     static const SaveData& Data() { return data; }
 
-private:
+  private:
     static bool writeObject(const ComplexGameInfo& object, std::vector<std::uint8_t>& out);
     static bool writeObject(const ComplexPlayerTurnInfo& object, std::vector<std::uint8_t>& out);
     static bool writeObject(const PromotionInfoList& object, std::vector<std::uint8_t>& out);
@@ -87,8 +88,8 @@ private:
                                                        std::string& error);
     static std::shared_ptr<ComplexPlayerTurnInfo> readObject(std::span<const std::uint8_t> bytes,
                                                              ComplexPlayerTurnInfo*, std::string& error);
-    static std::shared_ptr<PromotionInfoList> readObject(std::span<const std::uint8_t> bytes, PromotionInfoList*,
-                                                         std::string& error);
+    static std::shared_ptr<PromotionInfoList> readObject(std::span<const std::uint8_t> bytes,
+                                                         PromotionInfoList*, std::string& error);
     // The file's bytes; a missing file is created empty first. None for an empty path or a failed read.
     static std::optional<std::vector<std::uint8_t>> openOrCreate(const std::string& path);
     static void deserializationFailed(const std::string& message);

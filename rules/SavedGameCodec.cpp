@@ -36,7 +36,9 @@ std::string& LibraryNameSetting() {
     return name;
 }
 
-std::string Prop(const std::string& name) { return "<" + name + ">k__BackingField"; }
+std::string Prop(const std::string& name) {
+    return "<" + name + ">k__BackingField";
+}
 
 // The highest value of each enumeration the game knows.
 constexpr int kMaxGamePhase = 3;
@@ -48,12 +50,28 @@ constexpr int kMaxLogType = 4;
 constexpr int kMaxCrossPromoType = 2;
 
 const std::vector<std::string>& GameClassNames() {
-    static const std::vector<std::string> names = {
-        "ComplexGameInfo", "GameState",    "PlayerInfo",     "Deck",       "Card",
-        "GoodInfo",        "ActionInfo",   "ActionData",     "MoveInfo",   "GameStateLog",
-        "ComplexPlayerTurnInfo", "PlayerGameResult", "FullRegionID", "GamePhase", "PlayerColor",
-        "PlayerType",      "ActionType",   "GoodType",       "GameStateLogType", "PromotionInfoList",
-        "PromotionInfo",   "CrossPromoType"};
+    static const std::vector<std::string> names = {"ComplexGameInfo",
+                                                   "GameState",
+                                                   "PlayerInfo",
+                                                   "Deck",
+                                                   "Card",
+                                                   "GoodInfo",
+                                                   "ActionInfo",
+                                                   "ActionData",
+                                                   "MoveInfo",
+                                                   "GameStateLog",
+                                                   "ComplexPlayerTurnInfo",
+                                                   "PlayerGameResult",
+                                                   "FullRegionID",
+                                                   "GamePhase",
+                                                   "PlayerColor",
+                                                   "PlayerType",
+                                                   "ActionType",
+                                                   "GoodType",
+                                                   "GameStateLogType",
+                                                   "PromotionInfoList",
+                                                   "PromotionInfo",
+                                                   "CrossPromoType"};
     return names;
 }
 
@@ -64,7 +82,7 @@ const std::vector<std::string>& GameClassNames() {
 // Builds the object graph of one record. Every object of the game reached twice becomes one object of the
 // graph, so the stream refers to it by id.
 class SavedGameCodecWriter {
-public:
+  public:
     SavedGameCodecWriter(Graph& graph, const SavedGameCodec::ListShapes* shapes)
         : g_(graph), lib_(SavedGameCodec::LibraryName()), shapes_(shapes) {}
 
@@ -75,15 +93,16 @@ public:
             std::vector<Collections::Entry> entries;
             entries.reserve(info.regionsData->size());
             for (const auto& [id, snapshot] : *info.regionsData) {
-                entries.push_back({Value::Ref(RegionId(id)),
-                                   snapshot ? Value::Ref(Snapshot(*snapshot)) : Value::Null()});
+                entries.push_back(
+                    {Value::Ref(RegionId(id)), snapshot ? Value::Ref(Snapshot(*snapshot)) : Value::Null()});
             }
             regions = Collections::NewDictionary(g_, Cls("FullRegionID"), MemberType::Object(), entries);
         }
         return g_.Build("ComplexGameInfo", lib_)
             .Ref("mapsNumbers", MemberType::ArrayOf(PrimitiveType::Int32), maps)
             .Ref("regionsData",
-                 MemberType::SystemClass(Collections::DictionaryClassName(Cls("FullRegionID"), MemberType::Object())),
+                 MemberType::SystemClass(
+                     Collections::DictionaryClassName(Cls("FullRegionID"), MemberType::Object())),
                  regions)
             .Ref("gameState", Cls("GameState"), info.gameState ? State(*info.gameState) : nullptr)
             .Done();
@@ -112,10 +131,12 @@ public:
         std::vector<Value> items;
         for (const auto& entry : list.PromotionsList) items.push_back(Value::Ref(Promotion(entry.get())));
         Object* promotions = List("PromotionInfo", std::move(items), &list.PromotionsList, -1, -1);
-        return g_.Build("PromotionInfoList", lib_).Ref("PromotionsList", ListType("PromotionInfo"), promotions).Done();
+        return g_.Build("PromotionInfoList", lib_)
+            .Ref("PromotionsList", ListType("PromotionInfo"), promotions)
+            .Done();
     }
 
-private:
+  private:
     enum Kind { kCard, kAction, kActionsList, kMove, kData, kTurn, kLog, kResult };
 
     MemberType Cls(const std::string& name) const { return MemberType::Class(name, lib_); }
@@ -134,8 +155,8 @@ private:
 
     // A list in the layout the stream it was read from had, else in the given one (-1: as a list grown
     // item by item).
-    Object* List(const std::string& item, std::vector<Value> items, const void* container, std::int32_t capacity,
-                 std::int32_t version) {
+    Object* List(const std::string& item, std::vector<Value> items, const void* container,
+                 std::int32_t capacity, std::int32_t version) {
         if (shapes_ != nullptr) {
             if (const SavedGameCodec::ListShape* shape = shapes_->Find(container, items.size())) {
                 capacity = shape->capacity;
@@ -155,30 +176,37 @@ private:
     }
 
     Object* Snapshot(const RegionSnapshot& s) {
-        if (snapshotComparer_ == nullptr) snapshotComparer_ = Collections::NewComparer(g_, MemberType::Object());
+        if (snapshotComparer_ == nullptr)
+            snapshotComparer_ = Collections::NewComparer(g_, MemberType::Object());
         std::vector<Collections::Entry> e;
         auto key = [&](std::string_view k) { return Value::Ref(g_.InternString(std::string(k))); };
         auto array = [&](const std::array<int, 5>& a) {
             return Value::Ref(g_.NewInt32Array(std::vector<std::int32_t>(a.begin(), a.end())));
         };
-        if (s.isStartCity) e.push_back({key(Region::startCityKey), Value::Of(Primitive::Bool(*s.isStartCity))});
+        if (s.isStartCity)
+            e.push_back({key(Region::startCityKey), Value::Of(Primitive::Bool(*s.isStartCity))});
         if (s.ownedCities) e.push_back({key(Region::ownedCitiesKey), array(*s.ownedCities)});
         if (s.ownedTroops) e.push_back({key(Region::ownedTroopsKey), array(*s.ownedTroops)});
         if (s.firstCityPlayerIndex) {
-            e.push_back({key(Region::firstCityPlayerIndexKey), Value::Of(Primitive::Int32(*s.firstCityPlayerIndex))});
+            e.push_back(
+                {key(Region::firstCityPlayerIndexKey), Value::Of(Primitive::Int32(*s.firstCityPlayerIndex))});
         }
         if (s.goodToken) {
             e.push_back({key(Region::goodTokenKey),
                          Value::Ref(g_.NewEnum("GoodType", lib_, static_cast<std::int32_t>(*s.goodToken)))});
         }
-        if (s.mountainToken) e.push_back({key(Region::mountainTokenKey), Value::Of(Primitive::Bool(*s.mountainToken))});
+        if (s.mountainToken)
+            e.push_back({key(Region::mountainTokenKey), Value::Of(Primitive::Bool(*s.mountainToken))});
         if (s.coinsInRegionOnStart) {
-            e.push_back({key(Region::coinsInRegionOnStartKey), Value::Of(Primitive::Int32(*s.coinsInRegionOnStart))});
+            e.push_back(
+                {key(Region::coinsInRegionOnStartKey), Value::Of(Primitive::Int32(*s.coinsInRegionOnStart))});
         }
         if (s.numberOfCoinsInRegion) {
-            e.push_back({key(Region::numberOfCoinsInRegionKey), Value::Of(Primitive::Int32(*s.numberOfCoinsInRegion))});
+            e.push_back({key(Region::numberOfCoinsInRegionKey),
+                         Value::Of(Primitive::Int32(*s.numberOfCoinsInRegion))});
         }
-        return Collections::NewDictionary(g_, MemberType::Object(), MemberType::Object(), e, snapshotComparer_);
+        return Collections::NewDictionary(g_, MemberType::Object(), MemberType::Object(), e,
+                                          snapshotComparer_);
     }
 
     Object* Good(const GoodInfo& good) {
@@ -197,13 +225,14 @@ private:
     Object* Action(const std::shared_ptr<ActionInfo>& action) {
         if (!action) return nullptr;
         if (Object* known = Known(kAction, action.get())) return known;
-        return Remember(kAction, action.get(),
-                        g_.Build("ActionInfo", lib_)
-                            .Enum(Prop("ActionType"), "ActionType", static_cast<std::int32_t>(action->ActionType))
-                            .Int32(Prop("Amount"), action->Amount)
-                            .Enum(Prop("OriginActionType"), "ActionType",
-                                  static_cast<std::int32_t>(action->OriginActionType))
-                            .Done());
+        return Remember(
+            kAction, action.get(),
+            g_.Build("ActionInfo", lib_)
+                .Enum(Prop("ActionType"), "ActionType", static_cast<std::int32_t>(action->ActionType))
+                .Int32(Prop("Amount"), action->Amount)
+                .Enum(Prop("OriginActionType"), "ActionType",
+                      static_cast<std::int32_t>(action->OriginActionType))
+                .Done());
     }
 
     // A card's sets are made from fixed arrays: their lists hold exactly their items and never changed.
@@ -212,8 +241,9 @@ private:
         std::vector<Value> items;
         for (const auto& action : actions) items.push_back(Value::Ref(Action(action)));
         const auto count = static_cast<std::int32_t>(items.size());
-        return Remember(kActionsList, container,
-                        List("ActionInfo", std::move(items), container, cardSet ? count : -1, cardSet ? 0 : -1));
+        return Remember(
+            kActionsList, container,
+            List("ActionInfo", std::move(items), container, cardSet ? count : -1, cardSet ? 0 : -1));
     }
 
     Object* CardObject(const std::shared_ptr<Card>& card) {
@@ -221,7 +251,8 @@ private:
         if (Object* known = Known(kCard, card.get())) return known;
         Object* good = Good(card->GoodInfo);
         Object* main = ActionsListObject(card->ActionsInfo, &card->ActionsInfo, true);
-        Object* alternative = ActionsListObject(card->AlternativeActionsInfo, &card->AlternativeActionsInfo, true);
+        Object* alternative =
+            ActionsListObject(card->AlternativeActionsInfo, &card->AlternativeActionsInfo, true);
         return Remember(kCard, card.get(),
                         g_.Build("Card", lib_)
                             .Ref(Prop("GoodInfo"), Cls("GoodInfo"), good)
@@ -341,7 +372,8 @@ private:
 
     Object* State(GameState& s) {
         std::vector<Value> players;
-        for (const auto& player : s.players) players.push_back(Value::Ref(player ? Player(*player) : nullptr));
+        for (const auto& player : s.players)
+            players.push_back(Value::Ref(player ? Player(*player) : nullptr));
         Object* playersArray = g_.NewArray(Cls("PlayerInfo"), std::move(players));
         auto ints = [&](const std::vector<int>& v) { return g_.NewInt32Array(v); };
         Object* pointsForRegions = ints(s.pointsForRegions);
@@ -354,8 +386,9 @@ private:
         Object* bids = ints(s.bids);
         Object* selectedCard = CardObject(s.selectedActionCard);
         // The chosen set is the selected card's own list: the same list object in the stream.
-        Object* selectedActions = s.selectedActions ? ActionsListObject(*s.selectedActions, s.selectedActions.get(), false)
-                                                    : nullptr;
+        Object* selectedActions = s.selectedActions
+                                      ? ActionsListObject(*s.selectedActions, s.selectedActions.get(), false)
+                                      : nullptr;
         Object* doneMoves = MovesList(s.doneMoves, &s.doneMoves);
         Object* expected = OptionalActions(s.expectedActions);
         Object* skipped = OptionalActions(s.skipedActions);
@@ -434,7 +467,7 @@ private:
 // members of field-by-field records are optional (a missing one keeps its default). Every object of the
 // graph becomes one record, so what the stream shares stays shared.
 class SavedGameCodecReader {
-public:
+  public:
     explicit SavedGameCodecReader(SavedGameCodec::ListShapes* shapes) : shapes_(shapes) {}
 
     const std::string& Error() const { return error_; }
@@ -500,7 +533,8 @@ public:
         if (!IsClass(o, "PromotionInfoList")) return Fail("the root is not a PromotionInfoList"), nullptr;
         auto list = std::make_shared<PromotionInfoList>();
         std::vector<Value> items;
-        if (!ListItems(o->GetObject("PromotionsList"), "PromotionInfo", items, &list->PromotionsList)) return nullptr;
+        if (!ListItems(o->GetObject("PromotionsList"), "PromotionInfo", items, &list->PromotionsList))
+            return nullptr;
         for (const Value& item : items) {
             std::shared_ptr<PromotionInfo> entry;
             if (item.IsObject()) {
@@ -524,12 +558,14 @@ public:
         return list;
     }
 
-private:
+  private:
     void Fail(const std::string& why) {
         if (error_.empty()) error_ = why;
     }
 
-    static bool IsClass(const Object* o, const char* name) { return o != nullptr && o->IsClass() && o->ClassName() == name; }
+    static bool IsClass(const Object* o, const char* name) {
+        return o != nullptr && o->IsClass() && o->ClassName() == name;
+    }
 
     static std::optional<std::string> Text(const Object* o, const char* name) { return o->GetString(name); }
 
@@ -546,12 +582,17 @@ private:
 
     template <typename T>
     bool Required(const Object* o, const char* name, std::optional<T> value, T& out) {
-        if (!value) return Fail(o->ClassName() + ": entry \"" + name + "\" is missing or of another type"), false;
+        if (!value)
+            return Fail(o->ClassName() + ": entry \"" + name + "\" is missing or of another type"), false;
         out = *value;
         return true;
     }
-    bool Int(const Object* o, const char* name, int& out) { return Required(o, name, o->GetInt32(name), out); }
-    bool Bool(const Object* o, const char* name, bool& out) { return Required(o, name, o->GetBool(name), out); }
+    bool Int(const Object* o, const char* name, int& out) {
+        return Required(o, name, o->GetInt32(name), out);
+    }
+    bool Bool(const Object* o, const char* name, bool& out) {
+        return Required(o, name, o->GetBool(name), out);
+    }
     bool Int64(const Object* o, const char* name, std::int64_t& out) {
         return Required(o, name, o->GetInt64(name), out);
     }
@@ -559,7 +600,8 @@ private:
     bool EnumMember(const Object* o, const char* name, int max, int& out, bool required = false) {
         const std::optional<std::int32_t> v = o->GetEnum(name);
         if (!v) {
-            if (required || o->Has(name)) return Fail(o->ClassName() + ": \"" + name + "\" is not an enumeration"), false;
+            if (required || o->Has(name))
+                return Fail(o->ClassName() + ": \"" + name + "\" is not an enumeration"), false;
             out = 0;
             return true;
         }
@@ -616,7 +658,8 @@ private:
             if (!key.IsObject() || !key.object->IsString()) continue;
             const std::string& k = key.object->text;
             auto boolean = [&]() -> std::optional<bool> {
-                if (v.IsPrimitive() && v.primitive.type == PrimitiveType::Boolean) return v.primitive.AsBool();
+                if (v.IsPrimitive() && v.primitive.type == PrimitiveType::Boolean)
+                    return v.primitive.AsBool();
                 return std::nullopt;
             };
             auto integer = [&]() -> std::optional<int> {
@@ -629,7 +672,8 @@ private:
                 if (!v.IsObject()) return true;
                 auto values = v.object->Int32Elements();
                 if (!values) return true;
-                if (values->size() != 5) return Fail("a region snapshot holds \"" + k + "\" of another length"), false;
+                if (values->size() != 5)
+                    return Fail("a region snapshot holds \"" + k + "\" of another length"), false;
                 std::array<int, 5> a{};
                 std::copy(values->begin(), values->end(), a.begin());
                 field = a;
@@ -759,7 +803,8 @@ private:
         const Object* target = nullptr;
         const Object* source = nullptr;
         if (!Int(o, "TargetId", data->TargetId) || !Bool(o, "Decision", data->Decision) ||
-            !Entry(o, "TargetRegionID", "FullRegionID", target) || !Entry(o, "SourceRegionID", "FullRegionID", source)) {
+            !Entry(o, "TargetRegionID", "FullRegionID", target) ||
+            !Entry(o, "SourceRegionID", "FullRegionID", source)) {
             return nullptr;
         }
         data->fullTargetRegionID = RegionId(target);
@@ -777,7 +822,8 @@ private:
         const Value* action = o->Find(Prop("ActionInfo"));
         const Object* actionObject = o->GetObject(Prop("ActionInfo"));
         if (action != nullptr && actionObject != nullptr) {
-            if (!IsClass(actionObject, "ActionInfo")) return Fail("a move holds another action type"), ok = false, nullptr;
+            if (!IsClass(actionObject, "ActionInfo"))
+                return Fail("a move holds another action type"), ok = false, nullptr;
             move->ActionInfo = Action(*action);
             if (!move->ActionInfo) return ok = false, nullptr;
         }
@@ -808,7 +854,8 @@ private:
     std::shared_ptr<const GameStateLog> Log(const Object* o) {
         int type = 0;
         if (!EnumMember(o, "LogType", kMaxLogType, type)) return nullptr;
-        // Built from an empty turn so that no check of the kind runs: the stored values are taken as they are.
+        // Built from an empty turn so that no check of the kind runs: the stored values are taken as they
+        // are.
         auto log = std::make_shared<GameStateLog>(ComplexPlayerTurnInfo());
         log->LogType = static_cast<GameStateLogType>(type);
         log->PlayerTurnInfo = nullptr;
@@ -855,13 +902,15 @@ private:
             !EnumMember(o, "PlayerType", kMaxPlayerType, type, true)) {
             return nullptr;
         }
-        if (name != nullptr && !name->IsString()) return Fail("PlayerInfo: entry \"Name\" is not a text"), nullptr;
+        if (name != nullptr && !name->IsString())
+            return Fail("PlayerInfo: entry \"Name\" is not a text"), nullptr;
         auto player = std::make_unique<PlayerInfo>(name != nullptr ? name->text : std::string(),
-                                                   static_cast<PlayerColor>(color), f.id, f.startAmountOfmoney,
-                                                   static_cast<PlayerType>(type));
+                                                   static_cast<PlayerColor>(color), f.id,
+                                                   f.startAmountOfmoney, static_cast<PlayerType>(type));
         if (!Bool(o, "Surrendered", player->Surrendered) ||
             !Bool(o, "PlayerUsedWaterConnection", player->PlayerUsedWaterConnection) ||
-            !Bool(o, "PlayerUsedAddShipToRegularMovementAction", player->PlayerUsedAddShipToRegularMovementAction)) {
+            !Bool(o, "PlayerUsedAddShipToRegularMovementAction",
+                  player->PlayerUsedAddShipToRegularMovementAction)) {
             return nullptr;
         }
         // Restored in place first so that the list layouts are recorded for the player's own containers.
@@ -911,7 +960,8 @@ private:
         if (!IntArray(o, "pointsForRegions", s->pointsForRegions) ||
             !IntArray(o, "pointsForContinents", s->pointsForContinents) ||
             !IntArray(o, "pointsAtBeginingOfLastTurn", s->pointsAtBeginningOfLastTurn) ||
-            !IntArray(o, "playersOrder", s->playersOrder) || !Int(o, "currentOrderNumber", s->currentOrderNumber)) {
+            !IntArray(o, "playersOrder", s->playersOrder) ||
+            !Int(o, "currentOrderNumber", s->currentOrderNumber)) {
             return nullptr;
         }
         const Object* deck = nullptr;
@@ -931,7 +981,8 @@ private:
             const std::size_t count = pile.size();
             s->deck.emplace(std::move(pile));
             if (shapes_ != nullptr) {
-                if (const SavedGameCodec::ListShape* shape = deckShape.Find(&pile, count)) shapes_->Set(&*s->deck, *shape);
+                if (const SavedGameCodec::ListShape* shape = deckShape.Find(&pile, count))
+                    shapes_->Set(&*s->deck, *shape);
             }
         }
         const Object* exposed = nullptr;
@@ -941,23 +992,25 @@ private:
         const Object* doneMoves = nullptr;
         const Object* journal = nullptr;
         int phase = 0;
-        if (!Entry(o, "exposedCards", nullptr, exposed) || !Cards(exposed, s->exposedCards, &s->exposedCards) ||
-            !Entry(o, "usedCards", nullptr, used) || !Cards(used, s->usedCards, &s->usedCards) ||
+        if (!Entry(o, "exposedCards", nullptr, exposed) ||
+            !Cards(exposed, s->exposedCards, &s->exposedCards) || !Entry(o, "usedCards", nullptr, used) ||
+            !Cards(used, s->usedCards, &s->usedCards) ||
             !Bool(o, "buildersCardUsedInCurrentTurn", s->buildersCardUsedInCurrentTurn) ||
             !Bool(o, "settlersCardUsedInCurrentTurn", s->settlersCardUsedInCurrentTurn) ||
             !Bool(o, "addShipUsedInCurrentTurn", s->addShipUsedInCurrentTurn) ||
             !Int(o, "targetSettlersPlayerId", s->targetSettlersPlayerId) || !IntArray(o, "bids", s->bids) ||
-            !Int(o, "bidWinnerID", s->bidWinnerID) || !Int(o, "playerSelectedToStartGame", s->playerSelectedToStartGame) ||
+            !Int(o, "bidWinnerID", s->bidWinnerID) ||
+            !Int(o, "playerSelectedToStartGame", s->playerSelectedToStartGame) ||
             !Entry(o, "selectedActionCard", "Card", selected) ||
             !Int(o, "selecetedActionCardId", s->selectedActionCardId) ||
             !Int(o, "currentPlayersMoneyAtTurnBeginning", s->currentPlayersMoneyAtTurnBeginning) ||
-            !Entry(o, "selectedActions", nullptr, selectedActions) || !Entry(o, "doneMoves", nullptr, doneMoves) ||
-            !Moves(doneMoves, s->doneMoves) || !OptionalActions(o, "expectedActions", s->expectedActions) ||
+            !Entry(o, "selectedActions", nullptr, selectedActions) ||
+            !Entry(o, "doneMoves", nullptr, doneMoves) || !Moves(doneMoves, s->doneMoves) ||
+            !OptionalActions(o, "expectedActions", s->expectedActions) ||
             !OptionalActions(o, "skipedActions", s->skipedActions) ||
             !EnumMember(o, "GamePhase", kMaxGamePhase, phase, true) ||
             !Int(o, "RoundNumber", s->roundNumber_) || !Int(o, "RoundsAmount", s->roundsAmount_) ||
-            !Bool(o, "IsCurrentGameEnded", s->isCurrentGameEnded_) ||
-            !Int(o, "GameNumber", s->gameNumber_) ||
+            !Bool(o, "IsCurrentGameEnded", s->isCurrentGameEnded_) || !Int(o, "GameNumber", s->gameNumber_) ||
             !Int(o, "GamesAmountInSet", s->gamesAmountInSet_) ||
             !Bool(o, "IsSetOfGamesEnded", s->isSetOfGamesEnded_) ||
             !Bool(o, "GoodsTokenGame", s->goodsTokenGame_) ||
@@ -1017,17 +1070,23 @@ private:
 
 // ---- Facade --------------------------------------------------------------------------------------------
 
-const SavedGameCodec::ListShape* SavedGameCodec::ListShapes::Find(const void* container, std::size_t count) const {
+const SavedGameCodec::ListShape* SavedGameCodec::ListShapes::Find(const void* container,
+                                                                  std::size_t count) const {
     auto it = shapes_.find(container);
-    if (it == shapes_.end() || it->second.count != count || it->second.capacity < static_cast<std::int32_t>(count)) {
+    if (it == shapes_.end() || it->second.count != count ||
+        it->second.capacity < static_cast<std::int32_t>(count)) {
         return nullptr;
     }
     return &it->second;
 }
 
-const std::string& SavedGameCodec::LibraryName() { return LibraryNameSetting(); }
+const std::string& SavedGameCodec::LibraryName() {
+    return LibraryNameSetting();
+}
 
-void SavedGameCodec::SetLibraryName(std::string libraryName) { LibraryNameSetting() = std::move(libraryName); }
+void SavedGameCodec::SetLibraryName(std::string libraryName) {
+    LibraryNameSetting() = std::move(libraryName);
+}
 
 std::vector<std::string> SavedGameCodec::AllowedClassNames() {
     std::vector<std::string> names = GameClassNames();
@@ -1060,14 +1119,16 @@ T Refused(const std::string& why, std::string* error) {
 
 }  // namespace
 
-bool SavedGameCodec::WriteGameInfo(const ComplexGameInfo& gameInfo, std::vector<std::uint8_t>& out, std::string* error) {
+bool SavedGameCodec::WriteGameInfo(const ComplexGameInfo& gameInfo, std::vector<std::uint8_t>& out,
+                                   std::string* error) {
     Graph graph;
     SavedGameCodecWriter writer(graph, gameInfo.listShapes.Empty() ? nullptr : &gameInfo.listShapes);
     graph.root = writer.GameInfo(gameInfo);
     return WriteGraph(graph, out, error);
 }
 
-std::optional<ComplexGameInfo> SavedGameCodec::ReadGameInfo(std::span<const std::uint8_t> bytes, std::string* error) {
+std::optional<ComplexGameInfo> SavedGameCodec::ReadGameInfo(std::span<const std::uint8_t> bytes,
+                                                            std::string* error) {
     Graph graph;
     if (!ReadGraph(bytes, graph, error)) return std::nullopt;
     ListShapes shapes;
@@ -1091,8 +1152,10 @@ std::shared_ptr<ComplexPlayerTurnInfo> SavedGameCodec::ReadTurn(std::span<const 
     Graph graph;
     if (!ReadGraph(bytes, graph, error)) return nullptr;
     SavedGameCodecReader reader(shapes);
-    if (graph.root == nullptr || !graph.root->IsClass() || graph.root->ClassName() != "ComplexPlayerTurnInfo") {
-        return Refused<std::shared_ptr<ComplexPlayerTurnInfo>>("the root is not a ComplexPlayerTurnInfo", error);
+    if (graph.root == nullptr || !graph.root->IsClass() ||
+        graph.root->ClassName() != "ComplexPlayerTurnInfo") {
+        return Refused<std::shared_ptr<ComplexPlayerTurnInfo>>("the root is not a ComplexPlayerTurnInfo",
+                                                               error);
     }
     auto turn = reader.Turn(graph.root);
     if (!turn) return Refused<std::shared_ptr<ComplexPlayerTurnInfo>>(reader.Error(), error);
@@ -1108,7 +1171,8 @@ bool SavedGameCodec::WritePromotionInfoList(const PromotionInfoList& list, std::
 }
 
 std::shared_ptr<PromotionInfoList> SavedGameCodec::ReadPromotionInfoList(std::span<const std::uint8_t> bytes,
-                                                                         ListShapes* shapes, std::string* error) {
+                                                                         ListShapes* shapes,
+                                                                         std::string* error) {
     Graph graph;
     if (!ReadGraph(bytes, graph, error)) return nullptr;
     SavedGameCodecReader reader(shapes);
@@ -1128,7 +1192,9 @@ void SavedGameCodec::SetPlayerFields(PlayerInfo& player, PlayerFields fields) {
     player.availableCities_ = fields.availableCities;
 }
 
-const GoodsCollection& SavedGameCodec::OwnedGoodsOf(const PlayerInfo& player) { return player.ownedGoods_; }
+const GoodsCollection& SavedGameCodec::OwnedGoodsOf(const PlayerInfo& player) {
+    return player.ownedGoods_;
+}
 
 const GoodsCollection& SavedGameCodec::OwnedGoodsFromTokensOf(const PlayerInfo& player) {
     return player.ownedGoodsFromTokens_;
@@ -1138,9 +1204,13 @@ const std::vector<std::shared_ptr<PlayerGameResult>>& SavedGameCodec::ResultsOf(
     return player.resultsFromFinishedGames_;
 }
 
-GoodsCollection& SavedGameCodec::OwnedGoodsOf(PlayerInfo& player) { return player.ownedGoods_; }
+GoodsCollection& SavedGameCodec::OwnedGoodsOf(PlayerInfo& player) {
+    return player.ownedGoods_;
+}
 
-GoodsCollection& SavedGameCodec::OwnedGoodsFromTokensOf(PlayerInfo& player) { return player.ownedGoodsFromTokens_; }
+GoodsCollection& SavedGameCodec::OwnedGoodsFromTokensOf(PlayerInfo& player) {
+    return player.ownedGoodsFromTokens_;
+}
 
 std::vector<std::shared_ptr<PlayerGameResult>>& SavedGameCodec::ResultsOf(PlayerInfo& player) {
     return player.resultsFromFinishedGames_;

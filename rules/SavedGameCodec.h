@@ -21,7 +21,7 @@ class PromotionInfoList;
 // stream and back: named entries for the game state, its players, deck and action data, field by field
 // for the rest, object identity kept both ways. Reading never makes anything current or touches a board.
 class SavedGameCodec {
-public:
+  public:
     // A list as a stream laid it out: the length of its item array and its change counter.
     struct ListShape {
         std::int32_t capacity = -1;
@@ -31,12 +31,12 @@ public:
     // List layouts of a read stream by the container each list was read into; a layout is used again only
     // while the container still holds as many items as were read.
     class ListShapes {
-    public:
+      public:
         void Set(const void* container, ListShape shape) { shapes_[container] = shape; }
         const ListShape* Find(const void* container, std::size_t count) const;
         bool Empty() const { return shapes_.empty(); }
 
-    private:
+      private:
         std::map<const void*, ListShape> shapes_;
     };
 
@@ -54,14 +54,15 @@ public:
     static bool WriteTurn(const ComplexPlayerTurnInfo& turn, std::vector<std::uint8_t>& out,
                           const ListShapes* shapes = nullptr, std::string* error = nullptr);
     static std::shared_ptr<ComplexPlayerTurnInfo> ReadTurn(std::span<const std::uint8_t> bytes,
-                                                           ListShapes* shapes = nullptr, std::string* error = nullptr);
+                                                           ListShapes* shapes = nullptr,
+                                                           std::string* error = nullptr);
     static bool WritePromotionInfoList(const PromotionInfoList& list, std::vector<std::uint8_t>& out,
                                        const ListShapes* shapes = nullptr, std::string* error = nullptr);
     static std::shared_ptr<PromotionInfoList> ReadPromotionInfoList(std::span<const std::uint8_t> bytes,
                                                                     ListShapes* shapes = nullptr,
                                                                     std::string* error = nullptr);
 
-private:
+  private:
     friend class SavedGameCodecWriter;
     friend class SavedGameCodecReader;
 

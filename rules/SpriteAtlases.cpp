@@ -9,9 +9,13 @@ std::shared_ptr<const SpriteAtlases>& CurrentAtlases() {
 
 }  // namespace
 
-const SpriteAtlases* SpriteAtlases::Current() { return CurrentAtlases().get(); }
+const SpriteAtlases* SpriteAtlases::Current() {
+    return CurrentAtlases().get();
+}
 
-void SpriteAtlases::SetCurrent(std::shared_ptr<const SpriteAtlases> atlases) { CurrentAtlases() = std::move(atlases); }
+void SpriteAtlases::SetCurrent(std::shared_ptr<const SpriteAtlases> atlases) {
+    CurrentAtlases() = std::move(atlases);
+}
 
 const engine::Sprite* SpriteAtlases::Find(Atlas atlas, const std::string& name) {
     const SpriteAtlases* current = Current();

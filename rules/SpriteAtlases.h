@@ -10,7 +10,7 @@ class Sprite;
 // The named sprite atlases of the current scene, which the application frame installs. Until then there
 // are none and every lookup yields no sprite.
 class SpriteAtlases {
-public:
+  public:
     enum class Atlas {
         UIAtlas,
         GoodsAtlas,

@@ -10,7 +10,7 @@
 // gzip of texts: the online room keeps the saved-game text compressed. Input that does not inflate, or
 // inflates past the cap, gives the empty text and an error line: it comes from other players.
 class StringZipper {
-public:
+  public:
     static std::vector<std::uint8_t> Zip(std::string_view str);
     static std::string Unzip(std::span<const std::uint8_t> bytes);
     // Copies src to dest in blocks of 4096 bytes.

@@ -1,5 +1,8 @@
 #include "engine/demo/DemoScene.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -12,9 +15,6 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/TextRenderer.h"
 #include "engine/Time.h"
-
-#include <cmath>
-#include <numbers>
 
 namespace engine::demo {
 

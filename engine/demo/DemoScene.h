@@ -22,19 +22,19 @@ void RegisterDemo(Engine& engine);
 
 // Counts clicks on the button and swaps its colour.
 class DemoButton : public Component {
-public:
+  public:
     int clicks = 0;
 
-protected:
+  protected:
     void OnMouseUpAsButton() override;
 };
 
 // Turns its object slowly, so a window shows that frames run.
 class DemoSpinner : public Component {
-public:
+  public:
     float degreesPerSecond = 45;
 
-protected:
+  protected:
     void Update() override;
 };
 

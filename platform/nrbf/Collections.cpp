@@ -9,7 +9,9 @@ constexpr const char* kDictionary = "System.Collections.Generic.Dictionary`2";
 constexpr const char* kPair = "System.Collections.Generic.KeyValuePair`2";
 constexpr const char* kComparer = "System.Collections.Generic.ObjectEqualityComparer`1";
 
-bool StartsWith(const std::string& s, std::string_view prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+bool StartsWith(const std::string& s, std::string_view prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
 
 std::string Args(std::initializer_list<const MemberType*> types) {
     std::string out = "[";
@@ -40,14 +42,14 @@ bool IsPrime(int64_t n) {
 
 // The platform's table of bucket counts, then odd primes not one past a multiple of 101.
 int64_t PrimeAtLeast(int64_t min) {
-    static const int64_t kPrimes[] = {3,    7,    11,   17,   23,   29,   37,   47,   59,   71,   89,   107,
-                                      131,  163,  197,  239,  293,  353,  431,  521,  631,  761,  919,  1103,
-                                      1327, 1597, 1931, 2333, 2801, 3371, 4049, 4861, 5839, 7013, 8419, 10103,
-                                      12143, 14591, 17519, 21023, 25229, 30293, 36353, 43627, 52361, 62851,
-                                      75431, 90523, 108631, 130363, 156437, 187751, 225307, 270371, 324449,
-                                      389357, 467237, 560689, 672827, 807403, 968897, 1162687, 1395263,
-                                      1674319, 2009191, 2411033, 2893249, 3471899, 4166287, 4999559, 5999471,
-                                      7199369};
+    static const int64_t kPrimes[] = {
+        3,       7,       11,      17,      23,      29,     37,      47,      59,      71,      89,
+        107,     131,     163,     197,     239,     293,    353,     431,     521,     631,     761,
+        919,     1103,    1327,    1597,    1931,    2333,   2801,    3371,    4049,    4861,    5839,
+        7013,    8419,    10103,   12143,   14591,   17519,  21023,   25229,   30293,   36353,   43627,
+        52361,   62851,   75431,   90523,   108631,  130363, 156437,  187751,  225307,  270371,  324449,
+        389357,  467237,  560689,  672827,  807403,  968897, 1162687, 1395263, 1674319, 2009191, 2411033,
+        2893249, 3471899, 4166287, 4999559, 5999471, 7199369};
     for (int64_t p : kPrimes) {
         if (p >= min) return p;
     }
@@ -59,7 +61,9 @@ int64_t PrimeAtLeast(int64_t min) {
 
 }  // namespace
 
-std::string Collections::ListClassName(const MemberType& item) { return kList + Args({&item}); }
+std::string Collections::ListClassName(const MemberType& item) {
+    return kList + Args({&item});
+}
 
 std::string Collections::DictionaryClassName(const MemberType& key, const MemberType& value) {
     return kDictionary + Args({&key, &value});
@@ -69,7 +73,9 @@ std::string Collections::PairClassName(const MemberType& key, const MemberType& 
     return kPair + Args({&key, &value});
 }
 
-std::string Collections::ComparerClassName(const MemberType& key) { return kComparer + Args({&key}); }
+std::string Collections::ComparerClassName(const MemberType& key) {
+    return kComparer + Args({&key});
+}
 
 std::vector<std::string> Collections::AllowedClassNames() {
     return {kList, kDictionary, kPair, kComparer, "System.Collections.Generic.GenericEqualityComparer`1"};
@@ -151,14 +157,16 @@ Object* Collections::NewDictionary(Graph& graph, const MemberType& key, const Me
         pair->memberTypes = {SlotType(key, entries[0].key), SlotType(value, entries[0].value)};
         std::vector<Value> pairs;
         pairs.reserve(entries.size());
-        for (const Entry& e : entries) pairs.push_back(Value::Ref(graph.NewClass(pair, {e.key, e.value}, true)));
+        for (const Entry& e : entries)
+            pairs.push_back(Value::Ref(graph.NewClass(pair, {e.key, e.value}, true)));
         MemberType pairType = MemberType::SystemClass(pair->name);
         map.Member("KeyValuePairs", pairType.Array(), Value::Ref(graph.NewArray(pairType, std::move(pairs))));
     }
     return map.Done();
 }
 
-std::optional<std::vector<Collections::Entry>> Collections::DictionaryEntries(const Object* map, std::string* error) {
+std::optional<std::vector<Collections::Entry>> Collections::DictionaryEntries(const Object* map,
+                                                                              std::string* error) {
     auto fail = [&](const char* why) -> std::optional<std::vector<Entry>> {
         if (error) *error = why;
         return std::nullopt;

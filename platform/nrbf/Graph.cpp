@@ -5,16 +5,24 @@
 
 namespace platform::nrbf {
 
-Primitive Primitive::Double(double v) { return {PrimitiveType::Double, std::bit_cast<uint64_t>(v)}; }
-Primitive Primitive::Single(float v) { return {PrimitiveType::Single, std::bit_cast<uint32_t>(v)}; }
+Primitive Primitive::Double(double v) {
+    return {PrimitiveType::Double, std::bit_cast<uint64_t>(v)};
+}
+Primitive Primitive::Single(float v) {
+    return {PrimitiveType::Single, std::bit_cast<uint32_t>(v)};
+}
 
 double Primitive::AsDouble() const {
     switch (type) {
-    case PrimitiveType::Double: return std::bit_cast<double>(bits);
-    case PrimitiveType::Single: return std::bit_cast<float>(static_cast<uint32_t>(bits));
-    case PrimitiveType::UInt64:
-    case PrimitiveType::DateTime: return static_cast<double>(bits);
-    default: return static_cast<double>(static_cast<int64_t>(bits));
+        case PrimitiveType::Double:
+            return std::bit_cast<double>(bits);
+        case PrimitiveType::Single:
+            return std::bit_cast<float>(static_cast<uint32_t>(bits));
+        case PrimitiveType::UInt64:
+        case PrimitiveType::DateTime:
+            return static_cast<double>(bits);
+        default:
+            return static_cast<double>(static_cast<int64_t>(bits));
     }
 }
 
@@ -79,7 +87,8 @@ std::optional<std::string> Object::GetString(std::string_view name) const {
 std::optional<int32_t> Object::GetEnum(std::string_view name) const {
     const Value* v = Find(name);
     if (!v) return std::nullopt;
-    if (v->IsPrimitive() && v->primitive.type == PrimitiveType::Int32) return static_cast<int32_t>(v->primitive.AsInt64());
+    if (v->IsPrimitive() && v->primitive.type == PrimitiveType::Int32)
+        return static_cast<int32_t>(v->primitive.AsInt64());
     if (!v->IsObject()) return std::nullopt;
     auto e = v->object->EnumValue();
     if (!e || *e < INT32_MIN || *e > INT32_MAX) return std::nullopt;
@@ -106,13 +115,15 @@ std::optional<int64_t> Object::EnumValue() const {
 
 MemberType Object::RuntimeType() const {
     switch (kind) {
-    case Kind::String: return MemberType::String();
-    case Kind::Class:
-        if (!info) return MemberType::Object();
-        return info->IsSystem() ? MemberType::SystemClass(info->name) : MemberType::Class(info->name, info->library);
-    case Kind::Array:
-        if (lengths.size() == 1 && arrayType == BinaryArrayType::Single) return elementType.Array();
-        break;
+        case Kind::String:
+            return MemberType::String();
+        case Kind::Class:
+            if (!info) return MemberType::Object();
+            return info->IsSystem() ? MemberType::SystemClass(info->name)
+                                    : MemberType::Class(info->name, info->library);
+        case Kind::Array:
+            if (lengths.size() == 1 && arrayType == BinaryArrayType::Single) return elementType.Array();
+            break;
     }
     return MemberType::Object();
 }
@@ -187,7 +198,9 @@ Object* Graph::Shared(const std::string& key) const {
     return it == shared_.end() ? nullptr : it->second;
 }
 
-void Graph::SetShared(const std::string& key, Object* object) { shared_[key] = object; }
+void Graph::SetShared(const std::string& key, Object* object) {
+    shared_[key] = object;
+}
 
 void Graph::Clear() {
     root = nullptr;
@@ -226,7 +239,8 @@ ClassBuilder& ClassBuilder::Double(std::string name, double v) {
 }
 
 ClassBuilder& ClassBuilder::String(std::string name, const std::optional<std::string>& v) {
-    return Member(std::move(name), MemberType::String(), v ? Value::Ref(graph_.NewString(*v)) : Value::Null());
+    return Member(std::move(name), MemberType::String(),
+                  v ? Value::Ref(graph_.NewString(*v)) : Value::Null());
 }
 
 ClassBuilder& ClassBuilder::StringRef(std::string name, Object* text) {

@@ -21,7 +21,9 @@ struct Primitive {
     uint64_t bits = 0;
 
     static Primitive Bool(bool v) { return {PrimitiveType::Boolean, v ? 1u : 0u}; }
-    static Primitive Int32(int32_t v) { return {PrimitiveType::Int32, static_cast<uint64_t>(static_cast<int64_t>(v))}; }
+    static Primitive Int32(int32_t v) {
+        return {PrimitiveType::Int32, static_cast<uint64_t>(static_cast<int64_t>(v))};
+    }
     static Primitive Int64(int64_t v) { return {PrimitiveType::Int64, static_cast<uint64_t>(v)}; }
     static Primitive Double(double v);
     static Primitive Single(float v);
@@ -66,7 +68,7 @@ struct ClassInfo {
 
 // An object of a read or built graph: a class instance, a string or an array.
 class Object {
-public:
+  public:
     enum class Kind : uint8_t { Class, String, Array };
     Kind kind = Kind::Class;
     int32_t id = 0;          // object id the stream gave it (0 for built objects)
@@ -119,7 +121,7 @@ class ClassBuilder;
 // An object graph: owns its objects (which may refer to each other in any shape, cycles included) and
 // names its root.
 class Graph {
-public:
+  public:
     Graph() = default;
     Graph(const Graph&) = delete;
     Graph& operator=(const Graph&) = delete;
@@ -133,7 +135,8 @@ public:
     Object* NewString(std::string text);
     // One string object per text: the graph's constants (interned texts are one identity).
     Object* InternString(const std::string& text);
-    Object* NewClass(std::shared_ptr<const ClassInfo> info, std::vector<Value> members, bool valueType = false);
+    Object* NewClass(std::shared_ptr<const ClassInfo> info, std::vector<Value> members,
+                     bool valueType = false);
     // An enumeration value: a value-type object of class `name` holding the Int32 "value__".
     Object* NewEnum(const std::string& name, const std::string& library, int32_t value);
     Object* NewArray(const MemberType& elementType, std::vector<Value> elements);
@@ -146,16 +149,17 @@ public:
 
     void Clear();
 
-private:
+  private:
     std::vector<std::unique_ptr<Object>> objects_;
     std::unordered_map<std::string, Object*> interned_;
     std::unordered_map<std::string, Object*> shared_;
 };
 
 // Builds a class object member by member, in member order:
-//   Object* o = graph.Build("FullRegionID", lib).Int32("mapId", 0).Int32("continentId", 1).ValueType().Done();
+//   Object* o = graph.Build("FullRegionID", lib).Int32("mapId", 0).Int32("continentId",
+//   1).ValueType().Done();
 class ClassBuilder {
-public:
+  public:
     ClassBuilder(Graph& graph, std::string name, std::string library);
 
     ClassBuilder& Member(std::string name, MemberType type, Value value);
@@ -174,7 +178,7 @@ public:
     ClassBuilder& ValueType();
     Object* Done();
 
-private:
+  private:
     Graph& graph_;
     std::shared_ptr<ClassInfo> info_;
     std::vector<Value> values_;

@@ -19,58 +19,71 @@ std::string ShortOf(const std::string& name) {
 
 std::string ShortOf(const MemberType& t) {
     switch (t.binaryType) {
-    case BinaryType::Primitive: return std::string(PrimitiveName(t.primitive));
-    case BinaryType::String: return "String";
-    case BinaryType::Object: return "Object";
-    case BinaryType::SystemClass:
-    case BinaryType::Class: return ShortOf(t.className);
-    case BinaryType::ObjectArray: return "Object[]";
-    case BinaryType::StringArray: return "String[]";
-    case BinaryType::PrimitiveArray: return std::string(PrimitiveName(t.primitive)) + "[]";
+        case BinaryType::Primitive:
+            return std::string(PrimitiveName(t.primitive));
+        case BinaryType::String:
+            return "String";
+        case BinaryType::Object:
+            return "Object";
+        case BinaryType::SystemClass:
+        case BinaryType::Class:
+            return ShortOf(t.className);
+        case BinaryType::ObjectArray:
+            return "Object[]";
+        case BinaryType::StringArray:
+            return "String[]";
+        case BinaryType::PrimitiveArray:
+            return std::string(PrimitiveName(t.primitive)) + "[]";
     }
     return "Object";
 }
 
-bool StartsWith(const std::string& s, std::string_view prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+bool StartsWith(const std::string& s, std::string_view prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
 
 Json PrimitiveJson(const Primitive& p) {
     switch (p.type) {
-    case PrimitiveType::Boolean: return p.AsBool();
-    case PrimitiveType::Double:
-    case PrimitiveType::Single: return p.AsDouble();
-    case PrimitiveType::Byte:
-    case PrimitiveType::UInt16:
-    case PrimitiveType::UInt32:
-    case PrimitiveType::UInt64:
-    case PrimitiveType::DateTime: return p.AsUInt64();
-    case PrimitiveType::Char: {
-        uint32_t cp = static_cast<uint32_t>(p.bits);
-        std::string s;
-        if (cp < 0x80) {
-            s += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            s += static_cast<char>(0xC0 | (cp >> 6));
-            s += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            s += static_cast<char>(0xE0 | (cp >> 12));
-            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            s += static_cast<char>(0xF0 | ((cp >> 18) & 0x07));
-            s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (cp & 0x3F));
+        case PrimitiveType::Boolean:
+            return p.AsBool();
+        case PrimitiveType::Double:
+        case PrimitiveType::Single:
+            return p.AsDouble();
+        case PrimitiveType::Byte:
+        case PrimitiveType::UInt16:
+        case PrimitiveType::UInt32:
+        case PrimitiveType::UInt64:
+        case PrimitiveType::DateTime:
+            return p.AsUInt64();
+        case PrimitiveType::Char: {
+            uint32_t cp = static_cast<uint32_t>(p.bits);
+            std::string s;
+            if (cp < 0x80) {
+                s += static_cast<char>(cp);
+            } else if (cp < 0x800) {
+                s += static_cast<char>(0xC0 | (cp >> 6));
+                s += static_cast<char>(0x80 | (cp & 0x3F));
+            } else if (cp < 0x10000) {
+                s += static_cast<char>(0xE0 | (cp >> 12));
+                s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                s += static_cast<char>(0x80 | (cp & 0x3F));
+            } else {
+                s += static_cast<char>(0xF0 | ((cp >> 18) & 0x07));
+                s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+                s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                s += static_cast<char>(0x80 | (cp & 0x3F));
+            }
+            return s;
         }
-        return s;
-    }
-    default: return p.AsInt64();
+        default:
+            return p.AsInt64();
     }
 }
 
 const MemberType kObjectType = MemberType::Object();
 
 class Walker {
-public:
+  public:
     Json DumpValue(const nrbf::Value& v, const MemberType* declared, const std::string& path, int depth) {
         if (v.IsNull()) return nullptr;
         const bool boxed = declared && declared->binaryType == BinaryType::Object;
@@ -96,7 +109,8 @@ public:
         if (o.IsArray()) {
             Json arr = Json::array();
             for (size_t i = 0; i < o.elements.size(); ++i) {
-                arr.push_back(DumpValue(o.elements[i], &o.elementType, path + "[" + std::to_string(i) + "]", depth + 1));
+                arr.push_back(DumpValue(o.elements[i], &o.elementType, path + "[" + std::to_string(i) + "]",
+                                        depth + 1));
             }
             return arr;
         }
@@ -133,7 +147,7 @@ public:
         if (!items || !items->IsArray() || !size) return arr;
         for (int32_t i = 0; i < *size && static_cast<size_t>(i) < items->elements.size(); ++i) {
             arr.push_back(DumpValue(items->elements[static_cast<size_t>(i)], &items->elementType,
-                                path + "[" + std::to_string(i) + "]", depth + 1));
+                                    path + "[" + std::to_string(i) + "]", depth + 1));
         }
         return arr;
     }
@@ -157,9 +171,11 @@ public:
                 obj[key] = nullptr;
                 continue;
             }
-            const MemberType* type = kvp.info->hasTypes ? &kvp.info->memberTypes[static_cast<size_t>(vi)] : nullptr;
-            if (auto parsed = TypeName::Parse(kvp.ClassName()); parsed && parsed->arguments.size() == 2 &&
-                                                                 parsed->arguments[1].type.name == "System.Object") {
+            const MemberType* type =
+                kvp.info->hasTypes ? &kvp.info->memberTypes[static_cast<size_t>(vi)] : nullptr;
+            if (auto parsed = TypeName::Parse(kvp.ClassName());
+                parsed && parsed->arguments.size() == 2 &&
+                parsed->arguments[1].type.name == "System.Object") {
                 type = &kObjectType;
             }
             obj[key] = DumpValue(kvp.members[static_cast<size_t>(vi)], type, path + "." + key, depth + 1);
@@ -167,11 +183,13 @@ public:
         return obj;
     }
 
-private:
+  private:
     std::unordered_map<const nrbf::Object*, std::string> seen_;
 };
 
-bool IsScalar(const Json& j) { return !j.is_object() && !j.is_array(); }
+bool IsScalar(const Json& j) {
+    return !j.is_object() && !j.is_array();
+}
 
 bool IsFlat(const Json& j) {
     for (const auto& x : j) {
@@ -187,7 +205,9 @@ bool IsFlat(const Json& j) {
     return true;
 }
 
-std::string Scalar(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string Scalar(const Json& j) {
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 std::string Compact(const Json& j) {
     if (IsScalar(j)) return Scalar(j);
@@ -245,7 +265,9 @@ Json JsonDumper::Dump(const Graph& graph) {
     return out;
 }
 
-std::string JsonDumper::Format(const Json& json) { return Layout(json, 0, 0) + "\n"; }
+std::string JsonDumper::Format(const Json& json) {
+    return Layout(json, 0, 0) + "\n";
+}
 
 std::string JsonDumper::PlainMemberName(const std::string& name) {
     static constexpr std::string_view kSuffix = ">k__BackingField";
@@ -259,7 +281,8 @@ std::string JsonDumper::PlainMemberName(const std::string& name) {
 std::string JsonDumper::RuntimeTypeName(const Object& object) {
     if (object.IsString()) return "String";
     if (object.IsArray()) {
-        std::string rank = object.lengths.size() > 1 ? "[" + std::string(object.lengths.size() - 1, ',') + "]" : "[]";
+        std::string rank =
+            object.lengths.size() > 1 ? "[" + std::string(object.lengths.size() - 1, ',') + "]" : "[]";
         return ShortOf(object.elementType) + rank;
     }
     return ShortOf(object.ClassName());

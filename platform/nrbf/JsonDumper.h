@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/nrbf/Graph.h"
 
@@ -14,7 +13,7 @@ namespace platform::nrbf {
 // declared as general objects as {"type": runtime type, "value": ...}, an object met again as
 // {"$ref": path of its first occurrence}.
 class JsonDumper {
-public:
+  public:
     static nlohmann::ordered_json Dump(const Graph& graph);
     // The text layout: containers of scalars on one line when short, everything else one entry a line,
     // two spaces of indent, a final newline.

@@ -21,14 +21,14 @@ struct Fixup {
 };
 
 class Parser {
-public:
+  public:
     Parser(std::span<const uint8_t> bytes, const ReadLimits& limits, const Reader& reader, Graph& graph)
         : in_(bytes), limits_(limits), reader_(reader), graph_(graph) {}
 
     bool Run();
     std::string error;
 
-private:
+  private:
     bool Fail(const std::string& why) {
         if (error.empty()) error = why + " at offset " + std::to_string(pos_);
         return false;
@@ -68,8 +68,8 @@ private:
     bool Register(Object* o);
     // Reads one record in a member or element slot (or at the top level); `nulls` receives the run
     // length of a null record (1 for ObjectNull).
-    bool Record(Slot slot, const MemberType* declared, Value& out, int32_t& nulls, Object* owner, bool element,
-                size_t index, int depth);
+    bool Record(Slot slot, const MemberType* declared, Value& out, int32_t& nulls, Object* owner,
+                bool element, size_t index, int depth);
     bool MemberValues(Object* o, int depth);
 
     std::span<const uint8_t> in_;
@@ -105,7 +105,11 @@ bool Parser::RawPrimitive(PrimitiveType type, Primitive& out) {
     if (type == PrimitiveType::Char) {
         uint8_t b0 = 0;
         if (!U8(b0)) return false;
-        int extra = b0 < 0x80 ? 0 : (b0 & 0xE0) == 0xC0 ? 1 : (b0 & 0xF0) == 0xE0 ? 2 : (b0 & 0xF8) == 0xF0 ? 3 : -1;
+        int extra = b0 < 0x80             ? 0
+                    : (b0 & 0xE0) == 0xC0 ? 1
+                    : (b0 & 0xF0) == 0xE0 ? 2
+                    : (b0 & 0xF8) == 0xF0 ? 3
+                                          : -1;
         if (extra < 0) return Fail("bad Char");
         uint32_t cp = extra == 0 ? b0 : extra == 1 ? (b0 & 0x1F) : extra == 2 ? (b0 & 0x0F) : (b0 & 0x07);
         for (int k = 0; k < extra; ++k) {
@@ -124,13 +128,20 @@ bool Parser::RawPrimitive(PrimitiveType type, Primitive& out) {
     for (int k = 0; k < size; ++k) u |= static_cast<uint64_t>(in_[pos_ + static_cast<size_t>(k)]) << (8 * k);
     pos_ += static_cast<size_t>(size);
     switch (type) {
-    case PrimitiveType::SByte: u = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(u))); break;
-    case PrimitiveType::Int16: u = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(u))); break;
-    case PrimitiveType::Int32: u = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(u))); break;
-    case PrimitiveType::Boolean:
-        if (u > 1) return Fail("bad Boolean");
-        break;
-    default: break;
+        case PrimitiveType::SByte:
+            u = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(u)));
+            break;
+        case PrimitiveType::Int16:
+            u = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(u)));
+            break;
+        case PrimitiveType::Int32:
+            u = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(u)));
+            break;
+        case PrimitiveType::Boolean:
+            if (u > 1) return Fail("bad Boolean");
+            break;
+        default:
+            break;
     }
     out.bits = u;
     return true;
@@ -148,21 +159,24 @@ bool Parser::TypeInfo(BinaryType bt, MemberType& out) {
     out = MemberType{};
     out.binaryType = bt;
     switch (bt) {
-    case BinaryType::Primitive:
-    case BinaryType::PrimitiveArray: return ValuePrimitiveType(out.primitive);
-    case BinaryType::SystemClass: return String(out.className);
-    case BinaryType::Class: {
-        int32_t lib = 0;
-        if (!String(out.className) || !I32(lib)) return false;
-        auto it = libraries_.find(lib);
-        if (it == libraries_.end()) return Fail("unknown library id " + std::to_string(lib));
-        out.library = it->second;
-        return true;
-    }
-    case BinaryType::String:
-    case BinaryType::Object:
-    case BinaryType::ObjectArray:
-    case BinaryType::StringArray: return true;
+        case BinaryType::Primitive:
+        case BinaryType::PrimitiveArray:
+            return ValuePrimitiveType(out.primitive);
+        case BinaryType::SystemClass:
+            return String(out.className);
+        case BinaryType::Class: {
+            int32_t lib = 0;
+            if (!String(out.className) || !I32(lib)) return false;
+            auto it = libraries_.find(lib);
+            if (it == libraries_.end()) return Fail("unknown library id " + std::to_string(lib));
+            out.library = it->second;
+            return true;
+        }
+        case BinaryType::String:
+        case BinaryType::Object:
+        case BinaryType::ObjectArray:
+        case BinaryType::StringArray:
+            return true;
     }
     return Fail("bad binary type " + std::to_string(static_cast<int>(bt)));
 }
@@ -199,7 +213,8 @@ bool Parser::ClassRecord(RecordType rt, Object*& out, int depth) {
         for (auto& name : made->memberNames) {
             if (!String(name)) return false;
         }
-        made->hasTypes = rt == RecordType::ClassWithMembersAndTypes || rt == RecordType::SystemClassWithMembersAndTypes;
+        made->hasTypes =
+            rt == RecordType::ClassWithMembersAndTypes || rt == RecordType::SystemClassWithMembersAndTypes;
         made->memberTypes.resize(static_cast<size_t>(count));
         if (made->hasTypes) {
             std::vector<uint8_t> kinds(static_cast<size_t>(count));
@@ -241,7 +256,8 @@ bool Parser::MemberValues(Object* o, int depth) {
             continue;
         }
         int32_t nulls = 0;
-        if (!Record(Slot::Member, info.hasTypes ? &type : nullptr, o->members[k], nulls, o, false, k, depth + 1)) {
+        if (!Record(Slot::Member, info.hasTypes ? &type : nullptr, o->members[k], nulls, o, false, k,
+                    depth + 1)) {
             return false;
         }
         if (nulls > 1) return Fail("null run in a member");
@@ -326,7 +342,8 @@ bool Parser::ArrayRecord(RecordType rt, Object*& out, int depth) {
             o->elementType.binaryType = BinaryType::Primitive;
             if (!ValuePrimitiveType(o->elementType.primitive)) return false;
         } else {
-            o->elementType = rt == RecordType::ArraySingleString ? MemberType::String() : MemberType::Object();
+            o->elementType =
+                rt == RecordType::ArraySingleString ? MemberType::String() : MemberType::Object();
         }
     }
     if (o->elementType.binaryType == BinaryType::Class && !reader_.IsAllowed(o->elementType.className)) {
@@ -349,36 +366,38 @@ bool Parser::Record(Slot slot, const MemberType* declared, Value& out, int32_t& 
         const bool wantString = declared && (declared->binaryType == BinaryType::String);
         Object* o = nullptr;
         switch (rt) {
-        case RecordType::BinaryLibrary:
-            if (!Library()) return false;
-            continue;
-        case RecordType::ClassWithId:
-        case RecordType::SystemClassWithMembers:
-        case RecordType::ClassWithMembers:
-        case RecordType::SystemClassWithMembersAndTypes:
-        case RecordType::ClassWithMembersAndTypes:
-            if (wantString) return Fail("class record where a string is declared");
-            if (!ClassRecord(rt, o, depth)) return false;
-            // An object written in place where its own class is declared is a value type.
-            if (slot != Slot::TopLevel && declared &&
-                (declared->binaryType == BinaryType::Class || declared->binaryType == BinaryType::SystemClass)) {
-                o->valueType = true;
-            }
-            out = Value::Ref(o);
-            return true;
-        case RecordType::BinaryObjectString:
-            if (!StringRecord(o)) return false;
-            out = Value::Ref(o);
-            return true;
-        case RecordType::BinaryArray:
-        case RecordType::ArraySinglePrimitive:
-        case RecordType::ArraySingleObject:
-        case RecordType::ArraySingleString:
-            if (wantString) return Fail("array record where a string is declared");
-            if (!ArrayRecord(rt, o, depth)) return false;
-            out = Value::Ref(o);
-            return true;
-        default: break;
+            case RecordType::BinaryLibrary:
+                if (!Library()) return false;
+                continue;
+            case RecordType::ClassWithId:
+            case RecordType::SystemClassWithMembers:
+            case RecordType::ClassWithMembers:
+            case RecordType::SystemClassWithMembersAndTypes:
+            case RecordType::ClassWithMembersAndTypes:
+                if (wantString) return Fail("class record where a string is declared");
+                if (!ClassRecord(rt, o, depth)) return false;
+                // An object written in place where its own class is declared is a value type.
+                if (slot != Slot::TopLevel && declared &&
+                    (declared->binaryType == BinaryType::Class ||
+                     declared->binaryType == BinaryType::SystemClass)) {
+                    o->valueType = true;
+                }
+                out = Value::Ref(o);
+                return true;
+            case RecordType::BinaryObjectString:
+                if (!StringRecord(o)) return false;
+                out = Value::Ref(o);
+                return true;
+            case RecordType::BinaryArray:
+            case RecordType::ArraySinglePrimitive:
+            case RecordType::ArraySingleObject:
+            case RecordType::ArraySingleString:
+                if (wantString) return Fail("array record where a string is declared");
+                if (!ArrayRecord(rt, o, depth)) return false;
+                out = Value::Ref(o);
+                return true;
+            default:
+                break;
         }
         if (slot == Slot::TopLevel) {
             if (rt == RecordType::MessageEnd) {
@@ -389,42 +408,44 @@ bool Parser::Record(Slot slot, const MemberType* declared, Value& out, int32_t& 
             return Fail("unexpected record type " + std::to_string(b));
         }
         switch (rt) {
-        case RecordType::MemberPrimitiveTyped: {
-            if (declared && declared->binaryType != BinaryType::Object) return Fail("boxed primitive in a typed slot");
-            PrimitiveType pt{};
-            Primitive p;
-            if (!ValuePrimitiveType(pt) || !RawPrimitive(pt, p)) return false;
-            out = Value::Of(p);
-            return true;
-        }
-        case RecordType::MemberReference: {
-            int32_t id = 0;
-            if (!I32(id)) return false;
-            out = Value::Null();
-            fixups_.push_back({owner, element, index, id, wantString});
-            return true;
-        }
-        case RecordType::ObjectNull:
-            out = Value::Null();
-            nulls = 1;
-            return true;
-        case RecordType::ObjectNullMultiple256: {
-            uint8_t n = 0;
-            if (!U8(n)) return false;
-            if (slot != Slot::Element || n == 0) return Fail("bad null run");
-            out = Value::Null();
-            nulls = n;
-            return true;
-        }
-        case RecordType::ObjectNullMultiple: {
-            int32_t n = 0;
-            if (!I32(n)) return false;
-            if (slot != Slot::Element || n <= 0) return Fail("bad null run");
-            out = Value::Null();
-            nulls = n;
-            return true;
-        }
-        default: return Fail("unexpected record type " + std::to_string(b));
+            case RecordType::MemberPrimitiveTyped: {
+                if (declared && declared->binaryType != BinaryType::Object)
+                    return Fail("boxed primitive in a typed slot");
+                PrimitiveType pt{};
+                Primitive p;
+                if (!ValuePrimitiveType(pt) || !RawPrimitive(pt, p)) return false;
+                out = Value::Of(p);
+                return true;
+            }
+            case RecordType::MemberReference: {
+                int32_t id = 0;
+                if (!I32(id)) return false;
+                out = Value::Null();
+                fixups_.push_back({owner, element, index, id, wantString});
+                return true;
+            }
+            case RecordType::ObjectNull:
+                out = Value::Null();
+                nulls = 1;
+                return true;
+            case RecordType::ObjectNullMultiple256: {
+                uint8_t n = 0;
+                if (!U8(n)) return false;
+                if (slot != Slot::Element || n == 0) return Fail("bad null run");
+                out = Value::Null();
+                nulls = n;
+                return true;
+            }
+            case RecordType::ObjectNullMultiple: {
+                int32_t n = 0;
+                if (!I32(n)) return false;
+                if (slot != Slot::Element || n <= 0) return Fail("bad null run");
+                out = Value::Null();
+                nulls = n;
+                return true;
+            }
+            default:
+                return Fail("unexpected record type " + std::to_string(b));
         }
     }
 }
@@ -447,7 +468,8 @@ bool Parser::Run() {
     for (const Fixup& f : fixups_) {
         auto it = objects_.find(f.id);
         if (it == objects_.end()) return Fail("reference to unknown object " + std::to_string(f.id));
-        if (f.wantString && !it->second->IsString()) return Fail("reference to a non-string where a string is declared");
+        if (f.wantString && !it->second->IsString())
+            return Fail("reference to a non-string where a string is declared");
         (f.element ? f.owner->elements : f.owner->members)[f.index] = Value::Ref(it->second);
     }
     auto root = objects_.find(rootId);

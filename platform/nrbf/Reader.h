@@ -25,7 +25,7 @@ struct ReadLimits {
 // Reads one MS-NRBF stream into a Graph. Strict: a malformed, truncated or oversized stream, a reference
 // to no object, or a class outside the allowed names fails with a reason (Error()); nothing throws.
 class Reader {
-public:
+  public:
     explicit Reader(ReadLimits limits = {});
 
     // Only these class names may occur (exact names; a generic name such as "System.Collections.Generic.
@@ -37,7 +37,7 @@ public:
     bool Read(std::span<const uint8_t> bytes, Graph& out);
     const std::string& Error() const { return error_; }
 
-private:
+  private:
     ReadLimits limits_;
     bool restricted_ = false;
     std::unordered_set<std::string> allowed_;

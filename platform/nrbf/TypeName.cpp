@@ -77,10 +77,10 @@ std::string TypeName::ShortName() const {
 
 bool TypeName::IsSystemPrimitive() const {
     static const char* const kNames[] = {
-        "System.Boolean", "System.Byte",  "System.Char",   "System.Decimal", "System.Double",
-        "System.Int16",   "System.Int32", "System.Int64",  "System.SByte",   "System.Single",
-        "System.TimeSpan", "System.DateTime", "System.UInt16", "System.UInt32", "System.UInt64",
-        "System.String",  "System.Object"};
+        "System.Boolean",  "System.Byte",     "System.Char",   "System.Decimal", "System.Double",
+        "System.Int16",    "System.Int32",    "System.Int64",  "System.SByte",   "System.Single",
+        "System.TimeSpan", "System.DateTime", "System.UInt16", "System.UInt32",  "System.UInt64",
+        "System.String",   "System.Object"};
     if (!arguments.empty()) return false;
     for (const char* n : kNames) {
         if (name == n) return true;

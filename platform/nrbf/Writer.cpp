@@ -11,13 +11,13 @@ namespace {
 constexpr int kMaxDepth = 64;
 
 class Emitter {
-public:
+  public:
     explicit Emitter(std::vector<uint8_t>& out) : out_(out) {}
 
     bool Run(const Graph& graph);
     std::string error;
 
-private:
+  private:
     bool Fail(std::string why) {
         if (error.empty()) error = std::move(why);
         return false;
@@ -101,14 +101,19 @@ bool Emitter::EnsureLibrary(const std::string& library) {
 
 void Emitter::TypeInfo(const MemberType& t) {
     switch (t.binaryType) {
-    case BinaryType::Primitive:
-    case BinaryType::PrimitiveArray: U8(static_cast<uint8_t>(t.primitive)); break;
-    case BinaryType::SystemClass: String(t.className); break;
-    case BinaryType::Class:
-        String(t.className);
-        I32(libraries_.at(t.library));
-        break;
-    default: break;
+        case BinaryType::Primitive:
+        case BinaryType::PrimitiveArray:
+            U8(static_cast<uint8_t>(t.primitive));
+            break;
+        case BinaryType::SystemClass:
+            String(t.className);
+            break;
+        case BinaryType::Class:
+            String(t.className);
+            I32(libraries_.at(t.library));
+            break;
+        default:
+            break;
     }
 }
 
@@ -137,13 +142,15 @@ std::pair<int32_t, bool> Emitter::IdOf(const Object* o) {
 
 bool Emitter::WriteObject(const Object* o, int32_t id, int depth) {
     switch (o->kind) {
-    case Object::Kind::String:
-        Record(RecordType::BinaryObjectString);
-        I32(id);
-        String(o->text);
-        return true;
-    case Object::Kind::Array: return WriteArray(o, id, depth);
-    case Object::Kind::Class: return WriteClass(o, id, depth);
+        case Object::Kind::String:
+            Record(RecordType::BinaryObjectString);
+            I32(id);
+            String(o->text);
+            return true;
+        case Object::Kind::Array:
+            return WriteArray(o, id, depth);
+        case Object::Kind::Class:
+            return WriteClass(o, id, depth);
     }
     return Fail("bad object kind");
 }
@@ -166,7 +173,8 @@ bool Emitter::WriteClass(const Object* o, int32_t id, int depth) {
         if (cached == metadata_.end()) metadata_.emplace(info.name, Metadata{&info, id});
         const bool system = info.IsSystem();
         if (info.hasTypes) {
-            Record(system ? RecordType::SystemClassWithMembersAndTypes : RecordType::ClassWithMembersAndTypes);
+            Record(system ? RecordType::SystemClassWithMembersAndTypes
+                          : RecordType::ClassWithMembersAndTypes);
         } else {
             Record(system ? RecordType::SystemClassWithMembers : RecordType::ClassWithMembers);
         }
@@ -181,7 +189,8 @@ bool Emitter::WriteClass(const Object* o, int32_t id, int depth) {
         if (!system) I32(libraries_.at(info.library));
     }
     for (size_t k = 0; k < o->members.size(); ++k) {
-        if (!WriteValue(info.hasTypes ? &info.memberTypes[k] : nullptr, o->members[k], depth + 1)) return false;
+        if (!WriteValue(info.hasTypes ? &info.memberTypes[k] : nullptr, o->members[k], depth + 1))
+            return false;
     }
     return true;
 }
@@ -215,7 +224,8 @@ bool Emitter::WriteArray(const Object* o, int32_t id, int depth) {
         I32(o->lengths[0]);
         U8(static_cast<uint8_t>(et.primitive));
     } else if (single && (et.binaryType == BinaryType::Object || et.binaryType == BinaryType::String)) {
-        Record(et.binaryType == BinaryType::Object ? RecordType::ArraySingleObject : RecordType::ArraySingleString);
+        Record(et.binaryType == BinaryType::Object ? RecordType::ArraySingleObject
+                                                   : RecordType::ArraySingleString);
         I32(id);
         I32(o->lengths[0]);
     } else {
@@ -232,7 +242,8 @@ bool Emitter::WriteArray(const Object* o, int32_t id, int depth) {
                             o->arrayType == BinaryArrayType::JaggedOffset ||
                             o->arrayType == BinaryArrayType::RectangularOffset;
         if (offset) {
-            if (o->lowerBounds.size() != o->lengths.size()) return Fail("array lower bounds do not match its rank");
+            if (o->lowerBounds.size() != o->lengths.size())
+                return Fail("array lower bounds do not match its rank");
             for (int32_t lb : o->lowerBounds) I32(lb);
         }
         U8(static_cast<uint8_t>(et.binaryType));
@@ -240,7 +251,8 @@ bool Emitter::WriteArray(const Object* o, int32_t id, int depth) {
     }
     if (et.binaryType == BinaryType::Primitive) {
         for (const Value& v : o->elements) {
-            if (!v.IsPrimitive() || v.primitive.type != et.primitive) return Fail("primitive array element of another type");
+            if (!v.IsPrimitive() || v.primitive.type != et.primitive)
+                return Fail("primitive array element of another type");
             if (!RawPrimitive(v.primitive)) return false;
         }
         return true;
@@ -262,7 +274,8 @@ bool Emitter::WriteArray(const Object* o, int32_t id, int depth) {
 bool Emitter::WriteValue(const MemberType* declared, const Value& v, int depth) {
     if (declared && declared->binaryType == BinaryType::Primitive) {
         if (!v.IsPrimitive() || v.primitive.type != declared->primitive) {
-            return Fail("member declared " + std::string(PrimitiveName(declared->primitive)) + " holds another value");
+            return Fail("member declared " + std::string(PrimitiveName(declared->primitive)) +
+                        " holds another value");
         }
         return RawPrimitive(v.primitive);
     }
@@ -271,7 +284,8 @@ bool Emitter::WriteValue(const MemberType* declared, const Value& v, int depth) 
         return true;
     }
     if (v.IsPrimitive()) {
-        if (declared && declared->binaryType != BinaryType::Object) return Fail("primitive in a slot of another type");
+        if (declared && declared->binaryType != BinaryType::Object)
+            return Fail("primitive in a slot of another type");
         Record(RecordType::MemberPrimitiveTyped);
         U8(static_cast<uint8_t>(v.primitive.type));
         return RawPrimitive(v.primitive);

@@ -12,11 +12,11 @@ namespace platform::nrbf {
 // referenced object in the order first met (breadth first), value types in place with negative ids,
 // texts in place at their first occurrence, class metadata once per class name, null runs compressed.
 class Writer {
-public:
+  public:
     bool Write(const Graph& graph, std::vector<uint8_t>& out);
     const std::string& Error() const { return error_; }
 
-private:
+  private:
     std::string error_;
 };
 

@@ -31,7 +31,7 @@ std::shared_ptr<engine::AnimatorController> Flag() {
 }
 
 class AnimationTest : public EngineTest {
-protected:
+  protected:
     AnimationTest() {
         GameObject* o = GameObject::Create("flag");
         renderer = o->AddComponent<engine::SpriteRenderer>();
@@ -62,7 +62,8 @@ TEST_F(AnimationTest, TriggersBoolsAndStateEndsMoveBetweenStates) {
     animator->Advance(0.15f);
     EXPECT_EQ(Shown(), "strike1");
     animator->Advance(0.1f);
-    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo().IsName("Idle")) << "a non-looping state ends into Idle";
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo().IsName("Idle"))
+        << "a non-looping state ends into Idle";
     animator->SetBool("Glow On", true);
     animator->Advance(0.01f);
     EXPECT_EQ(Shown(), "glow0");

@@ -11,7 +11,7 @@ using engine::GameObject;
 namespace {
 
 class AudioTest : public EngineTest {
-protected:
+  protected:
     AudioTest() {
         auto fake = std::make_unique<engine::RecordingAudioDevice>();
         device = fake.get();

@@ -15,7 +15,7 @@ using Journal = std::vector<std::string>;
 // A headless engine on the virtual clock, and a journal that components write their callbacks into
 // (declared first, so it outlives the engine's teardown callbacks).
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     EngineTest();
     ~EngineTest() override = default;
 
@@ -29,7 +29,7 @@ protected:
 
 // Writes every callback as "<object name>.<callback>" into the journal of the running test.
 class Recorder : public engine::Component {
-public:
+  public:
     static inline Journal* sink = nullptr;
     Journal* journal = sink;
 
@@ -37,7 +37,7 @@ public:
         if (journal != nullptr) journal->push_back(name() + "." + what);
     }
 
-protected:
+  protected:
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable"); }
     void Start() override { Note("Start"); }
@@ -48,4 +48,6 @@ protected:
     void OnApplicationQuit() override { Note("OnApplicationQuit"); }
 };
 
-inline EngineTest::EngineTest() : engine(engine::Engine::Options{}) { Recorder::sink = &journal; }
+inline EngineTest::EngineTest() : engine(engine::Engine::Options{}) {
+    Recorder::sink = &journal;
+}

@@ -17,7 +17,7 @@ using engine::Vector3;
 namespace {
 
 class GeometryTest : public EngineTest {
-protected:
+  protected:
     engine::Camera* MakeCamera(Vector3 position, float size) {
         GameObject* o = GameObject::Create("camera");
         o->SetTag("MainCamera");
@@ -64,14 +64,14 @@ TEST_F(GeometryTest, ColliderHitTestFollowsTheTransformOffsetAndHoles) {
     PolygonCollider2D* c = MakeCollider("region", {5, 5, 0});
     c->gameObject()->transform().SetLocalScale({2, 1, 1});
     c->gameObject()->transform().SetLocalRotation(90);  // now 2 wide (x) and 4 tall (y)
-    c->offset = {0.5f, 0};  // local x is world y after the turn: x 4..6, y 4..8
+    c->offset = {0.5f, 0};                              // local x is world y after the turn: x 4..6, y 4..8
     struct Probe {
         Vector2 point;
         bool inside;
     };
     const Probe probes[] = {
-        {{5, 6}, true}, {{5, 7.9f}, true}, {{5, 8.1f}, false}, {{5, 4.1f}, true}, {{5, 3.9f}, false},
-        {{5.9f, 6}, true}, {{6.1f, 6}, false},
+        {{5, 6}, true},     {{5, 7.9f}, true}, {{5, 8.1f}, false}, {{5, 4.1f}, true},
+        {{5, 3.9f}, false}, {{5.9f, 6}, true}, {{6.1f, 6}, false},
     };
     for (const auto& p : probes) {
         EXPECT_EQ(c->OverlapPoint(p.point), p.inside) << p.point.x << ", " << p.point.y;
@@ -125,7 +125,9 @@ TEST_F(GeometryTest, ClickReleaseGoesToTheColliderThatWasPressed) {
     }
 }
 
-double PolygonArea(const std::vector<Vector2>& p) { return std::fabs(engine::Triangulator::SignedArea2(p)) / 2; }
+double PolygonArea(const std::vector<Vector2>& p) {
+    return std::fabs(engine::Triangulator::SignedArea2(p)) / 2;
+}
 
 double TrianglesArea(const std::vector<Vector2>& p, const std::vector<int>& t) {
     double sum = 0;
@@ -147,7 +149,9 @@ TEST(Triangulator, SimplePolygonsOfEitherWindingFillExactly) {
         {"triangle", {{0, 0}, {1, 0}, {0, 1}}, 1},
         {"square", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, 2},
         {"clockwise L", {{0, 0}, {0, 3}, {1, 3}, {1, 1}, {3, 1}, {3, 0}}, 4},
-        {"comb", {{0, 0}, {5, 0}, {5, 3}, {4, 3}, {4, 1}, {3, 1}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}}, 10},
+        {"comb",
+         {{0, 0}, {5, 0}, {5, 3}, {4, 3}, {4, 1}, {3, 1}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}},
+         10},
         {"collinear edge points", {{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}}, 3},
     };
     for (const auto& c : cases) {

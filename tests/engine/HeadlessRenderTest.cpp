@@ -15,7 +15,7 @@ namespace {
 // The demo scene on the software renderer: 1280 x 720, camera size 5, so 72 pixels per world unit
 // with the world origin at pixel (640, 360) and y pointing up.
 class HeadlessRenderTest : public EngineTest {
-protected:
+  protected:
     HeadlessRenderTest() {
         engine::demo::RegisterDemo(engine);
         engine.scenes().LoadScene(engine::demo::kDemoSceneName);

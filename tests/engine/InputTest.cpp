@@ -13,7 +13,7 @@ using engine::TouchPhase;
 namespace {
 
 class InputTest : public EngineTest {
-protected:
+  protected:
     engine::Input& input = engine.input();
 };
 

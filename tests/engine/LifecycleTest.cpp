@@ -11,7 +11,7 @@ using engine::Ref;
 namespace {
 
 class LifecycleTest : public EngineTest {
-protected:
+  protected:
     Recorder* Make(const std::string& name, GameObject* parent = nullptr) {
         GameObject* o = GameObject::Create(name, parent);
         return o->AddComponent<Recorder>();
@@ -92,15 +92,16 @@ TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
 
 // A subscriber that drops its subscription when destroyed, and may raise from its destruction.
 class Listener : public engine::Component {
-public:
+  public:
     engine::Event<Listener*>* event = nullptr;
     Journal* journal = nullptr;
     bool raiseOnDestroy = false;
     void Listen() {
-        event->Subscribe([this](Listener* from) { journal->push_back(name() + " heard " + from->name()); }, this);
+        event->Subscribe([this](Listener* from) { journal->push_back(name() + " heard " + from->name()); },
+                         this);
     }
 
-protected:
+  protected:
     void OnDestroy() override {
         if (raiseOnDestroy) event->Raise(this);
         event->UnsubscribeAll(this);

@@ -20,7 +20,7 @@ namespace {
 
 // Runs routines given as functions of the host, writing into a journal.
 class Host : public engine::Component {
-public:
+  public:
     Journal journal;
 
     Routine Waits(engine::Wait wait, std::string label) {
@@ -50,7 +50,7 @@ public:
 };
 
 class RoutineTest : public EngineTest {
-protected:
+  protected:
     Host* host = GameObject::Create("host")->AddComponent<Host>();
 };
 
@@ -150,7 +150,7 @@ TEST_F(RoutineTest, StartingOnAnInactiveComponentIsRefused) {
 
 // Notes every step of the frame, so the order of the phases can be read off.
 class Phases : public engine::Renderer {
-public:
+  public:
     Journal* journal = nullptr;
     bool Draw(engine::RenderContext&) override {
         journal->push_back("render");
@@ -170,7 +170,7 @@ public:
         }
     }
 
-protected:
+  protected:
     void Update() override { journal->push_back("update"); }
     void OnMouseUpAsButton() override { journal->push_back("click"); }
     void OnDestroy() override { journal->push_back("destroy"); }

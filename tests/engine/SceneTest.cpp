@@ -14,7 +14,7 @@ namespace {
 
 // Keeps one instance across scene changes, like the loaders and managers of the game.
 class Keeper : public engine::Component {
-public:
+  public:
     static inline int made = 0;
     int frames = 0;
     bool claimed = false;
@@ -25,7 +25,7 @@ public:
         }
     }
 
-protected:
+  protected:
     void Awake() override {
         ++made;
         claimed = engine::Singleton<Keeper>::Claim(this, true);
@@ -34,13 +34,12 @@ protected:
 };
 
 class SceneTest : public EngineTest {
-protected:
+  protected:
     SceneTest() {
         Keeper::made = 0;
         engine.scenes().Register("Launch", [](engine::Scene&) { GameObject::Create("launch object"); });
-        engine.scenes().Register("MainMenu", [](engine::Scene&) {
-            GameObject::Create("menu object")->AddComponent<Recorder>();
-        });
+        engine.scenes().Register(
+            "MainMenu", [](engine::Scene&) { GameObject::Create("menu object")->AddComponent<Recorder>(); });
         engine.scenes().Register("GamePlay", [](engine::Scene&) { GameObject::Create("board"); });
         engine.templates().Register("Managers/Keeper", [] {
             GameObject* o = GameObject::Create("Keeper");
@@ -134,7 +133,8 @@ TEST_F(SceneTest, SurvivingObjectsAndTheirRoutinesCrossSceneChanges) {
 
 TEST_F(SceneTest, SingletonKeepsTheFirstInstanceAndDestroysDuplicates) {
     Keeper* first = engine::Singleton<Keeper>::GetOrCreate("Managers/Keeper", "");
-    EXPECT_EQ(engine::Singleton<Keeper>::GetOrCreate("Managers/Keeper", ""), first) << "made on first use only";
+    EXPECT_EQ(engine::Singleton<Keeper>::GetOrCreate("Managers/Keeper", ""), first)
+        << "made on first use only";
     EXPECT_EQ(Keeper::made, 1);
     GameObject* duplicate = engine::Instantiate("Managers/Keeper");
     Ref<GameObject> dup(duplicate);

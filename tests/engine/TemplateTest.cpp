@@ -11,12 +11,12 @@ namespace {
 
 // A component whose field the template sets; Awake records what it saw.
 class Piece : public engine::Component {
-public:
+  public:
     int amount = 0;
     int amountSeenInAwake = -1;
     bool parentSeenInAwake = false;
 
-protected:
+  protected:
     void Awake() override {
         amountSeenInAwake = amount;
         parentSeenInAwake = gameObject()->parent() != nullptr;
@@ -24,7 +24,7 @@ protected:
 };
 
 class TemplateTest : public EngineTest {
-protected:
+  protected:
     TemplateTest() {
         engine.templates().Register("Troops/Troops", [] {
             GameObject* root = GameObject::Create("Troops");
@@ -62,8 +62,10 @@ TEST_F(TemplateTest, PlacementUnderAParentOrAtAPosition) {
     GameObject* under = engine::Instantiate(engine::Templates::Load("Troops/Troops"), region);
     EXPECT_EQ(under->parent(), region);
     EXPECT_TRUE(under->GetComponent<Piece>()->parentSeenInAwake);
-    EXPECT_EQ(under->transform().localPosition(), (engine::Vector3{1, 1, 0})) << "keeps the template's local placement";
-    GameObject* placed = engine::Instantiate(engine::Templates::Load("Troops/Troops"), engine::Vector3{-2, 4, 0}, region);
+    EXPECT_EQ(under->transform().localPosition(), (engine::Vector3{1, 1, 0}))
+        << "keeps the template's local placement";
+    GameObject* placed =
+        engine::Instantiate(engine::Templates::Load("Troops/Troops"), engine::Vector3{-2, 4, 0}, region);
     EXPECT_EQ(placed->transform().position(), (engine::Vector3{-2, 4, 0}));
 }
 

@@ -24,7 +24,7 @@ using Polygon = bg::model::polygon<Point, false, true>;  // counter-clockwise, c
 constexpr int kMaps = 7;
 constexpr float kHalfWidth = 17;  // the board is 34 x 26 world units around the origin
 constexpr float kHalfHeight = 13;
-constexpr int kGoodTokens = 10;    // the start set of good tokens
+constexpr int kGoodTokens = 10;       // the start set of good tokens
 constexpr float kChestStepX = 0.91f;  // where the views put each further coin chest
 constexpr float kChestStepY = -0.07f;
 
@@ -53,9 +53,13 @@ Polygon ToPolygon(const std::vector<MapPoint>& points) {
     return polygon;
 }
 
-Point ToPoint(MapPoint p) { return {p.x, p.y}; }
+Point ToPoint(MapPoint p) {
+    return {p.x, p.y};
+}
 
-bool OnBoard(MapPoint p) { return std::abs(p.x) <= kHalfWidth && std::abs(p.y) <= kHalfHeight; }
+bool OnBoard(MapPoint p) {
+    return std::abs(p.x) <= kHalfWidth && std::abs(p.y) <= kHalfHeight;
+}
 
 // A directed edge by its exact end points; borders are written vertex for vertex, so equal means equal.
 using Edge = std::pair<std::pair<float, float>, std::pair<float, float>>;
@@ -70,12 +74,16 @@ std::vector<Edge> Edges(const std::vector<MapPoint>& polygon) {
     return out;
 }
 
-Edge Reversed(const Edge& e) { return {e.second, e.first}; }
+Edge Reversed(const Edge& e) {
+    return {e.second, e.first};
+}
 
 struct RegionRef {
     int continent;
     int region;
-    bool operator<(const RegionRef& o) const { return std::tie(continent, region) < std::tie(o.continent, o.region); }
+    bool operator<(const RegionRef& o) const {
+        return std::tie(continent, region) < std::tie(o.continent, o.region);
+    }
     bool operator==(const RegionRef& o) const { return continent == o.continent && region == o.region; }
 };
 
@@ -131,7 +139,7 @@ const MapRegionTemplate* Find(const MapTemplate& map, int continent, int region)
 }
 
 class MapFile : public ::testing::TestWithParam<int> {
-protected:
+  protected:
     const MapTemplate& map() const { return LoadedMap(GetParam()); }
 };
 
@@ -192,7 +200,8 @@ TEST_P(MapFile, OutlinesAreSimpleCounterClockwiseAndOnTheBoard) {
         for (const MapPoint& p : outline) EXPECT_TRUE(OnBoard(p)) << what << " leaves the board";
     };
     for (const auto& continent : map().continents) check(continent.polygon, continent.name);
-    ForEachRegion(map(), [&](RegionRef ref, const MapRegionTemplate& region) { check(region.polygon, Name(ref)); });
+    ForEachRegion(map(),
+                  [&](RegionRef ref, const MapRegionTemplate& region) { check(region.polygon, Name(ref)); });
 }
 
 TEST_P(MapFile, RegionsTileTheirContinentExactly) {
@@ -213,19 +222,22 @@ TEST_P(MapFile, RegionsTileTheirContinentExactly) {
             area += bg::area(polygon);
             EXPECT_TRUE(bg::covered_by(polygon, outline)) << Name(ref) << " leaves its continent";
             for (size_t o = r + 1; o < continent.regions.size(); ++o) {
-                EXPECT_FALSE(bg::relate(polygon, ToPolygon(continent.regions[o].polygon), bg::de9im::mask("T********")))
+                EXPECT_FALSE(bg::relate(polygon, ToPolygon(continent.regions[o].polygon),
+                                        bg::de9im::mask("T********")))
                     << Name(ref) << " overlaps region " << o;
             }
             // Each edge is a border with exactly one other region, run the other way, or the coast.
             for (const Edge& e : Edges(continent.regions[r].polygon)) {
                 EXPECT_EQ(regionEdges.count(e), 1u) << Name(ref) << " repeats an edge";
                 const bool shared = regionEdges.count(Reversed(e)) == 1;
-                EXPECT_TRUE(shared || outlineEdges.count(e)) << Name(ref) << " has an edge that matches nothing";
+                EXPECT_TRUE(shared || outlineEdges.count(e))
+                    << Name(ref) << " has an edge that matches nothing";
             }
         }
         EXPECT_NEAR(area, bg::area(outline), 1e-6 * bg::area(outline)) << continent.name << " has a gap";
         for (size_t o = c + 1; o < m.continents.size(); ++o) {
-            EXPECT_FALSE(bg::relate(outline, ToPolygon(m.continents[o].polygon), bg::de9im::mask("T********")))
+            EXPECT_FALSE(
+                bg::relate(outline, ToPolygon(m.continents[o].polygon), bg::de9im::mask("T********")))
                 << continent.name << " overlaps " << m.continents[o].name;
         }
     }
@@ -282,14 +294,17 @@ TEST_P(MapFile, ConnectionsAreTwoWayAndFollowTheBorders) {
             }
             EXPECT_TRUE(back) << Name(to) << " has no matching link back to " << Name(ref);
             if (m.isSeaMap && !c.overWater) {
-                EXPECT_EQ(to.continent, ref.continent) << Name(ref) << ": the continents of a sea map are islands";
+                EXPECT_EQ(to.continent, ref.continent)
+                    << Name(ref) << ": the continents of a sea map are islands";
             }
             EXPECT_EQ(bordering(ref, to), !c.overWater)
-                << Name(ref) << " to " << Name(to) << ": land links join bordering regions, water links the others";
+                << Name(ref) << " to " << Name(to)
+                << ": land links join bordering regions, water links the others";
         }
         ForEachRegion(m, [&](RegionRef other, const MapRegionTemplate&) {
             if (!(other == ref) && bordering(ref, other)) {
-                EXPECT_TRUE(targets.count(other)) << Name(ref) << " borders " << Name(other) << " without a link";
+                EXPECT_TRUE(targets.count(other))
+                    << Name(ref) << " borders " << Name(other) << " without a link";
             }
         });
     });
@@ -319,8 +334,10 @@ TEST_P(MapFile, EveryWaterLinkHasASeaRouteAndItsRouteBack) {
             }
             EXPECT_TRUE(overWater) << Name(ref) << " has a route to " << Name(to) << " without a water link";
             EXPECT_TRUE(OnBoard(route.start) && OnBoard(route.end)) << Name(ref);
-            EXPECT_LT(distance(route.start, region), 1.0) << Name(ref) << ": the route starts far from its region";
-            EXPECT_LT(distance(route.end, *target), 1.0) << Name(ref) << ": the route ends far from " << Name(to);
+            EXPECT_LT(distance(route.start, region), 1.0)
+                << Name(ref) << ": the route starts far from its region";
+            EXPECT_LT(distance(route.end, *target), 1.0)
+                << Name(ref) << ": the route ends far from " << Name(to);
             int back = 0;
             for (const MapSeaRoute& r : target->seaRoutes) {
                 if (r.continent == ref.continent && r.region == ref.region) {
@@ -364,7 +381,9 @@ TEST_P(MapFile, EveryRegionCanBeReachedFromTheStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllMaps, MapFile, ::testing::Range(1, kMaps + 1),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Map" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Map" + std::to_string(info.param);
+                         });
 
 TEST(MapSet, BringsTheAdditionalRules) {
     int seaMaps = 0;
@@ -382,10 +401,14 @@ TEST(MapSet, EveryMapHasANameAndADescription) {
     ASSERT_TRUE(in);
     const auto texts = nlohmann::json::parse(in, nullptr, false);
     ASSERT_TRUE(texts.is_object());
-    std::vector<std::string> keys{"ExpDescription_changeOfRulesPhrase", "ExpDescription_04_rule1",
-                                  "ExpDescription_05_06_07_rule1",      "ExpDescription_05_rule2",
-                                  "ExpDescription_05_rule3",            "ExpDescription_06_07_rule2",
-                                  "ExpDescription_06_07_rule3",         "ExpDescription_06_07_rule4"};
+    std::vector<std::string> keys{"ExpDescription_changeOfRulesPhrase",
+                                  "ExpDescription_04_rule1",
+                                  "ExpDescription_05_06_07_rule1",
+                                  "ExpDescription_05_rule2",
+                                  "ExpDescription_05_rule3",
+                                  "ExpDescription_06_07_rule2",
+                                  "ExpDescription_06_07_rule3",
+                                  "ExpDescription_06_07_rule4"};
     for (int n = 1; n <= kMaps; ++n) {
         keys.push_back("Map0" + std::to_string(n) + "Name");
         keys.push_back("ExpDescription_0" + std::to_string(n) + "_intro1");

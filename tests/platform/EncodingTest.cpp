@@ -8,11 +8,17 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> Bytes(std::string_view s) {
+    return {s.begin(), s.end()};
+}
 
 TEST(Base64, Rfc4648Vectors) {
-    const std::pair<const char*, const char*> cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                                                         {"foo", "Zm9v"},  {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
+    const std::pair<const char*, const char*> cases[] = {{"", ""},
+                                                         {"f", "Zg=="},
+                                                         {"fo", "Zm8="},
+                                                         {"foo", "Zm9v"},
+                                                         {"foob", "Zm9vYg=="},
+                                                         {"fooba", "Zm9vYmE="},
                                                          {"foobar", "Zm9vYmFy"}};
     for (auto [plain, coded] : cases) {
         EXPECT_EQ(platform::Base64::Encode(Bytes(plain)), coded);
@@ -63,8 +69,10 @@ TEST(Gzip, GoldenRoomFormsHoldTheTexts) {
     if (!std::filesystem::exists(dir / "game-bid.l.gz")) GTEST_SKIP() << "golden streams not present";
     for (const char* name : {"game-bid", "game-action"}) {
         std::vector<uint8_t> out;
-        ASSERT_TRUE(platform::Gzip::Decompress(nrbf_test::ReadBytes(dir / (std::string(name) + ".l.gz")), out));
-        EXPECT_EQ(std::string(out.begin(), out.end()), nrbf_test::ReadText(dir / (std::string(name) + ".b64")));
+        ASSERT_TRUE(
+            platform::Gzip::Decompress(nrbf_test::ReadBytes(dir / (std::string(name) + ".l.gz")), out));
+        EXPECT_EQ(std::string(out.begin(), out.end()),
+                  nrbf_test::ReadText(dir / (std::string(name) + ".b64")));
     }
 }
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,7 +12,7 @@ namespace fs = std::filesystem;
 using platform::FileStore;
 
 class FileStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("filestore-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -55,7 +54,8 @@ TEST_F(FileStoreTest, ReadResultsTellMissingFromFailed) {
     engine::LogCapture capture;
     EXPECT_FALSE(FileStore::ReadBytes(path, &result, 4096));
     EXPECT_EQ(result, FileStore::FileOperationResult::NOT_SPECIFIED_ERROR);
-    EXPECT_EQ(capture.Errors(), std::vector<std::string>{"Cannot read " + path + ": file over the size limit"});
+    EXPECT_EQ(capture.Errors(),
+              std::vector<std::string>{"Cannot read " + path + ": file over the size limit"});
     auto all = FileStore::ReadBytes(path, &result);
     ASSERT_TRUE(all);
     EXPECT_EQ(all->size(), 5000u);

@@ -42,7 +42,8 @@ TEST(NrbfCollections, BrokenListsAreRefused) {
     std::string why;
     EXPECT_FALSE(Collections::ListItems(nullptr, &why));
     EXPECT_EQ(why, "not a list");
-    Object* over = Collections::NewList(g, MemberType::Of(PrimitiveType::Int32), {Value::Of(Primitive::Int32(1))});
+    Object* over =
+        Collections::NewList(g, MemberType::Of(PrimitiveType::Int32), {Value::Of(Primitive::Int32(1))});
     over->members[1] = Value::Of(Primitive::Int32(9));  // _size past the capacity
     EXPECT_FALSE(Collections::ListItems(over, &why));
     EXPECT_EQ(why, "list count over its capacity");
@@ -60,10 +61,10 @@ TEST(NrbfCollections, MapRoundTripsWithTextKeysAndSharedComparer) {
         };
         return Collections::NewDictionary(g, MemberType::Object(), MemberType::Object(), e, comparer);
     };
-    Object* regions = Collections::NewDictionary(
-        g, MemberType::Class("FullRegionID", kLib), MemberType::Object(),
-        {{Value::Ref(FullRegionID(g, 0, 0, 0)), Value::Ref(snapshot(2))},
-         {Value::Ref(FullRegionID(g, 0, 0, 1)), Value::Ref(snapshot(0))}});
+    Object* regions =
+        Collections::NewDictionary(g, MemberType::Class("FullRegionID", kLib), MemberType::Object(),
+                                   {{Value::Ref(FullRegionID(g, 0, 0, 0)), Value::Ref(snapshot(2))},
+                                    {Value::Ref(FullRegionID(g, 0, 0, 1)), Value::Ref(snapshot(0))}});
     g.root = g.Build("ComplexGameInfo", kLib)
                  .Ref("regionsData", MemberType::SystemClass(regions->ClassName()), regions)
                  .Done();
@@ -82,7 +83,8 @@ TEST(NrbfCollections, MapRoundTripsWithTextKeysAndSharedComparer) {
     auto second = Collections::DictionaryEntries((*entries)[1].value.object);
     ASSERT_TRUE(first && second);
     EXPECT_EQ((*first)[0].key.object, (*second)[0].key.object);  // one set of key texts
-    EXPECT_EQ((*entries)[0].value.object->GetObject("Comparer"), (*entries)[1].value.object->GetObject("Comparer"));
+    EXPECT_EQ((*entries)[0].value.object->GetObject("Comparer"),
+              (*entries)[1].value.object->GetObject("Comparer"));
     EXPECT_EQ((*entries)[0].value.object->GetInt32("HashSize"), 7);
 
     const auto dump = JsonDumper::Dump(back);
@@ -96,7 +98,8 @@ TEST(NrbfCollections, MapRoundTripsWithTextKeysAndSharedComparer) {
 
 TEST(NrbfCollections, EmptyMapHasNoPairs) {
     Graph g;
-    Object* map = Collections::NewDictionary(g, MemberType::String(), MemberType::Of(PrimitiveType::Int32), {});
+    Object* map =
+        Collections::NewDictionary(g, MemberType::String(), MemberType::Of(PrimitiveType::Int32), {});
     EXPECT_EQ(map->GetInt32("HashSize"), 0);
     EXPECT_FALSE(map->Has("KeyValuePairs"));
     auto entries = Collections::DictionaryEntries(map);

@@ -12,7 +12,7 @@ namespace {
 const char* const kGoldens[] = {"turn", "promotions", "game-bid", "game-action", "game-noboard"};
 
 class NrbfGolden : public ::testing::TestWithParam<const char*> {
-protected:
+  protected:
     void SetUp() override {
         if (!std::filesystem::exists(GoldenDir() / (std::string(GetParam()) + ".bin"))) {
             GTEST_SKIP() << "golden streams not present in " << GoldenDir();
@@ -45,10 +45,28 @@ TEST_P(NrbfGolden, WritesBackTheSameBytes) {
 TEST_P(NrbfGolden, ReadsWithTheGameClassesAllowedOnly) {
     Reader reader;
     std::vector<std::string> names = Collections::AllowedClassNames();
-    for (const char* n : {"ComplexGameInfo", "GameState", "PlayerInfo", "Deck", "Card", "GoodInfo", "ActionInfo",
-                          "ActionData", "MoveInfo", "GameStateLog", "ComplexPlayerTurnInfo", "PlayerGameResult",
-                          "FullRegionID", "GamePhase", "PlayerColor", "PlayerType", "ActionType", "GoodType",
-                          "GameStateLogType", "PromotionInfoList", "PromotionInfo", "CrossPromoType"}) {
+    for (const char* n : {"ComplexGameInfo",
+                          "GameState",
+                          "PlayerInfo",
+                          "Deck",
+                          "Card",
+                          "GoodInfo",
+                          "ActionInfo",
+                          "ActionData",
+                          "MoveInfo",
+                          "GameStateLog",
+                          "ComplexPlayerTurnInfo",
+                          "PlayerGameResult",
+                          "FullRegionID",
+                          "GamePhase",
+                          "PlayerColor",
+                          "PlayerType",
+                          "ActionType",
+                          "GoodType",
+                          "GameStateLogType",
+                          "PromotionInfoList",
+                          "PromotionInfo",
+                          "CrossPromoType"}) {
         names.push_back(n);
     }
     reader.AllowClasses(names);
@@ -61,14 +79,13 @@ TEST_P(NrbfGolden, ReadsWithTheGameClassesAllowedOnly) {
     EXPECT_NE(narrow.Error().find("class not allowed"), std::string::npos) << narrow.Error();
 }
 
-INSTANTIATE_TEST_SUITE_P(Streams, NrbfGolden, ::testing::ValuesIn(kGoldens),
-                         [](const auto& info) {
-                             std::string n = info.param;
-                             for (char& c : n) {
-                                 if (c == '-') c = '_';
-                             }
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Streams, NrbfGolden, ::testing::ValuesIn(kGoldens), [](const auto& info) {
+    std::string n = info.param;
+    for (char& c : n) {
+        if (c == '-') c = '_';
+    }
+    return n;
+});
 
 TEST(NrbfGoldenBuild, TurnBuiltFromScratchIsTheFormattersStream) {
     const auto golden = GoldenDir() / "turn.bin";

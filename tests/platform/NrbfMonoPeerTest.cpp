@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -44,12 +43,14 @@ Object* GameFixture(Graph& g) {
             {Value::Ref(g.InternString("gt")), Value::Ref(g.NewEnum("GoodType", kLib, good))},
             {Value::Ref(g.InternString("crs")), Value::Of(Primitive::Int32(coins))},
         };
-        return Value::Ref(Collections::NewDictionary(g, MemberType::Object(), MemberType::Object(), e, comparer));
+        return Value::Ref(
+            Collections::NewDictionary(g, MemberType::Object(), MemberType::Object(), e, comparer));
     };
-    Object* regions = Collections::NewDictionary(g, MemberType::Class("FullRegionID", kLib), MemberType::Object(),
-                                                 {{Value::Ref(FullRegionID(g, 0, 0, 0)), snapshot(false, 2, 4)},
-                                                  {Value::Ref(FullRegionID(g, 0, 0, 1)), snapshot(true, 0, 6)},
-                                                  {Value::Ref(FullRegionID(g, 0, 1, 0)), snapshot(false, 3, 0)}});
+    Object* regions =
+        Collections::NewDictionary(g, MemberType::Class("FullRegionID", kLib), MemberType::Object(),
+                                   {{Value::Ref(FullRegionID(g, 0, 0, 0)), snapshot(false, 2, 4)},
+                                    {Value::Ref(FullRegionID(g, 0, 0, 1)), snapshot(true, 0, 6)},
+                                    {Value::Ref(FullRegionID(g, 0, 1, 0)), snapshot(false, 3, 0)}});
     return g.Build("ComplexGameInfo", kLib)
         .Ref("mapsNumbers", MemberType::ArrayOf(PrimitiveType::Int32), g.NewInt32Array({2}))
         .Ref("regionsData", MemberType::SystemClass(regions->ClassName()), regions)
@@ -63,11 +64,13 @@ struct Fixture {
 };
 
 class NrbfMonoPeer : public ::testing::TestWithParam<Fixture> {
-protected:
+  protected:
     void SetUp() override {
         peer_ = NRBF_PEER_DIR;
-        if (peer_.empty() || !fs::exists(fs::path(peer_) / "peer.exe")) GTEST_SKIP() << "mono test peer not built";
-        dir_ = fs::temp_directory_path() / ("nrbf-peer-" + std::to_string(::getpid()) + "-" + GetParam().name);
+        if (peer_.empty() || !fs::exists(fs::path(peer_) / "peer.exe"))
+            GTEST_SKIP() << "mono test peer not built";
+        dir_ =
+            fs::temp_directory_path() / ("nrbf-peer-" + std::to_string(::getpid()) + "-" + GetParam().name);
         fs::create_directories(dir_);
     }
     void TearDown() override {
@@ -78,7 +81,8 @@ protected:
         return std::system(cmd.c_str()) == 0;
     }
     static void WriteFile(const fs::path& p, const std::vector<uint8_t>& b) {
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     }
     static std::string Dump(const std::vector<uint8_t>& bytes) {
         Graph g;
@@ -97,7 +101,8 @@ TEST_P(NrbfMonoPeer, PeerReadsWhatWeWrite) {
     Writer writer;
     ASSERT_TRUE(writer.Write(g, ours)) << writer.Error();
     WriteFile(dir_ / "ours.bin", ours);
-    ASSERT_TRUE(Peer("roundtrip '" + (dir_ / "ours.bin").string() + "' '" + (dir_ / "back.bin").string() + "'"));
+    ASSERT_TRUE(
+        Peer("roundtrip '" + (dir_ / "ours.bin").string() + "' '" + (dir_ / "back.bin").string() + "'"));
     const auto back = ReadBytes(dir_ / "back.bin");
     // What the peer read, written again by the peer, holds the same values as what we wrote...
     EXPECT_EQ(Dump(back), JsonDumper::DumpText(g));

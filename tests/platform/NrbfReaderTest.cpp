@@ -22,8 +22,12 @@ std::vector<uint8_t> RichStream() {
     Graph g;
     Object* shared = g.Build("Card", kLib).Int32("n", 7).Done();
     Object* text = g.NewString("Żaneta");
-    std::vector<Value> objects = {Value::Of(Primitive::Int32(5)), Value::Ref(text), Value::Null(), Value::Null(),
-                                  Value::Ref(g.NewEnum("GoodType", kLib, 4)), Value::Ref(g.NewInt32Array({1, 2}))};
+    std::vector<Value> objects = {Value::Of(Primitive::Int32(5)),
+                                  Value::Ref(text),
+                                  Value::Null(),
+                                  Value::Null(),
+                                  Value::Ref(g.NewEnum("GoodType", kLib, 4)),
+                                  Value::Ref(g.NewInt32Array({1, 2}))};
     std::vector<Value> strings = {Value::Ref(text), Value::Null(), Value::Ref(g.NewString("x"))};
     std::vector<Value> cards(300);
     cards[0] = Value::Ref(shared);
@@ -37,7 +41,8 @@ std::vector<uint8_t> RichStream() {
                  .Double("ratio", 0.25)
                  .Ref("objects", MemberType::ObjectArray(), g.NewArray(MemberType::Object(), objects))
                  .Ref("strings", MemberType::StringArray(), g.NewArray(MemberType::String(), strings))
-                 .Ref("cards", MemberType::Class("Card[]", kLib), g.NewArray(MemberType::Class("Card", kLib), cards))
+                 .Ref("cards", MemberType::Class("Card[]", kLib),
+                      g.NewArray(MemberType::Class("Card", kLib), cards))
                  .Ref("region", MemberType::Class("FullRegionID", kLib), FullRegionID(g, 1, 2, 3))
                  .Enum("phase", "GamePhase", 2)
                  .Done();
@@ -110,13 +115,55 @@ struct LimitCase {
 TEST(NrbfReader, LimitsRefuseOversizedInput) {
     const auto bytes = RichStream();
     const LimitCase cases[] = {
-        {"input", [] { ReadLimits l; l.maxInputBytes = 100; return l; }(), "input over the limit"},
-        {"records", [] { ReadLimits l; l.maxRecords = 10; return l; }(), "records over the limit"},
-        {"array", [] { ReadLimits l; l.maxArrayLength = 299; return l; }(), "over the limit"},
-        {"elements", [] { ReadLimits l; l.maxTotalElements = 100; return l; }(), "arrays over the limit"},
-        {"string", [] { ReadLimits l; l.maxStringBytes = 5; return l; }(), "string over the limit"},
-        {"members", [] { ReadLimits l; l.maxMembers = 3; return l; }(), "member count over the limit"},
-        {"depth", [] { ReadLimits l; l.maxDepth = 0; return l; }(), "nesting over the limit"},
+        {"input",
+         [] {
+             ReadLimits l;
+             l.maxInputBytes = 100;
+             return l;
+         }(),
+         "input over the limit"},
+        {"records",
+         [] {
+             ReadLimits l;
+             l.maxRecords = 10;
+             return l;
+         }(),
+         "records over the limit"},
+        {"array",
+         [] {
+             ReadLimits l;
+             l.maxArrayLength = 299;
+             return l;
+         }(),
+         "over the limit"},
+        {"elements",
+         [] {
+             ReadLimits l;
+             l.maxTotalElements = 100;
+             return l;
+         }(),
+         "arrays over the limit"},
+        {"string",
+         [] {
+             ReadLimits l;
+             l.maxStringBytes = 5;
+             return l;
+         }(),
+         "string over the limit"},
+        {"members",
+         [] {
+             ReadLimits l;
+             l.maxMembers = 3;
+             return l;
+         }(),
+         "member count over the limit"},
+        {"depth",
+         [] {
+             ReadLimits l;
+             l.maxDepth = 0;
+             return l;
+         }(),
+         "nesting over the limit"},
     };
     for (const auto& c : cases) {
         Reader reader(c.limits);
@@ -155,7 +202,8 @@ TEST(NrbfReader, MalformedStreamsFailWithAReason) {
     const Case cases[] = {
         {"empty", {}, "stream truncated"},
         {"no header", {11}, "no stream header"},
-        {"dangling reference", Stream({16, 1, 0, 0, 0, 1, 0, 0, 0, 9, 5, 0, 0, 0}), "reference to unknown object 5"},
+        {"dangling reference", Stream({16, 1, 0, 0, 0, 1, 0, 0, 0, 9, 5, 0, 0, 0}),
+         "reference to unknown object 5"},
         {"repeated id", Stream({6, 1, 0, 0, 0, 1, 'a', 6, 1, 0, 0, 0, 1, 'b'}), "object id 1 repeated"},
         {"no root", Stream({6, 2, 0, 0, 0, 1, 'a'}), "no root object 1"},
         {"null run past end", Stream({16, 1, 0, 0, 0, 2, 0, 0, 0, 13, 3}), "null run past the array end"},
@@ -165,10 +213,16 @@ TEST(NrbfReader, MalformedStreamsFailWithAReason) {
         {"primitive array longer than input", Stream({15, 1, 0, 0, 0, 0, 0, 1, 0, 8}), "stream truncated"},
         {"unknown library", Stream({5, 1, 0, 0, 0, 1, 'C', 0, 0, 0, 0, 7, 0, 0, 0}), "unknown library id 7"},
         {"string where declared", Stream({16, 1, 0, 0, 0, 1, 0, 0, 0, 6, 2, 0, 0, 0, 1, 'a'}), ""},
-        {"trailing bytes", [] { auto s = Stream({6, 1, 0, 0, 0, 1, 'a'}); s.push_back(0); return s; }(),
+        {"trailing bytes",
+         [] {
+             auto s = Stream({6, 1, 0, 0, 0, 1, 'a'});
+             s.push_back(0);
+             return s;
+         }(),
          "bytes after the end"},
         {"bad boolean", Stream({15, 1, 0, 0, 0, 1, 0, 0, 0, 1, 2}), "bad Boolean"},
-        {"string length overflow", Stream({6, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0x7f}), "bad string length"},
+        {"string length overflow", Stream({6, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0x7f}),
+         "bad string length"},
     };
     for (const auto& c : cases) {
         Reader reader;

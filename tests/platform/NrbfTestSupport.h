@@ -14,7 +14,9 @@ namespace nrbf_test {
 
 using namespace platform::nrbf;
 
-inline std::filesystem::path GoldenDir() { return std::filesystem::path(GAME_SHARED_DIR) / "spec-data" / "nrbf"; }
+inline std::filesystem::path GoldenDir() {
+    return std::filesystem::path(GAME_SHARED_DIR) / "spec-data" / "nrbf";
+}
 
 inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
     std::ifstream f(path, std::ios::binary);
@@ -28,7 +30,9 @@ inline std::string ReadText(const std::filesystem::path& path) {
 
 inline const std::string kLib(kGameLibrary);
 
-inline std::string Prop(const std::string& name) { return "<" + name + ">k__BackingField"; }
+inline std::string Prop(const std::string& name) {
+    return "<" + name + ">k__BackingField";
+}
 
 // The record shapes of a turn, built the way the game's mapping builds them.
 inline Object* FullRegionID(Graph& g, int map, int continent, int region) {
@@ -65,8 +69,8 @@ inline Object* MoveInfo(Graph& g, int player, Object* action, Object* data) {
         .Done();
 }
 
-inline Object* ListOf(Graph& g, const std::string& item, const std::vector<Object*>& objects, int capacity = -1,
-                      int version = -1) {
+inline Object* ListOf(Graph& g, const std::string& item, const std::vector<Object*>& objects,
+                      int capacity = -1, int version = -1) {
     std::vector<Value> values;
     for (Object* o : objects) values.push_back(Value::Ref(o));
     return Collections::NewList(g, MemberType::Class(item, kLib), std::move(values), capacity, version);

@@ -21,7 +21,7 @@ using engine::LogCapture;
 
 // Points the registry at an empty assets folder of its own and puts everything back afterwards.
 class CreateBoardTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         previous = MapTemplateRegistry::AssetsDirectory();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -136,7 +136,8 @@ TEST(Deck, ShuffleIsAPermutationAndFollowsTheSeed) {
     deck.Shuffle();
     auto shuffled = deck.Cards();
     EXPECT_NE(shuffled, original);
-    std::multiset<std::shared_ptr<Card>> a(original.begin(), original.end()), b(shuffled.begin(), shuffled.end());
+    std::multiset<std::shared_ptr<Card>> a(original.begin(), original.end()),
+        b(shuffled.begin(), shuffled.end());
     EXPECT_EQ(a, b);
 
     Deck again(original);
@@ -207,8 +208,9 @@ TEST(Card, MissingMainActionsAreLogged) {
     Card single(GoodInfo(G::Ruby, 1), nullptr, nullptr);
     Card list(GoodInfo(G::Ruby, 1), ActionsList{}, ActionsList{});
     EXPECT_TRUE(single.ActionsInfo.empty());
-    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"Podstawowa akcje nie może być nullem!",
-                                                          "Lista kacji podstawowych nie może być nullem ani być pusta!"}));
+    EXPECT_EQ(capture.Errors(),
+              (std::vector<std::string>{"Podstawowa akcje nie może być nullem!",
+                                        "Lista kacji podstawowych nie może być nullem ani być pusta!"}));
 }
 
 }  // namespace

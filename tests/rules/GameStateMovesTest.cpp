@@ -105,7 +105,8 @@ TEST_F(GameStateMovesTest, WhenSeveralChecksFailTheFirstOneWritesTheLine) {
         // The queue is checked before the board and the supply.
         {Place(0, west1, 2),
          "Błąd Fazy Akcji: Typ akcji jest oczekiwany ze strony aktualnego gracza, ale przekracza oczekwianą "
-         "ilość akcji tego typu do wykonania. Oczekwiano: 1, Zarządano: 2 ID Gracza: 0 Akcja: PlaceNewArmies"},
+         "ilość akcji tego typu do wykonania. Oczekwiano: 1, Zarządano: 2 ID Gracza: 0 Akcja: "
+         "PlaceNewArmies"},
         {Move(0, west1, east0, 1),
          "Błąd Fazy Akcji: W tym momencie jest oczekiwany inny rodzaj akcji (ActionType: PlaceNewArmies) ze "
          "strony aktualnego gracza. ID Gracza: 0 Akcja: MoveArmies"},

@@ -157,8 +157,8 @@ TEST_F(GameStateTest, TenGoodTokensGoToTheFirstTenSlotsInRegionOrder) {
         filled.push_back(region->GoodToken() != GoodType::NoGood);
         if (filled.back()) placed.push_back(region->GoodToken());
     }
-    EXPECT_EQ(filled, (std::vector<bool>{true, true, true, true, true, true, true, true, true, true, false,
-                                         false}));
+    EXPECT_EQ(filled,
+              (std::vector<bool>{true, true, true, true, true, true, true, true, true, true, false, false}));
     // The whole start set, each token once.
     std::sort(placed.begin(), placed.end());
     std::vector<GoodType> all = GameState::getGoodTokensStartSet();

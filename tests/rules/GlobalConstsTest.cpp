@@ -13,8 +13,8 @@ namespace {
 
 using namespace std::chrono;
 
-sys_time<milliseconds> Utc(int year, unsigned month, unsigned day, int hour = 0, int minute = 0, int second = 0,
-                           int ms = 0) {
+sys_time<milliseconds> Utc(int year, unsigned month, unsigned day, int hour = 0, int minute = 0,
+                           int second = 0, int ms = 0) {
     return sys_days(std::chrono::year(year) / month / day) + hours(hour) + minutes(minute) + seconds(second) +
            milliseconds(ms);
 }
@@ -65,22 +65,27 @@ TEST(GameClock, TimeLeftTextUnderAMinuteIsLocalised) {
 
 TEST(GlobalConsts, RomanNumerals) {
     const std::pair<int, const char*> cases[] = {
-        {1, "I"},   {4, "IV"},   {9, "IX"},   {14, "XIV"},          {40, "XL"},    {90, "XC"},
+        {1, "I"},    {4, "IV"},         {9, "IX"},           {14, "XIV"},    {40, "XL"},   {90, "XC"},
         {400, "CD"}, {1994, "MCMXCIV"}, {3999, "MMMCMXCIX"}, {4000, "MMMM"}, {0, "Nulla"}, {-5, ""},
     };
-    for (const auto& [value, text] : cases) EXPECT_EQ(GlobalConsts::ConvertToRomanNumeral(value), text) << value;
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(GlobalConsts::ConvertToRomanNumeral(value), text) << value;
 }
 
 TEST(GlobalConsts, Colours) {
-    EXPECT_EQ(GlobalConsts::GetColorFromPlayerColor(PlayerColor::Red), engine::Color(225 / 255.0f, 35 / 255.0f, 40 / 255.0f));
-    EXPECT_EQ(GlobalConsts::GetColorFromPlayerColor(PlayerColor::Yellow), engine::Color::FromBytes(250, 225, 0));
+    EXPECT_EQ(GlobalConsts::GetColorFromPlayerColor(PlayerColor::Red),
+              engine::Color(225 / 255.0f, 35 / 255.0f, 40 / 255.0f));
+    EXPECT_EQ(GlobalConsts::GetColorFromPlayerColor(PlayerColor::Yellow),
+              engine::Color::FromBytes(250, 225, 0));
     EXPECT_EQ(GlobalConsts::GetColorFromPlayerColor(PlayerColor::NoColor), engine::Color::White());
-    EXPECT_EQ(GlobalConsts::GetContentColorForPlayerColorAsBackground(PlayerColor::Red), engine::Color::White());
+    EXPECT_EQ(GlobalConsts::GetContentColorForPlayerColorAsBackground(PlayerColor::Red),
+              engine::Color::White());
     EXPECT_EQ(GlobalConsts::GetContentColorForPlayerColorAsBackground(PlayerColor::Yellow),
               engine::Color::FromBytes(88, 48, 18));
     EXPECT_EQ(GlobalConsts::GetColorFromGoodType(GoodType::Iron), engine::Color::FromBytes(175, 132, 116));
     EXPECT_EQ(GlobalConsts::GetColorFromGoodType(GoodType::Universal), engine::Color::White());
-    EXPECT_EQ(GlobalConsts::GetBackgroundColorForSurrenderedState(true), engine::Color::FromBytes(202, 197, 190));
+    EXPECT_EQ(GlobalConsts::GetBackgroundColorForSurrenderedState(true),
+              engine::Color::FromBytes(202, 197, 190));
     EXPECT_EQ(GlobalConsts::GetBackgroundColorForSurrenderedState(false), engine::Color::White());
     const engine::Color faded =
         GlobalConsts::GetColorWithAlphaForSurrenderedState(engine::Color(0.1f, 0.2f, 0.3f, 0.4f), true);
@@ -95,13 +100,15 @@ TEST(GlobalConsts, Colours) {
     EXPECT_EQ(off.pressedColor, engine::Color::FromBytes(145, 145, 145).WithAlpha(0.5f));
     EXPECT_EQ(off.disabledColor, block.disabledColor);
     EXPECT_EQ(off.fadeDuration, 0.3f);
-    EXPECT_EQ(GlobalConsts::GetColorBlockForButton(true, block).highlightedColor, engine::Color::FromBytes(245, 245, 245));
+    EXPECT_EQ(GlobalConsts::GetColorBlockForButton(true, block).highlightedColor,
+              engine::Color::FromBytes(245, 245, 245));
 }
 
 // Records every sprite asked for and has only those it was given.
 class FakeAtlases : public SpriteAtlases {
-public:
-    explicit FakeAtlases(std::map<std::pair<Atlas, std::string>, int> present = {}) : present_(std::move(present)) {}
+  public:
+    explicit FakeAtlases(std::map<std::pair<Atlas, std::string>, int> present = {})
+        : present_(std::move(present)) {}
     const engine::Sprite* GetSpriteByName(Atlas atlas, const std::string& name) const override {
         asked.emplace_back(atlas, name);
         const auto found = present_.find({atlas, name});
@@ -109,19 +116,19 @@ public:
     }
     mutable std::vector<std::pair<Atlas, std::string>> asked;
 
-private:
+  private:
     std::map<std::pair<Atlas, std::string>, int> present_;
 };
 
 class SpriteNames : public ::testing::Test {
-protected:
+  protected:
     using Atlas = SpriteAtlases::Atlas;
     void SetUp() override { SpriteAtlases::SetCurrent(atlases); }
     void TearDown() override { SpriteAtlases::SetCurrent(nullptr); }
     std::pair<Atlas, std::string> LastAsked() const { return atlases->asked.back(); }
-    std::shared_ptr<FakeAtlases> atlases = std::make_shared<FakeAtlases>(
-        std::map<std::pair<Atlas, std::string>, int>{{{Atlas::UIAtlas, "ic_achievements_lock"}, 1},
-                                                     {{Atlas::AchievementsIconsAtlas, "ic_first"}, 2}});
+    std::shared_ptr<FakeAtlases> atlases =
+        std::make_shared<FakeAtlases>(std::map<std::pair<Atlas, std::string>, int>{
+            {{Atlas::UIAtlas, "ic_achievements_lock"}, 1}, {{Atlas::AchievementsIconsAtlas, "ic_first"}, 2}});
 };
 
 TEST_F(SpriteNames, PlayerAndGoodSpritesAskTheirAtlas) {
@@ -162,21 +169,28 @@ TEST(GlobalConsts, NamesOfGoodsAndActions) {
     EXPECT_EQ(GlobalConsts::GetGraphicsNameOfGood(GoodType::NoGood, false), "");
     EXPECT_EQ(GlobalConsts::GetGraphicsNameOfEmptyGoodIcon(GoodType::Iron), "ic_extracard_iron");
     EXPECT_EQ(GlobalConsts::GetGraphicsNameOfEmptyGoodIcon(GoodType::Ruby), "");
-    EXPECT_EQ(GlobalConsts::GetMainGraphicsNameOfAction(ActionType::AddSettlersToActions), "ic_action_use_opponents_city");
+    EXPECT_EQ(GlobalConsts::GetMainGraphicsNameOfAction(ActionType::AddSettlersToActions),
+              "ic_action_use_opponents_city");
     EXPECT_EQ(GlobalConsts::GetMainGraphicsNameOfAction(ActionType::SkipAction), "");
-    EXPECT_EQ(GlobalConsts::GetGraphicsNameOfAction(ActionType::MoveArmiesOverWater), "Cards/ic_card_seamove");
+    EXPECT_EQ(GlobalConsts::GetGraphicsNameOfAction(ActionType::MoveArmiesOverWater),
+              "Cards/ic_card_seamove");
     EXPECT_EQ(GlobalConsts::GetGraphicsNameOfAction(ActionType::NoAction), std::nullopt);
     EXPECT_EQ(SpriteAtlases::Find(SpriteAtlases::Atlas::UIAtlas, "anything"), nullptr);
 }
 
 class LocalisedNames : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        LocalizationTable::SetCurrent(std::make_shared<DictionaryLocalizationTable>(std::map<std::string, std::string>{
-            {"AIMale1Name", "Adam"}, {"AIMale4Name", "Dan"}, {"AIFemale1Name", "Ewa"}, {"HumanName", "You"},
-            {"Map07Name", "Seventh"}, {"ExpDescription_04_intro1", "Intro."},
-            {"ExpDescription_changeOfRulesPhrase", "Changes:"}, {"ExpDescription_04_rule1", "Ships."},
-            {"ExpDescription_01_intro1", "First."}}));
+        LocalizationTable::SetCurrent(std::make_shared<DictionaryLocalizationTable>(
+            std::map<std::string, std::string>{{"AIMale1Name", "Adam"},
+                                               {"AIMale4Name", "Dan"},
+                                               {"AIFemale1Name", "Ewa"},
+                                               {"HumanName", "You"},
+                                               {"Map07Name", "Seventh"},
+                                               {"ExpDescription_04_intro1", "Intro."},
+                                               {"ExpDescription_changeOfRulesPhrase", "Changes:"},
+                                               {"ExpDescription_04_rule1", "Ships."},
+                                               {"ExpDescription_01_intro1", "First."}}));
         GamePreferences::SetCurrent(preferences);
     }
     void TearDown() override {
@@ -188,7 +202,8 @@ protected:
 
 TEST_F(LocalisedNames, PlayerTypesAndComputerNames) {
     EXPECT_EQ(GlobalConsts::GetPlayerTypeName(PlayerType::Human), "You");
-    EXPECT_EQ(GlobalConsts::GetPlayerTypeName(PlayerType::AIHard), "AIHard");  // the default table answers the key
+    EXPECT_EQ(GlobalConsts::GetPlayerTypeName(PlayerType::AIHard),
+              "AIHard");  // the default table answers the key
     EXPECT_EQ(GlobalConsts::GetPlayerTypeName(PlayerType::AITest), "Unknown");
     EXPECT_EQ(GlobalConsts::GetAIPlayerName(3, true), "Dan");
     EXPECT_EQ(GlobalConsts::GetAIPlayerName(4, true), "Adam");

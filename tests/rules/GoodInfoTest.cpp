@@ -12,7 +12,7 @@ using G = GoodType;
 
 // Keeps the tier table of the default maps around every test.
 class GoodsScoring : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { GoodInfo::SetupPointsTiersForMap(1); }
     void TearDown() override { GoodInfo::SetupPointsTiersForMap(1); }
 };
@@ -26,10 +26,10 @@ struct SingleGoodCase {
 
 TEST_F(GoodsScoring, OneGoodScoresByTierOfTheMap) {
     const SingleGoodCase cases[] = {
-        {1, G::Carrot, 2, 0}, {1, G::Carrot, 3, 1}, {1, G::Carrot, 8, 6}, {1, G::Carrot, 12, 6},
-        {1, G::Ruby, 1, 1},   {1, G::Ruby, 4, 6},   {1, G::Tree, 3, 1},   {1, G::Tree, 4, 2},
-        {1, G::Coal, 4, 3},   {1, G::Iron, 7, 6},   {1, G::Ruby, 0, 0},   {1, G::Ruby, -3, 0},
-        {7, G::Carrot, 7, 4}, {7, G::Carrot, 8, 7}, {6, G::Iron, 6, 4},   {6, G::Ruby, 4, 7},
+        {1, G::Carrot, 2, 0}, {1, G::Carrot, 3, 1},    {1, G::Carrot, 8, 6}, {1, G::Carrot, 12, 6},
+        {1, G::Ruby, 1, 1},   {1, G::Ruby, 4, 6},      {1, G::Tree, 3, 1},   {1, G::Tree, 4, 2},
+        {1, G::Coal, 4, 3},   {1, G::Iron, 7, 6},      {1, G::Ruby, 0, 0},   {1, G::Ruby, -3, 0},
+        {7, G::Carrot, 7, 4}, {7, G::Carrot, 8, 7},    {6, G::Iron, 6, 4},   {6, G::Ruby, 4, 7},
         {5, G::Carrot, 8, 6}, {1, G::Universal, 5, 0}, {1, G::NoGood, 5, 0},
     };
     for (const auto& c : cases) {
@@ -52,7 +52,8 @@ TEST_F(GoodsScoring, ThresholdsAndMaximaPerType) {
     EXPECT_TRUE(GoodInfo::GetPointsTiersForGoodType(G::Universal).empty());
     const int maxima[] = {4, 5, 6, 7, 8};
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(GoodInfo::GetMaxAmountOfGoodInSetForGoodType(GoodInfo::GetGoodTypeFromIndex(i, false)), maxima[i]);
+        EXPECT_EQ(GoodInfo::GetMaxAmountOfGoodInSetForGoodType(GoodInfo::GetGoodTypeFromIndex(i, false)),
+                  maxima[i]);
     EXPECT_EQ(GoodInfo::GetMaxAmountOfGoodInSetForGoodType(G::NoGood), 0);
     EXPECT_EQ(GoodInfo::GetIndexFromGoodType(G::Universal, true), 0);
     EXPECT_EQ(GoodInfo::GetIndexFromGoodType(G::Carrot, true), 5);
@@ -74,21 +75,34 @@ TEST_F(GoodsScoring, UniversalGoodsGoWhereTheyScoreMostAndEarliestOnTies) {
         {"two rubies from nothing", 1, {{G::Universal, 2}}, 2, {{G::Ruby, 2}}},
         {"tie kept by list order: own entry first", 1, {{G::Coal, 1}, {G::Universal, 1}}, 1, {{G::Coal, 1}}},
         {"ruby tops tier four", 1, {{G::Ruby, 3}, {G::Carrot, 7}, {G::Universal, 1}}, 9, {{G::Ruby, 1}}},
-        {"equal gain on map 1: the earlier entry", 1, {{G::Ruby, 0}, {G::Coal, 3}, {G::Universal, 1}}, 3,
+        {"equal gain on map 1: the earlier entry",
+         1,
+         {{G::Ruby, 0}, {G::Coal, 3}, {G::Universal, 1}},
+         3,
          {{G::Ruby, 1}}},
-        {"map 7 pays more for the third tier", 7, {{G::Ruby, 0}, {G::Coal, 3}, {G::Universal, 1}}, 4,
+        {"map 7 pays more for the third tier",
+         7,
+         {{G::Ruby, 0}, {G::Coal, 3}, {G::Universal, 1}},
+         4,
          {{G::Coal, 1}}},
-        {"tie between tier-four steps: list order", 7, {{G::Carrot, 7}, {G::Ruby, 3}, {G::Universal, 1}}, 11,
+        {"tie between tier-four steps: list order",
+         7,
+         {{G::Carrot, 7}, {G::Ruby, 3}, {G::Universal, 1}},
+         11,
          {{G::Carrot, 1}}},
         {"three on one good", 1, {{G::Universal, 3}}, 3, {{G::Ruby, 3}}},
-        {"all full: universal adds nothing", 1,
-         {{G::Ruby, 4}, {G::Coal, 5}, {G::Tree, 6}, {G::Iron, 7}, {G::Carrot, 8}, {G::Universal, 2}}, 30, {}},
+        {"all full: universal adds nothing",
+         1,
+         {{G::Ruby, 4}, {G::Coal, 5}, {G::Tree, 6}, {G::Iron, 7}, {G::Carrot, 8}, {G::Universal, 2}},
+         30,
+         {}},
     };
     for (const auto& c : cases) {
         GoodInfo::SetupPointsTiersForMap(c.map);
         const GoodsCollection before = c.goods;
         EXPECT_EQ(GoodInfo::GetVictoryPointsForGoodsCollection(c.goods, true), c.points) << c.name;
-        EXPECT_EQ(GoodInfo::GetOptimalTransformOfUniversalGoodsInGoodsCollection(c.goods), c.transformed) << c.name;
+        EXPECT_EQ(GoodInfo::GetOptimalTransformOfUniversalGoodsInGoodsCollection(c.goods), c.transformed)
+            << c.name;
         EXPECT_EQ(c.goods, before) << c.name;
     }
 }
@@ -101,7 +115,9 @@ TEST_F(GoodsScoring, WithoutUniversalCountingTheyScoreNothing) {
 TEST_F(GoodsScoring, DuplicateBasicTypeIsRefused) {
     engine::LogCapture capture;
     GoodsCollection transformed{{G::Ruby, 9}};
-    EXPECT_EQ(GoodInfo::GetVicotryPointsForGoodsAfterAddUniversalGoods({{G::Tree, 2}, {G::Tree, 3}}, 1, transformed), 0);
+    EXPECT_EQ(GoodInfo::GetVicotryPointsForGoodsAfterAddUniversalGoods({{G::Tree, 2}, {G::Tree, 3}}, 1,
+                                                                       transformed),
+              0);
     EXPECT_TRUE(transformed.empty());
     EXPECT_EQ(capture.Errors(), std::vector<std::string>{"Rozmiar listy jest inny od oczekiwanego."});
 }
@@ -122,7 +138,8 @@ int BestByBruteForce(std::array<int, 5> amounts, int k) {
         if (placed) return best;
         int sum = 0;
         for (int i = 0; i < 5; ++i)
-            sum += GoodInfo::GetVictoryPointsForGood(GoodInfo(GoodInfo::GetGoodTypeFromIndex(i, false), amounts[i]));
+            sum += GoodInfo::GetVictoryPointsForGood(
+                GoodInfo(GoodInfo::GetGoodTypeFromIndex(i, false), amounts[i]));
         return sum;
     };
     return go(k);
@@ -156,8 +173,10 @@ TEST_F(GoodsScoring, CollectionAfterTransformAndAmountArrays) {
     const GoodsCollection goods{{G::Tree, 5}, {G::Ruby, 1}, {G::Universal, 1}, {G::NoGood, 0}};
     EXPECT_EQ(GoodInfo::GetGoodsCollectionAfterOptimalTransfromOfUniversalGoods(goods),
               (GoodsCollection{{G::Tree, 6}, {G::Ruby, 1}}));
-    EXPECT_EQ(GoodInfo::GetArrayOfAmountOfGoodsFromCollection(goods, true), (std::vector<int>{1, 0, 6, 0, 0}));
-    EXPECT_EQ(GoodInfo::GetArrayOfAmountOfGoodsFromCollection(goods, false), (std::vector<int>{1, 1, 0, 5, 0, 0}));
+    EXPECT_EQ(GoodInfo::GetArrayOfAmountOfGoodsFromCollection(goods, true),
+              (std::vector<int>{1, 0, 6, 0, 0}));
+    EXPECT_EQ(GoodInfo::GetArrayOfAmountOfGoodsFromCollection(goods, false),
+              (std::vector<int>{1, 1, 0, 5, 0, 0}));
 }
 
 TEST(GoodsCollection, AddTakeAndContain) {
@@ -189,7 +208,8 @@ TEST(GoodsCollection, AddTakeAndContain) {
 TEST(GoodsCollection, MissingBasicGoodsAreAppendedInTypeOrder) {
     GoodsCollection goods{{G::Universal, 2}, {G::Iron, 3}, {G::NoGood, 0}, {G::Ruby, 1}};
     GoodInfo::AddMissingGoodsToBeZer0Amount(goods, true);
-    EXPECT_EQ(goods, (GoodsCollection{{G::Iron, 3}, {G::Ruby, 1}, {G::Coal, 0}, {G::Tree, 0}, {G::Carrot, 0}}));
+    EXPECT_EQ(goods,
+              (GoodsCollection{{G::Iron, 3}, {G::Ruby, 1}, {G::Coal, 0}, {G::Tree, 0}, {G::Carrot, 0}}));
     GoodsCollection kept{{G::Universal, 2}};
     GoodInfo::AddMissingGoodsToBeZer0Amount(kept, false);
     EXPECT_EQ(kept.size(), 6u);

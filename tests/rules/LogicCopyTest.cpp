@@ -12,7 +12,7 @@
 namespace {
 
 class LogicCopyTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         live = SyntheticMaps::CreateBoard({1, 2});
         ASSERT_NE(live, nullptr);

@@ -31,7 +31,11 @@ TEST(MapTemplate, ParsesRuleDataAndGeometry) {
 
 TEST(MapTemplate, MalformedInputIsRefusedWithAReason) {
     const char* cases[] = {
-        "", "{", "[]", R"({"number": 1})", R"({"number": "x", "name": "a", "continents": []})",
+        "",
+        "{",
+        "[]",
+        R"({"number": 1})",
+        R"({"number": "x", "name": "a", "continents": []})",
         R"({"number": 1, "name": "a", "continents": [{"name": "c", "regions": [{"name": "r", "position": [1]}]}]})",
     };
     for (const char* text : cases) {

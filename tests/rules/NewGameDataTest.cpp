@@ -14,7 +14,7 @@ using Seat = NewGameData::PlayerData;
 using P = PlayerColor;
 
 class NewGameSettings : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         NewGameData::SetInstance(nullptr);
         GamePreferences::SetCurrent(preferences);
@@ -29,7 +29,8 @@ protected:
 TEST_F(NewGameSettings, SharedInstanceStartsOnMapOneWithoutSeats) {
     NewGameData& data = NewGameData::Instance();
     EXPECT_EQ(data.MapNumber, 1);
-    EXPECT_FALSE(data.GoodTokens || data.ThreeGamesSet || data.MountainsExpansionRules || data.MultiplayerGame);
+    EXPECT_FALSE(data.GoodTokens || data.ThreeGamesSet || data.MountainsExpansionRules ||
+                 data.MultiplayerGame);
     EXPECT_FALSE(data.PlayersData.has_value());
     EXPECT_EQ(data.GetHumanPlayersCount(), 0);
     EXPECT_EQ(data.MapNumbers(), std::vector<int>{1});
@@ -73,8 +74,9 @@ TEST_F(NewGameSettings, DefaultSeatsTakeTheFirstFreeColours) {
 }
 
 TEST_F(NewGameSettings, DefaultSeatsAreNamedByGenderOfTheirColour) {
-    LocalizationTable::SetCurrent(std::make_shared<DictionaryLocalizationTable>(
-        std::map<std::string, std::string>{{"HumanName", "You"}, {"AIMale1Name", "Adam"}, {"AIMale2Name", "Bolek"}}));
+    LocalizationTable::SetCurrent(
+        std::make_shared<DictionaryLocalizationTable>(std::map<std::string, std::string>{
+            {"HumanName", "You"}, {"AIMale1Name", "Adam"}, {"AIMale2Name", "Bolek"}}));
     NewGameData data;
     data.SetupDefaultGameData();
     EXPECT_EQ((*data.PlayersData)[0], Seat("You", P::Blue, PlayerType::Human));
@@ -88,17 +90,19 @@ TEST_F(NewGameSettings, DefaultSeatsAreNamedByGenderOfTheirColour) {
 }
 
 TEST_F(NewGameSettings, NoFreeColour) {
-    const NewGameData::PlayersList all{Seat("a", P::Red, PlayerType::Human), Seat("b", P::Green, PlayerType::Human),
-                                       Seat("c", P::Blue, PlayerType::Human), Seat("d", P::Purple, PlayerType::Human),
-                                       Seat("e", P::Yellow, PlayerType::Human)};
+    const NewGameData::PlayersList all{
+        Seat("a", P::Red, PlayerType::Human), Seat("b", P::Green, PlayerType::Human),
+        Seat("c", P::Blue, PlayerType::Human), Seat("d", P::Purple, PlayerType::Human),
+        Seat("e", P::Yellow, PlayerType::Human)};
     EXPECT_EQ(NewGameData::getUntakenColorByAnyPlayerFromList(&all), P::NoColor);
     EXPECT_EQ(NewGameData::getUntakenColorByAnyPlayerFromList(nullptr), P::NoColor);
 }
 
 TEST_F(NewGameSettings, ShuffleIsAPermutationOfTheSeats) {
-    const NewGameData::PlayersList seats{Seat("a", P::Red, PlayerType::Human), Seat("b", P::Green, PlayerType::AIEasy),
-                                         Seat("c", P::Blue, PlayerType::AIHard), Seat("d", P::Purple, PlayerType::AIMedium),
-                                         Seat("e", P::Yellow, PlayerType::AIEasy)};
+    const NewGameData::PlayersList seats{
+        Seat("a", P::Red, PlayerType::Human), Seat("b", P::Green, PlayerType::AIEasy),
+        Seat("c", P::Blue, PlayerType::AIHard), Seat("d", P::Purple, PlayerType::AIMedium),
+        Seat("e", P::Yellow, PlayerType::AIEasy)};
     const auto byName = [](const Seat& x, const Seat& y) { return x.PlayerName < y.PlayerName; };
     bool orderChanged = false;
     engine::Random::Seed(11);

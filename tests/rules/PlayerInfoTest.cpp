@@ -61,8 +61,8 @@ TEST(PlayerInfo, BoundedOperationsAcceptOrRefuseWithTheirLine) {
          "Podano niepoprawna ilość miast do wybudowania."},
         {"add negative coins", [](PlayerInfo& p) { return p.AddAvailableMoney(-2); }, false,
          "Podano niepoprawna ilość monet do dodania."},
-        {"add coins past the integer range", [](PlayerInfo& p) { return p.AddAvailableMoney(2147483647); }, false,
-         "Podano niepoprawna ilość monet do dodania."},
+        {"add coins past the integer range", [](PlayerInfo& p) { return p.AddAvailableMoney(2147483647); },
+         false, "Podano niepoprawna ilość monet do dodania."},
         {"add coins", [](PlayerInfo& p) { return p.AddAvailableMoney(1000); }, true, nullptr},
         {"troops over the full supply", [](PlayerInfo& p) { return p.AddAvailableTroops(1); }, false,
          "Podano niepoprawna ilość wojsk."},
@@ -70,8 +70,8 @@ TEST(PlayerInfo, BoundedOperationsAcceptOrRefuseWithTheirLine) {
          "Podano niepoprawna ilość wojsk."},
         {"cities over the full supply", [](PlayerInfo& p) { return p.AddAvailableCities(1); }, false,
          "Podano niepoprawna ilość miast."},
-        {"cities back after building", [](PlayerInfo& p) { return p.SpendCities(3) && p.AddAvailableCities(3); },
-         true, nullptr},
+        {"cities back after building",
+         [](PlayerInfo& p) { return p.SpendCities(3) && p.AddAvailableCities(3); }, true, nullptr},
     };
     for (const auto& c : cases) {
         PlayerInfo player = NewPlayer();
@@ -79,7 +79,8 @@ TEST(PlayerInfo, BoundedOperationsAcceptOrRefuseWithTheirLine) {
         engine::LogCapture capture;
         EXPECT_EQ(c.operation(player), c.accepted) << c.name;
         if (c.error) {
-            EXPECT_EQ(capture.Errors(), std::vector<std::string>{std::string("Gracz Ala: ") + c.error}) << c.name;
+            EXPECT_EQ(capture.Errors(), std::vector<std::string>{std::string("Gracz Ala: ") + c.error})
+                << c.name;
             EXPECT_EQ(player.Money(), before.Money()) << c.name;
             EXPECT_EQ(player.AvailableTroops(), before.AvailableTroops()) << c.name;
             EXPECT_EQ(player.AvailableCities(), before.AvailableCities()) << c.name;
@@ -106,10 +107,10 @@ TEST(PlayerInfo, GoodsFromCardsAndTokens) {
     engine::LogCapture capture;
     EXPECT_FALSE(player.AddGoodsToPlayer({G::NoGood, 1}, false));
     EXPECT_FALSE(player.TakeGoodsFromPlayer({G::Tree, 1}, true));
-    EXPECT_EQ(capture.Errors(),
-              (std::vector<std::string>{"Próba dodania zasobu typu NoGood do gracza!",
-                                        "Nie można zabrać podanych zasobów: Brak zasobów danego typu w zestawie.",
-                                        "Gracz Ala: Błąd usunięcia zasobów z kolekcji gracza."}));
+    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{
+                                    "Próba dodania zasobu typu NoGood do gracza!",
+                                    "Nie można zabrać podanych zasobów: Brak zasobów danego typu w zestawie.",
+                                    "Gracz Ala: Błąd usunięcia zasobów z kolekcji gracza."}));
     EXPECT_EQ(player.GetAmountOfGood(G::Tree, false), 5);
 
     EXPECT_TRUE(player.TakeGoodsFromPlayer({G::Universal, 1}, true));
@@ -144,7 +145,8 @@ TEST(PlayerInfo, GameResultsAndTheirSum) {
     engine::LogCapture capture;
     player.AddGameResult(2, 1, 20, 10, 6, 4, 5, 12);
     EXPECT_EQ(capture.Warnings(),
-              std::vector<std::string>(2, "Dodawanie pustych wyników ze względu na wysokie gameId - na pewno wszystko jest ok?"));
+              std::vector<std::string>(
+                  2, "Dodawanie pustych wyników ze względu na wysokie gameId - na pewno wszystko jest ok?"));
     ASSERT_EQ(player.FinishedGamesResultsCount(), 3);
     EXPECT_EQ(player.GetGameResult(0), nullptr);
     EXPECT_EQ(player.GetGameResult(-1), nullptr);

@@ -19,13 +19,15 @@ TEST(ActionInfo, EqualityAndListQueries) {
 
     const std::vector<std::shared_ptr<ActionInfo>> list{
         std::make_shared<ActionInfo>(A::PlaceNewArmies, 1), std::make_shared<ActionInfo>(A::SkipAction, 0),
-        std::make_shared<ActionInfo>(A::DecideIfClaimBuilders, 1), std::make_shared<ActionInfo>(A::DestroyArmies, 1)};
+        std::make_shared<ActionInfo>(A::DecideIfClaimBuilders, 1),
+        std::make_shared<ActionInfo>(A::DestroyArmies, 1)};
     EXPECT_EQ(ActionInfo::GetAmountOfCardActionTypesOnActionInfoList(list), 2);
     EXPECT_EQ(ActionInfo::GetAmountOfCardActionTypesOnActionInfoList({}), 0);
     EXPECT_TRUE(ActionInfo::IncludesActionType(A::SkipAction, list));
     EXPECT_FALSE(ActionInfo::IncludesActionType(A::MoveArmies, list));
     // Only the current kind is looked at, not the origin.
-    EXPECT_FALSE(ActionInfo::IncludesActionType(A::MoveArmiesOverWater, {std::make_shared<ActionInfo>(shipped)}));
+    EXPECT_FALSE(
+        ActionInfo::IncludesActionType(A::MoveArmiesOverWater, {std::make_shared<ActionInfo>(shipped)}));
     EXPECT_TRUE(ActionInfo::IsActionTypeCardActionType(A::DestroyArmies));
     EXPECT_FALSE(ActionInfo::IsActionTypeCardActionType(A::SkipAction));
     EXPECT_EQ(ActionTypeName(A::MoveArmiesOverWater), "MoveArmiesOverWater");
@@ -45,7 +47,8 @@ TEST(MoveInfo, FactoriesMakeNewRecords) {
         {MoveInfo::GetSkipActionMoveInfo(2), A::SkipAction, 0, false, -1, false},
         {MoveInfo::GetAddShipToRegularMovementCardMoveInfo(2), A::AddShipToActions, 1, false, -1, false},
         {MoveInfo::GetAddSettlersMoveInfo(2, 4), A::AddSettlersToActions, 1, true, 4, false},
-        {MoveInfo::GetDecideIfClaimBuildersCardMoveInfo(2, true), A::DecideIfClaimBuilders, 1, true, -1, true},
+        {MoveInfo::GetDecideIfClaimBuildersCardMoveInfo(2, true), A::DecideIfClaimBuilders, 1, true, -1,
+         true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.move->PlayerID, 2);

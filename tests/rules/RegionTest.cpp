@@ -16,7 +16,7 @@ namespace {
 using engine::LogCapture;
 
 class RegionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         board = SyntheticMaps::CreateBoard({1, 2});
         ASSERT_NE(board, nullptr);
@@ -373,7 +373,7 @@ TEST_F(RegionTest, SnapshotRestoresCountsAndRechecksOwners) {
 }
 
 class ClickTest : public RegionTest {
-protected:
+  protected:
     void TearDown() override { MapClickFilter::ShouldClickOnMapBeIgnored = nullptr; }
 };
 

@@ -23,9 +23,12 @@ RuleChecks ThreePlayers() {
 TEST(RuleChecks, LineFormats) {
     engine::LogCapture capture;
     const auto move = std::make_shared<MoveInfo>(0, std::make_shared<ActionInfo>(A::MoveArmies, 2), nullptr);
-    EXPECT_EQ(RuleChecks::logErrorCardSelection("M.", 2, -1), "Błąd Wyboru Kart: M. ID Gracza: 2 Id Karty: -1");
-    EXPECT_EQ(RuleChecks::logErrorAction("M.", 0, move.get()), "Błąd Fazy Akcji: M. ID Gracza: 0 Akcja: MoveArmies");
-    EXPECT_EQ(RuleChecks::logErrorAction("M.", 0, nullptr), "Błąd Fazy Akcji: M. ID Gracza: 0 Akcja: NoAction");
+    EXPECT_EQ(RuleChecks::logErrorCardSelection("M.", 2, -1),
+              "Błąd Wyboru Kart: M. ID Gracza: 2 Id Karty: -1");
+    EXPECT_EQ(RuleChecks::logErrorAction("M.", 0, move.get()),
+              "Błąd Fazy Akcji: M. ID Gracza: 0 Akcja: MoveArmies");
+    EXPECT_EQ(RuleChecks::logErrorAction("M.", 0, nullptr),
+              "Błąd Fazy Akcji: M. ID Gracza: 0 Akcja: NoAction");
     EXPECT_EQ(RuleChecks::logErrorBid("M."), "Błąd licytacji: M.");
     EXPECT_EQ(RuleChecks::logErrorBid("M.", 4, 12), "Błąd licytacji: M. ID Gracza: 4 Ilość monet: 12");
     EXPECT_EQ(RuleChecks::logErrorSelectPlayerToStartGame("M.", 3),
@@ -76,7 +79,8 @@ TEST(RuleChecks, CardChoiceChecksInOrder) {
     const RuleChecks checks = ThreePlayers();
     for (const auto& c : cases) {
         engine::LogCapture capture;
-        EXPECT_EQ(checks.checkPlayerAndCard(c.player, c.card, c.current), c.line == nullptr) << c.player << c.card;
+        EXPECT_EQ(checks.checkPlayerAndCard(c.player, c.card, c.current), c.line == nullptr)
+            << c.player << c.card;
         EXPECT_EQ(capture.Errors(), c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{});
     }
 }
@@ -85,7 +89,8 @@ TEST(RuleChecks, MoveChecksInOrder) {
     const auto pass = MoveInfo::GetPassMoveInfo(1);
     const auto settlers = MoveInfo::GetAddSettlersMoveInfo(1, 0);
     const auto noAction = std::make_shared<MoveInfo>(1, nullptr, nullptr);
-    const auto placeWithoutData = std::make_shared<MoveInfo>(1, std::make_shared<ActionInfo>(A::PlaceNewArmies, 1), nullptr);
+    const auto placeWithoutData =
+        std::make_shared<MoveInfo>(1, std::make_shared<ActionInfo>(A::PlaceNewArmies, 1), nullptr);
     const auto place = std::make_shared<MoveInfo>(1, std::make_shared<ActionInfo>(A::PlaceNewArmies, 1),
                                                   std::make_shared<ActionData>(FullRegionID(0, 0, 0)));
     struct Case {
@@ -105,7 +110,8 @@ TEST(RuleChecks, MoveChecksInOrder) {
         {"not on turn", 0, place.get(), true, true, true,
          "Błąd Fazy Akcji: Teraz jest tura innego gracza. ID Gracza: 0 Akcja: PlaceNewArmies"},
         {"surrendered passes everything", 2, nullptr, false, true, false, nullptr},
-        {"empty move", 1, nullptr, true, true, true, "Błąd Fazy Akcji: Puste dane ruchu. ID Gracza: 1 Akcja: NoAction"},
+        {"empty move", 1, nullptr, true, true, true,
+         "Błąd Fazy Akcji: Puste dane ruchu. ID Gracza: 1 Akcja: NoAction"},
         {"no action", 1, noAction.get(), true, true, true,
          "Błąd Fazy Akcji: Pusta definicja Akcji. ID Gracza: 1 Akcja: NoAction"},
         {"no data", 1, placeWithoutData.get(), true, true, true,
@@ -123,8 +129,10 @@ TEST(RuleChecks, MoveChecksInOrder) {
         RuleChecks checks = ThreePlayers();
         checks.cardSelected = c.cardSelected;
         engine::LogCapture capture;
-        EXPECT_EQ(checks.checkPlayerAndMove(c.player, c.move, c.current, c.checkMove), c.line == nullptr) << c.name;
-        EXPECT_EQ(capture.Errors(), c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(checks.checkPlayerAndMove(c.player, c.move, c.current, c.checkMove), c.line == nullptr)
+            << c.name;
+        EXPECT_EQ(capture.Errors(), c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{})
+            << c.name;
     }
 }
 

@@ -9,13 +9,24 @@ namespace {
 TEST(EnglishTexts, HoldEveryKeyOfTheRules) {
     DictionaryLocalizationTable english;
     ASSERT_TRUE(english.LoadJsonFile(std::string(GAME_ASSETS_DIR) + "/texts/English/names.json"));
-    std::vector<std::string> keys = {
-        "HumanName", "AIEasy", "AIMedium", "AIHard", "LessThanMinuteKey", "ExpDescription_changeOfRulesPhrase",
-        "ExpDescription_04_rule1", "ExpDescription_05_06_07_rule1", "ExpDescription_05_rule2",
-        "ExpDescription_05_rule3", "ExpDescription_06_07_rule2", "ExpDescription_06_07_rule3",
-        "ExpDescription_06_07_rule4", GlobalConsts::OperationFailedLocalizationKey,
-        GlobalConsts::CouldNotConnectLocalizationKey, GlobalConsts::LoadingLocalizationKey,
-        GlobalConsts::AsynchronousLocalizationKey, GlobalConsts::SynchronousLocalizationKey};
+    std::vector<std::string> keys = {"HumanName",
+                                     "AIEasy",
+                                     "AIMedium",
+                                     "AIHard",
+                                     "LessThanMinuteKey",
+                                     "ExpDescription_changeOfRulesPhrase",
+                                     "ExpDescription_04_rule1",
+                                     "ExpDescription_05_06_07_rule1",
+                                     "ExpDescription_05_rule2",
+                                     "ExpDescription_05_rule3",
+                                     "ExpDescription_06_07_rule2",
+                                     "ExpDescription_06_07_rule3",
+                                     "ExpDescription_06_07_rule4",
+                                     GlobalConsts::OperationFailedLocalizationKey,
+                                     GlobalConsts::CouldNotConnectLocalizationKey,
+                                     GlobalConsts::LoadingLocalizationKey,
+                                     GlobalConsts::AsynchronousLocalizationKey,
+                                     GlobalConsts::SynchronousLocalizationKey};
     for (const char* key : GlobalConsts::aiMaleNamesLocalizationKeys) keys.push_back(key);
     for (const char* key : GlobalConsts::aiFemaleNamesLocalizationKeys) keys.push_back(key);
     for (int map = 1; map <= GlobalConsts::NumberOfMaps; ++map) {

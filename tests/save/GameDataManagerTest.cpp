@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -22,7 +21,7 @@ using namespace save_test;
 namespace {
 
 class GameDataManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         GameState::ResetInstanceForTests();
         dir = fs::temp_directory_path() / ("save-data-" + std::to_string(::getpid()) + "-" +
@@ -45,7 +44,8 @@ TEST_F(GameDataManagerTest, AutosavePathsFollowTheFlags) {
     const std::string folder = dir.string() + "/";
     EXPECT_EQ(GameDataManager::GetPathForAutoSaveFile(false, false, false), folder + "AUTOSAVE.gam");
     EXPECT_EQ(GameDataManager::GetPathForAutoSaveFile(false, false, true), folder + "AUTOSAVE_MULTI.gam");
-    EXPECT_EQ(GameDataManager::GetPathForAutoSaveFile(true, true, true), folder + "BACKLOG_AUTOSAVE_FS_MULTI.gam");
+    EXPECT_EQ(GameDataManager::GetPathForAutoSaveFile(true, true, true),
+              folder + "BACKLOG_AUTOSAVE_FS_MULTI.gam");
 }
 
 TEST_F(GameDataManagerTest, AutosaveWritesTheCurrentGameOnlyAndOffersOnlyUnfinishedLocalSets) {
@@ -68,7 +68,8 @@ TEST_F(GameDataManagerTest, AutosaveWritesTheCurrentGameOnlyAndOffersOnlyUnfinis
     // The online autosave goes to its own file and is never offered.
     auto action = GameDataManager::LoadGameFromFormatedString(ReadText(GoldenDir() / "game-action.b64"));
     ASSERT_TRUE(action && action->gameState->MultiplayerGame());
-    EXPECT_TRUE(GameDataManager::SaveGameToFile(&*action, GameDataManager::GetPathForAutoSaveFile(false, false, true)));
+    EXPECT_TRUE(GameDataManager::SaveGameToFile(&*action,
+                                                GameDataManager::GetPathForAutoSaveFile(false, false, true)));
     EXPECT_TRUE(GameDataManager::GetAutosaveGameData(false, true));
 
     // Damaged or empty local autosaves make the offer disappear without an error.
@@ -122,7 +123,8 @@ TEST_F(GameDataManagerTest, TextAutosavesReadFromTheirOwnFiles) {
 }
 
 TEST(StringZipperCopy, CopiesEveryByteInBlocks) {
-    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{4097}, std::size_t{10000}}) {
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{4097}, std::size_t{10000}}) {
         SCOPED_TRACE(size);
         std::string input(size, '\0');
         for (std::size_t i = 0; i < size; ++i) input[i] = static_cast<char>(i * 7 + 3);
@@ -164,7 +166,8 @@ TEST_F(GameDataManagerTest, TurnTextReadsAndRootsOfTheOtherKindAreRefused) {
 
     engine::LogCapture capture;
     EXPECT_FALSE(GameDataManager::LoadGameFromFormatedString(turnText));
-    EXPECT_FALSE(GameDataManager::GetPlayerTurnInfoFromFormatedString(ReadText(GoldenDir() / "game-bid.b64")));
+    EXPECT_FALSE(
+        GameDataManager::GetPlayerTurnInfoFromFormatedString(ReadText(GoldenDir() / "game-bid.b64")));
     EXPECT_TRUE(capture.Errors().empty());
 }
 
@@ -175,7 +178,8 @@ TEST_F(GameDataManagerTest, TextsThatAreNotBase64OrGzipGiveNothing) {
     EXPECT_FALSE(GameDataManager::GetPlayerTurnInfoFromFormatedString("@@@@"));
     EXPECT_EQ(capture.Errors().size(), 2u);
     EXPECT_EQ(capture.Errors()[0].rfind("LoadGameFromFormatedString: the text is not Base64: ", 0), 0u);
-    EXPECT_EQ(capture.Errors()[1].rfind("GetPlayerTurnInfoFromFormatedString: the text is not Base64: ", 0), 0u);
+    EXPECT_EQ(capture.Errors()[1].rfind("GetPlayerTurnInfoFromFormatedString: the text is not Base64: ", 0),
+              0u);
 
     // Valid Base64 of no stream reads as nothing, silently.
     capture.Clear();
@@ -186,8 +190,10 @@ TEST_F(GameDataManagerTest, TextsThatAreNotBase64OrGzipGiveNothing) {
     auto zipped = StringZipper::Zip(std::string(5000, 'x'));
     zipped[zipped.size() / 2] ^= 0x40;
     // A gzip bomb: a small member inflating past the cap.
-    const auto bomb = platform::Gzip::Compress(std::vector<std::uint8_t>(platform::Gzip::kMaxOutput + 1, 'a'));
-    for (const std::vector<std::uint8_t>* input : {&notGzip, static_cast<const std::vector<std::uint8_t>*>(&zipped), &bomb}) {
+    const auto bomb =
+        platform::Gzip::Compress(std::vector<std::uint8_t>(platform::Gzip::kMaxOutput + 1, 'a'));
+    for (const std::vector<std::uint8_t>* input :
+         {&notGzip, static_cast<const std::vector<std::uint8_t>*>(&zipped), &bomb}) {
         capture.Clear();
         EXPECT_EQ(StringZipper::Unzip(*input), "");
         ASSERT_EQ(capture.Errors().size(), 1u);
@@ -229,7 +235,8 @@ TEST_F(GameDataManagerTest, PromotionCacheAndPictureFiles) {
     // segment, or one naming a path outside, keep apart and inside.
     const std::string a = GameDataManager::GetPathForPictureFile("https://a.example.com/x/icon.png");
     const std::string b = GameDataManager::GetPathForPictureFile("https://b.example.com/y/icon.png");
-    const std::string evil = GameDataManager::GetPathForPictureFile("https://e.example.com/../../AUTOSAVE.gam");
+    const std::string evil =
+        GameDataManager::GetPathForPictureFile("https://e.example.com/../../AUTOSAVE.gam");
     EXPECT_NE(a, b);
     for (const std::string& p : {a, b, evil}) EXPECT_EQ(fs::path(p).parent_path(), dir / "pictures");
     const std::vector<std::uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xD9};

@@ -15,7 +15,7 @@ using json = nlohmann::ordered_json;
 namespace {
 
 class Walker {
-public:
+  public:
     // Root paths as the dump names them.
     explicit Walker(std::string root) : root_(std::move(root)) {}
 
@@ -27,8 +27,9 @@ public:
             for (const auto& [id, snapshot] : *info.regionsData) {
                 json entry = json::object();
                 entry["key"] = RegionId(id);
-                entry["value"] = snapshot ? json{{"type", "Dictionary<Object,Object>"}, {"value", Snapshot(*snapshot)}}
-                                          : json(nullptr);
+                entry["value"] =
+                    snapshot ? json{{"type", "Dictionary<Object,Object>"}, {"value", Snapshot(*snapshot)}}
+                             : json(nullptr);
                 regions.push_back(entry);
             }
             v["regionsData"] = regions;
@@ -65,10 +66,13 @@ public:
         v["selectedActionCard"] = CardJson(s.selectedActionCard.get(), p + ".selectedActionCard");
         v["selecetedActionCardId"] = s.selectedActionCardId;
         v["currentPlayersMoneyAtTurnBeginning"] = s.currentPlayersMoneyAtTurnBeginning;
-        v["selectedActions"] = s.selectedActions ? Actions(*s.selectedActions, p + ".selectedActions") : json(nullptr);
+        v["selectedActions"] =
+            s.selectedActions ? Actions(*s.selectedActions, p + ".selectedActions") : json(nullptr);
         v["doneMoves"] = Moves(s.doneMoves, p + ".doneMoves");
-        v["expectedActions"] = s.expectedActions ? Actions(*s.expectedActions, p + ".expectedActions") : json(nullptr);
-        v["skipedActions"] = s.skipedActions ? Actions(*s.skipedActions, p + ".skipedActions") : json(nullptr);
+        v["expectedActions"] =
+            s.expectedActions ? Actions(*s.expectedActions, p + ".expectedActions") : json(nullptr);
+        v["skipedActions"] =
+            s.skipedActions ? Actions(*s.skipedActions, p + ".skipedActions") : json(nullptr);
         v["GamePhase"] = static_cast<int>(s.GamePhase());
         v["RoundNumber"] = s.RoundNumber();
         v["RoundsAmount"] = s.RoundsAmount();
@@ -93,9 +97,9 @@ public:
                 journal.push_back(*ref);
             } else {
                 journal.push_back(json{{"LogType", static_cast<int>(log->LogType)},
-                                       {"PlayerTurnInfo", log->PlayerTurnInfo
-                                                              ? Turn(*log->PlayerTurnInfo, lp + ".PlayerTurnInfo")
-                                                              : json(nullptr)},
+                                       {"PlayerTurnInfo", log->PlayerTurnInfo ? Turn(*log->PlayerTurnInfo,
+                                                                                     lp + ".PlayerTurnInfo")
+                                                                              : json(nullptr)},
                                        {"PlayerID", log->PlayerID},
                                        {"BidValue", log->BidValue}});
             }
@@ -141,7 +145,7 @@ public:
         return json{{"PromotionsList", items}};
     }
 
-private:
+  private:
     std::optional<json> Seen(const void* p, const std::string& path) {
         auto [it, fresh] = paths_.emplace(p, path);
         if (fresh) return std::nullopt;
@@ -154,7 +158,9 @@ private:
 
     static json Snapshot(const RegionSnapshot& s) {
         json v = json::object();
-        auto typed = [](const char* type, json value) { return json{{"type", type}, {"value", std::move(value)}}; };
+        auto typed = [](const char* type, json value) {
+            return json{{"type", type}, {"value", std::move(value)}};
+        };
         if (s.isStartCity) v["sc"] = typed("Boolean", *s.isStartCity);
         if (s.ownedCities) v["oc"] = typed("Int32[]", *s.ownedCities);
         if (s.ownedTroops) v["ot"] = typed("Int32[]", *s.ownedTroops);
@@ -166,7 +172,9 @@ private:
         return v;
     }
 
-    static json Good(const GoodInfo& g) { return json{{"GoodType", static_cast<int>(g.GoodType)}, {"Amount", g.Amount}}; }
+    static json Good(const GoodInfo& g) {
+        return json{{"GoodType", static_cast<int>(g.GoodType)}, {"Amount", g.Amount}};
+    }
 
     static json Goods(const GoodsCollection& goods) {
         json items = json::array();
@@ -185,7 +193,8 @@ private:
     json Actions(const ActionsList& list, const std::string& p) {
         if (auto ref = Seen(&list, p)) return *ref;
         json items = json::array();
-        for (size_t i = 0; i < list.size(); ++i) items.push_back(Action(list[i].get(), p + "[" + std::to_string(i) + "]"));
+        for (size_t i = 0; i < list.size(); ++i)
+            items.push_back(Action(list[i].get(), p + "[" + std::to_string(i) + "]"));
         return items;
     }
 
@@ -201,7 +210,8 @@ private:
 
     json Cards(const std::vector<std::shared_ptr<Card>>& cards, const std::string& p) {
         json items = json::array();
-        for (size_t i = 0; i < cards.size(); ++i) items.push_back(CardJson(cards[i].get(), p + "[" + std::to_string(i) + "]"));
+        for (size_t i = 0; i < cards.size(); ++i)
+            items.push_back(CardJson(cards[i].get(), p + "[" + std::to_string(i) + "]"));
         return items;
     }
 
@@ -260,20 +270,21 @@ private:
                                    {"Money", r->Money},
                                    {"TroopsOnBoard", r->TroopsOnBoard}});
         }
-        return json{{"startAmountOfmoney", pl.StartAmountOfMoney()},
-                    {"ownedGoods", Goods(pl.OwnedGoods())},
-                    {"ownedGoodsFromTokens", Goods(pl.OwnedGoodsFromTokens())},
-                    {"resultsFromFinishedGames", results},
-                    {"ID", pl.ID()},
-                    {"Money", pl.Money()},
-                    {"AvailableTroops", pl.AvailableTroops()},
-                    {"AvailableCities", pl.AvailableCities()},
-                    {"Name", pl.Name()},
-                    {"PlayerColor", static_cast<int>(pl.PlayerColor())},
-                    {"PlayerType", static_cast<int>(pl.PlayerType())},
-                    {"Surrendered", pl.Surrendered},
-                    {"PlayerUsedWaterConnection", pl.PlayerUsedWaterConnection},
-                    {"PlayerUsedAddShipToRegularMovementAction", pl.PlayerUsedAddShipToRegularMovementAction}};
+        return json{
+            {"startAmountOfmoney", pl.StartAmountOfMoney()},
+            {"ownedGoods", Goods(pl.OwnedGoods())},
+            {"ownedGoodsFromTokens", Goods(pl.OwnedGoodsFromTokens())},
+            {"resultsFromFinishedGames", results},
+            {"ID", pl.ID()},
+            {"Money", pl.Money()},
+            {"AvailableTroops", pl.AvailableTroops()},
+            {"AvailableCities", pl.AvailableCities()},
+            {"Name", pl.Name()},
+            {"PlayerColor", static_cast<int>(pl.PlayerColor())},
+            {"PlayerType", static_cast<int>(pl.PlayerType())},
+            {"Surrendered", pl.Surrendered},
+            {"PlayerUsedWaterConnection", pl.PlayerUsedWaterConnection},
+            {"PlayerUsedAddShipToRegularMovementAction", pl.PlayerUsedAddShipToRegularMovementAction}};
     }
 
     std::string root_;
@@ -294,4 +305,6 @@ json RecordJson::Promotions(const PromotionInfoList& list) {
     return json{{"type", "PromotionInfoList"}, {"value", Walker("$.value").Promotions(list)}};
 }
 
-json RecordJson::State(const GameState& state) { return Walker("$.value").State(state, "$.value.gameState"); }
+json RecordJson::State(const GameState& state) {
+    return Walker("$.value").State(state, "$.value.gameState");
+}

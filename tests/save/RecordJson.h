@@ -12,7 +12,7 @@ class PromotionInfoList;
 // records themselves, apart from the codec. Two records with equal dumps hold equal saved values and share
 // the same objects.
 class RecordJson {
-public:
+  public:
     static nlohmann::ordered_json GameInfo(const ComplexGameInfo& info);
     static nlohmann::ordered_json Turn(const ComplexPlayerTurnInfo& turn);
     static nlohmann::ordered_json Promotions(const PromotionInfoList& list);

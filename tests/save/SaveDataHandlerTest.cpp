@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,7 +16,7 @@ namespace {
 
 // A preference store in memory, standing in for the platform's.
 class FakeStore : public PreferenceStore {
-public:
+  public:
     bool HasKey(const std::string& key) override { return ints.contains(key) || texts.contains(key); }
     int GetInt(const std::string& key, int d) override { return ints.contains(key) ? ints[key] : d; }
     float GetFloat(const std::string&, float d) override { return d; }
@@ -36,7 +35,7 @@ public:
 };
 
 class SaveDataHandlerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SaveDataHandler::ResetForTests();
         dir = fs::temp_directory_path() / ("save-prefs-" + std::to_string(::getpid()) + "-" +
@@ -51,13 +50,16 @@ protected:
         SaveDataHandler::ResetForTests();
         fs::remove_all(dir);
     }
-    std::string CustomFile() const { return SaveDataHandler::GetPathForFile(SaveDataHandler::GetCustomPrefsFileName()); }
+    std::string CustomFile() const {
+        return SaveDataHandler::GetPathForFile(SaveDataHandler::GetCustomPrefsFileName());
+    }
     fs::path dir;
     std::shared_ptr<FakeStore> store;
 };
 
 const std::string kUnreadWarning =
-    "UWAGA wywołano zapis, bez wywołania wcześniej odczytu - jeżeli wcześniej były zapisane jakieś dane w pliku, "
+    "UWAGA wywołano zapis, bez wywołania wcześniej odczytu - jeżeli wcześniej były zapisane jakieś dane w "
+    "pliku, "
     "zostaną one utracone.";
 
 TEST_F(SaveDataHandlerTest, PlatformModeGoesToTheStoreAndWritesNoFile) {
@@ -95,10 +97,12 @@ TEST_F(SaveDataHandlerTest, CustomFileKeepsEveryKindAndDeletesTheIntegerFirst) {
 
 TEST_F(SaveDataHandlerTest, DamagedCustomFileIsRefused) {
     SaveDataHandler::UsingCustomPrefsFile = true;
-    ASSERT_TRUE(platform::FileStore::WriteAtomic(CustomFile(), std::vector<std::uint8_t>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x85}));
+    ASSERT_TRUE(platform::FileStore::WriteAtomic(
+        CustomFile(), std::vector<std::uint8_t>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x85}));
     engine::LogCapture capture;
     EXPECT_FALSE(SaveDataHandler::LoadPrefsData());
-    EXPECT_EQ(capture.Errors(), std::vector<std::string>{"Cannot read " + CustomFile() + ": the preference file is damaged"});
+    EXPECT_EQ(capture.Errors(),
+              std::vector<std::string>{"Cannot read " + CustomFile() + ": the preference file is damaged"});
 }
 
 // The custom file's bytes, not only that it reads back: three counts, then each kind's entries, keys and

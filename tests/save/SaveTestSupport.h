@@ -9,9 +9,13 @@
 
 namespace save_test {
 
-inline std::filesystem::path GoldenDir() { return std::filesystem::path(GAME_SHARED_DIR) / "spec-data" / "nrbf"; }
+inline std::filesystem::path GoldenDir() {
+    return std::filesystem::path(GAME_SHARED_DIR) / "spec-data" / "nrbf";
+}
 
-inline bool HaveGoldens() { return std::filesystem::exists(GoldenDir() / "game-action.bin"); }
+inline bool HaveGoldens() {
+    return std::filesystem::exists(GoldenDir() / "game-action.bin");
+}
 
 inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
     std::ifstream f(path, std::ios::binary);

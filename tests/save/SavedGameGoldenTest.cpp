@@ -14,10 +14,12 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-json Dump(const std::string& name) { return json::parse(ReadText(GoldenDir() / (name + ".json"))); }
+json Dump(const std::string& name) {
+    return json::parse(ReadText(GoldenDir() / (name + ".json")));
+}
 
 class SavedGameGolden : public ::testing::TestWithParam<const char*> {
-protected:
+  protected:
     void SetUp() override {
         if (!HaveGoldens()) GTEST_SKIP() << "golden streams not present in " << GoldenDir();
     }
@@ -42,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Games, SavedGameGolden, ::testing::Values("game-bid", "
                          });
 
 class OtherGoldens : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!HaveGoldens()) GTEST_SKIP() << "golden streams not present in " << GoldenDir();
     }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,11 +8,11 @@
 #include <functional>
 
 #include "RecordJson.h"
-#include "engine/Random.h"
-#include "rules/Board.h"
 #include "SaveTestSupport.h"
+#include "engine/Random.h"
 #include "platform/nrbf/JsonDumper.h"
 #include "platform/nrbf/Reader.h"
+#include "rules/Board.h"
 #include "rules/ComplexGameInfo.h"
 #include "rules/GameState.h"
 #include "rules/SavedGameCodec.h"
@@ -26,10 +25,11 @@ namespace {
 // What we write from the game's records, read by the platform's own formatter (the Mono peer) and written
 // again by it: the same values, and the very bytes we wrote.
 class PeerFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         peer_ = NRBF_PEER_DIR;
-        if (peer_.empty() || !fs::exists(fs::path(peer_) / "peer.exe")) GTEST_SKIP() << "mono test peer not built";
+        if (peer_.empty() || !fs::exists(fs::path(peer_) / "peer.exe"))
+            GTEST_SKIP() << "mono test peer not built";
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = test->name();
         std::replace(name.begin(), name.end(), '/', '_');
@@ -56,9 +56,10 @@ void ExpectPeerRoundTrip(const std::string& peer, const fs::path& dir, const std
                          const std::function<std::string(const std::vector<std::uint8_t>&)>& dump) {
     const fs::path in = dir / "ours.bin";
     const fs::path out = dir / "back.bin";
-    std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(ours.data()), static_cast<std::streamsize>(ours.size()));
-    const std::string cmd = std::string("'") + NRBF_MONO + "' '" + peer + "/peer.exe' roundtrip '" + in.string() + "' '" +
-                            out.string() + "'";
+    std::ofstream(in, std::ios::binary)
+        .write(reinterpret_cast<const char*>(ours.data()), static_cast<std::streamsize>(ours.size()));
+    const std::string cmd = std::string("'") + NRBF_MONO + "' '" + peer + "/peer.exe' roundtrip '" +
+                            in.string() + "' '" + out.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     const auto back = ReadBytes(out);
     EXPECT_EQ(dump(back), dump(ours));
@@ -72,8 +73,9 @@ TEST_P(SavedGameMonoPeer, PeerReadsTheSameValues) {
     ASSERT_TRUE(record && record->gameState);
     record->listShapes = SavedGameCodec::ListShapes();
     GameState& s = *record->gameState;
-    s.doneMoves.push_back(std::make_shared<MoveInfo>(1, std::make_shared<ActionInfo>(ActionType::DecideIfClaimBuilders, 1),
-                                                     std::make_shared<ActionData>(FullRegionID(0, 2, 3))));
+    s.doneMoves.push_back(
+        std::make_shared<MoveInfo>(1, std::make_shared<ActionInfo>(ActionType::DecideIfClaimBuilders, 1),
+                                   std::make_shared<ActionData>(FullRegionID(0, 2, 3))));
     s.usedCards.push_back(s.deck->Cards().front());
     std::vector<std::uint8_t> ours;
     ASSERT_TRUE(SavedGameCodec::WriteGameInfo(*record, ours));
@@ -98,8 +100,9 @@ TEST_F(PeerFixture, PeerReadsAGamePlayedHere) {
     ASSERT_TRUE(board);
     GameState::PlayersList players;
     for (int id = 0; id < 3; ++id)
-        players.push_back(std::make_unique<PlayerInfo>("Gracz " + std::to_string(id), PlayerInfo::GetPlayerColorFromIndex(id), id,
-                                                       GameState::GetStartMoneyForPlayersNumber(3), PlayerType::Human));
+        players.push_back(std::make_unique<PlayerInfo>(
+            "Gracz " + std::to_string(id), PlayerInfo::GetPlayerColorFromIndex(id), id,
+            GameState::GetStartMoneyForPlayersNumber(3), PlayerType::Human));
     GameState game(std::move(players), board, true, 3, true, false);
     for (int id = 0; id < 3; ++id) ASSERT_TRUE(game.Bid(id, id));
     ASSERT_EQ(game.EndBid(-1), 2);

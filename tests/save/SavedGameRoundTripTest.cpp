@@ -19,7 +19,9 @@
 
 namespace {
 
-std::shared_ptr<ActionInfo> A(ActionType type, int amount) { return std::make_shared<ActionInfo>(type, amount); }
+std::shared_ptr<ActionInfo> A(ActionType type, int amount) {
+    return std::make_shared<ActionInfo>(type, amount);
+}
 
 // The snapshot without the undo history, which a saved game does not keep.
 std::string WithoutHistory(const std::string& snapshot) {
@@ -36,22 +38,23 @@ std::string WithoutHistory(const std::string& snapshot) {
 // A three-player game on the first synthetic map, in the middle of the second turn: the current player took
 // a two-set card, chose its alternative set and made one of its two moves.
 class SavedGameRoundTrip : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Random::Seed(777);
         GameState::ResetInstanceForTests();
         board = SyntheticMaps::CreateBoard({1});
         GameState::PlayersList players;
         for (int id = 0; id < 3; ++id) {
-            players.push_back(std::make_unique<PlayerInfo>("P" + std::to_string(id), PlayerInfo::GetPlayerColorFromIndex(id),
-                                                           id, GameState::GetStartMoneyForPlayersNumber(3),
-                                                           PlayerType::Human));
+            players.push_back(std::make_unique<PlayerInfo>(
+                "P" + std::to_string(id), PlayerInfo::GetPlayerColorFromIndex(id), id,
+                GameState::GetStartMoneyForPlayersNumber(3), PlayerType::Human));
         }
         game = std::make_unique<GameState>(std::move(players), board, true, 1, false, false);
         game->SetThisInstanceAsCurrent(board);
         // One card object in every slot and in the whole pile: sharing must survive.
-        card = std::make_shared<Card>(GoodInfo(GoodType::Coal, 1), ActionsList{A(ActionType::PlaceNewArmies, 2)},
-                                      ActionsList{A(ActionType::MoveArmies, 2)});
+        card =
+            std::make_shared<Card>(GoodInfo(GoodType::Coal, 1), ActionsList{A(ActionType::PlaceNewArmies, 2)},
+                                   ActionsList{A(ActionType::MoveArmies, 2)});
         game->exposedCards.assign(GameState::ExposedCardsMaxNumber, card);
         game->deck.emplace(std::vector<std::shared_ptr<Card>>(30, card));
         for (int id = 0; id < 3; ++id) ASSERT_TRUE(game->Bid(id, id == 1 ? 1 : 0));
@@ -63,8 +66,9 @@ protected:
         const int first = game->CurrentPlayer()->ID();
         ASSERT_TRUE(game->SelectCard(first, 0));
         ASSERT_TRUE(game->SelectActionsSet(first, 0));
-        ASSERT_TRUE(game->MakeMove(std::make_shared<MoveInfo>(first, A(ActionType::PlaceNewArmies, 2),
-                                                              std::make_shared<ActionData>(start, nullptr, first, false))));
+        ASSERT_TRUE(game->MakeMove(
+            std::make_shared<MoveInfo>(first, A(ActionType::PlaceNewArmies, 2),
+                                       std::make_shared<ActionData>(start, nullptr, first, false))));
         ASSERT_TRUE(game->MakeMove(MoveInfo::GetPassMoveInfo(first)));
 
         second = game->CurrentPlayer()->ID();
@@ -76,7 +80,8 @@ protected:
     void TearDown() override { GameState::ResetInstanceForTests(); }
 
     static std::shared_ptr<MoveInfo> Step(int p, Region* from, Region* to) {
-        return std::make_shared<MoveInfo>(p, A(ActionType::MoveArmies, 1), std::make_shared<ActionData>(to, from, p, false));
+        return std::make_shared<MoveInfo>(p, A(ActionType::MoveArmies, 1),
+                                          std::make_shared<ActionData>(to, from, p, false));
     }
 
     std::vector<std::uint8_t> Saved() {
@@ -112,7 +117,8 @@ TEST_F(SavedGameRoundTrip, MidTurnGameRestoresOnAFreshBoardAndPlaysOn) {
     EXPECT_EQ(GameState::GameStateInstance(), resumed.get());
     ASSERT_TRUE(resumed->Board());
     EXPECT_NE(resumed->Board(), board);
-    EXPECT_EQ(WithoutHistory(GameStateSnapshot::Of(*resumed, false)), WithoutHistory(GameStateSnapshot::Of(*game, false)));
+    EXPECT_EQ(WithoutHistory(GameStateSnapshot::Of(*resumed, false)),
+              WithoutHistory(GameStateSnapshot::Of(*game, false)));
     EXPECT_EQ(RecordJson::State(*resumed), RecordJson::State(*game));
     EXPECT_EQ(resumed->LastCancelledMove(), nullptr);
     EXPECT_EQ(resumed->LastCompletedTurn(), nullptr);
@@ -133,9 +139,12 @@ TEST_F(SavedGameRoundTrip, MidTurnGameRestoresOnAFreshBoardAndPlaysOn) {
 
     // The same last move on both games leaves them equal again.
     Board& fresh = *resumed->Board();
-    ASSERT_TRUE(resumed->MakeMove(Step(second, fresh.GetRegion(SyntheticMaps::Start), fresh.GetRegion(SyntheticMaps::West1))));
-    ASSERT_TRUE(game->MakeMove(Step(second, board->GetRegion(SyntheticMaps::Start), board->GetRegion(SyntheticMaps::West1))));
-    EXPECT_EQ(WithoutHistory(GameStateSnapshot::Of(*resumed, false)), WithoutHistory(GameStateSnapshot::Of(*game, false)));
+    ASSERT_TRUE(resumed->MakeMove(
+        Step(second, fresh.GetRegion(SyntheticMaps::Start), fresh.GetRegion(SyntheticMaps::West1))));
+    ASSERT_TRUE(game->MakeMove(
+        Step(second, board->GetRegion(SyntheticMaps::Start), board->GetRegion(SyntheticMaps::West1))));
+    EXPECT_EQ(WithoutHistory(GameStateSnapshot::Of(*resumed, false)),
+              WithoutHistory(GameStateSnapshot::Of(*game, false)));
 }
 
 TEST_F(SavedGameRoundTrip, GameWithoutABoardKeepsNoMapsAndNoRegions) {
@@ -181,14 +190,19 @@ TEST_F(SavedGameRoundTrip, RecordsThatDoNotFitTheRulesAreRefusedBeforeAnythingCh
         {"one player", [](ComplexGameInfo& r) { r.gameState->players.resize(1); }, prefix + "1 players"},
         {"short points", [](ComplexGameInfo& r) { r.gameState->pointsForRegions.pop_back(); },
          prefix + "pointsForRegions has another length than the players"},
-        {"order twice", [](ComplexGameInfo& r) { r.gameState->playersOrder = {0, 0, 1}; },
+        {"order twice",
+         [](ComplexGameInfo& r) {
+             r.gameState->playersOrder = {0, 0, 1};
+         },
          prefix + "playersOrder is not an order of the players"},
         {"order number", [](ComplexGameInfo& r) { r.gameState->currentOrderNumber = 3; },
          prefix + "currentOrderNumber is out of range"},
-        {"bid winner", [](ComplexGameInfo& r) { r.gameState->bidWinnerID = 5; }, prefix + "bidWinnerID is out of range"},
+        {"bid winner", [](ComplexGameInfo& r) { r.gameState->bidWinnerID = 5; },
+         prefix + "bidWinnerID is out of range"},
         {"card slot", [](ComplexGameInfo& r) { r.gameState->selectedActionCardId = 6; },
          prefix + "selecetedActionCardId is out of range"},
-        {"map number", [](ComplexGameInfo& r) { r.mapsNumbers = std::vector<int>{9}; }, prefix + "map number 9 is unknown"},
+        {"map number", [](ComplexGameInfo& r) { r.mapsNumbers = std::vector<int>{9}; },
+         prefix + "map number 9 is unknown"},
         {"foreign region", [](ComplexGameInfo& r) { r.regionsData->back().first = FullRegionID(0, 1, 9); },
          prefix + "region (0, 1, 9) is not on its board"},
         {"no game", [](ComplexGameInfo& r) { r.gameState.reset(); }, prefix + "it holds no game state"},

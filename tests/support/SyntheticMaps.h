@@ -21,7 +21,7 @@
 //   continent "South" (2 points): "South 0" 4 coins
 //   land: North 0 - North 1; water: North 1 - South 0
 class SyntheticMaps {
-public:
+  public:
     static MapTemplate First();
     static MapTemplate Second();
     // A board of the synthetic maps; the templates are in place only while it is built.
@@ -42,10 +42,10 @@ public:
 
 // While alive, "Maps/Map 01" and "Maps/Map 02" answer the synthetic maps.
 class SyntheticMapsScope {
-public:
+  public:
     SyntheticMapsScope();
 
-private:
+  private:
     MapTemplateRegistry::ScopedOverride first_;
     MapTemplateRegistry::ScopedOverride second_;
 };

@@ -77,7 +77,9 @@ MapGenerator::MapGenerator(MapDesign spec) : spec_(std::move(spec)) {
     regionOfCell_.assign(width_ * height_, -1);
 }
 
-int MapGenerator::CellIndex(int X, int r) const { return (r + kMaxR) * width_ + (X + kMaxX); }
+int MapGenerator::CellIndex(int X, int r) const {
+    return (r + kMaxR) * width_ + (X + kMaxX);
+}
 
 bool MapGenerator::ValidCell(int X, int r) const {
     return std::abs(X) <= kMaxX && std::abs(r) <= kMaxR && (X + r) % 2 == 0;
@@ -370,7 +372,8 @@ bool MapGenerator::SplitRegions(std::string* error) {
     return true;
 }
 
-bool MapGenerator::Outline(const std::vector<int>& cells, std::vector<Point>* polygon, std::string* error) const {
+bool MapGenerator::Outline(const std::vector<int>& cells, std::vector<Point>* polygon,
+                           std::string* error) const {
     std::set<int> inSet(cells.begin(), cells.end());
     std::map<std::pair<int, int>, std::pair<int, int>> next;
     for (int c : cells) {
@@ -557,8 +560,9 @@ bool MapGenerator::LinkWater(std::string* error) {
         };
         if (a == b || linked(a, b)) {
             std::ostringstream s;
-            s << "map " << spec_.number << ": water link from (" << link.from.x << ", " << link.from.y << ") to ("
-              << link.to.x << ", " << link.to.y << ") joins one region or land neighbours; left out";
+            s << "map " << spec_.number << ": water link from (" << link.from.x << ", " << link.from.y
+              << ") to (" << link.to.x << ", " << link.to.y
+              << ") joins one region or land neighbours; left out";
             warnings_.push_back(s.str());
             continue;
         }
@@ -587,7 +591,8 @@ bool MapGenerator::LinkWater(std::string* error) {
             const int r = regionOfCell_[c];
             if (std::hypot(p.x - q.x, p.y - q.y) < kCell * 0.55 && r != a && r != b) {
                 std::ostringstream s;
-                s << "map " << spec_.number << ": the sea route near (" << p.x << ", " << p.y << ") crosses land";
+                s << "map " << spec_.number << ": the sea route near (" << p.x << ", " << p.y
+                  << ") crosses land";
                 warnings_.push_back(s.str());
                 break;
             }
@@ -617,8 +622,8 @@ bool MapGenerator::PlaceMarkers(std::string* error) {
         }
         if (spacing < 1.0) {
             std::ostringstream s;
-            s << "map " << spec_.number << ": markers of continent " << regions_[i].continent + 1 << " region "
-              << regions_[i].indexInContinent + 1 << " stand closer (" << spacing << ")";
+            s << "map " << spec_.number << ": markers of continent " << regions_[i].continent + 1
+              << " region " << regions_[i].indexInContinent + 1 << " stand closer (" << spacing << ")";
             warnings_.push_back(s.str());
         }
     }
@@ -767,7 +772,8 @@ nlohmann::ordered_json MapGenerator::ToJson() const {
             }
             r["connections"] = links;
             ordered_json markers = ordered_json::array();
-            for (const Marker& m : region.markers) markers.push_back({{"name", m.name}, {"position", point(m.position)}});
+            for (const Marker& m : region.markers)
+                markers.push_back({{"name", m.name}, {"position", point(m.position)}});
             r["markers"] = markers;
             ordered_json routes = ordered_json::array();
             for (const Route& route : region.routes) {
@@ -798,18 +804,21 @@ std::string MapGenerator::Summary() const {
     for (const auto& r : regions_) {
         for (const auto& l : r.links) water += l.second;
         goods += r.hasGood;
-        const std::string id = "(" + std::to_string(r.continent) + "," + std::to_string(r.indexInContinent) + ")";
+        const std::string id =
+            "(" + std::to_string(r.continent) + "," + std::to_string(r.indexInContinent) + ")";
         if (r.isStart) start = id;
         if (r.coins > 0) coins += id + "x" + std::to_string(r.coins) + " ";
         smallest = std::min(smallest, static_cast<int>(r.cells.size()));
         largest = std::max(largest, static_cast<int>(r.cells.size()));
     }
-    s << "Map " << spec_.number << ": " << regions_.size() << " regions, " << continents_.size() << " continents [";
+    s << "Map " << spec_.number << ": " << regions_.size() << " regions, " << continents_.size()
+      << " continents [";
     for (size_t ci = 0; ci < continents_.size(); ++ci) {
-        s << (ci ? " " : "") << continents_[ci].regions.size() << "r/" << continents_[ci].victoryPoints << "vp";
+        s << (ci ? " " : "") << continents_[ci].regions.size() << "r/" << continents_[ci].victoryPoints
+          << "vp";
     }
-    s << "], sea " << spec_.isSeaMap << ", crystal " << spec_.isCrystalMap << ", city power " << spec_.cityPower
-      << ", start " << start << ", coins " << coins << "goods " << goods << ", water links " << water / 2
-      << ", cells per region " << smallest << ".." << largest;
+    s << "], sea " << spec_.isSeaMap << ", crystal " << spec_.isCrystalMap << ", city power "
+      << spec_.cityPower << ", start " << start << ", coins " << coins << "goods " << goods
+      << ", water links " << water / 2 << ", cells per region " << smallest << ".." << largest;
     return s.str();
 }

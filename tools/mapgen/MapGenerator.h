@@ -13,7 +13,7 @@
 // continent is a set of whole cells and its outline runs along cell edges, so regions tile their
 // continent exactly and neighbours share their border vertex for vertex. Markers stand on cell centres.
 class MapGenerator {
-public:
+  public:
     explicit MapGenerator(MapDesign spec);
 
     // Runs every step; false with a reason when the design breaks a rule of the format.
@@ -22,7 +22,7 @@ public:
     std::string Summary() const;
     const std::vector<std::string>& Warnings() const { return warnings_; }
 
-private:
+  private:
     struct Point {
         double x = 0;
         double y = 0;

@@ -5,8 +5,8 @@
 #include <iostream>
 #include <string>
 
-#include "tools/mapgen/MapGenerator.h"
 #include "tools/mapgen/MapDesign.h"
+#include "tools/mapgen/MapGenerator.h"
 
 namespace {
 

@@ -22,7 +22,9 @@ SDL_FPoint ToScreen(MapPoint p) {
     return {(p.x + kBoardWidth / 2) * kPixelsPerUnit, (kBoardHeight / 2 - p.y) * kPixelsPerUnit};
 }
 
-float Cross(MapPoint o, MapPoint a, MapPoint b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float Cross(MapPoint o, MapPoint a, MapPoint b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 // Ear clipping of a simple counter-clockwise polygon; returns index triples.
 std::vector<int> Triangulate(const std::vector<MapPoint>& polygon) {
@@ -64,8 +66,8 @@ void FillPolygon(SDL_Renderer* renderer, const std::vector<MapPoint>& polygon, S
     std::vector<SDL_Vertex> vertices;
     for (const MapPoint& p : polygon) vertices.push_back({ToScreen(p), colour, {0, 0}});
     const std::vector<int> triangles = Triangulate(polygon);
-    SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()), triangles.data(),
-                       static_cast<int>(triangles.size()));
+    SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
+                       triangles.data(), static_cast<int>(triangles.size()));
 }
 
 void Outline(SDL_Renderer* renderer, const std::vector<MapPoint>& polygon, SDL_Color colour, int width) {
@@ -75,8 +77,8 @@ void Outline(SDL_Renderer* renderer, const std::vector<MapPoint>& polygon, SDL_C
         const SDL_FPoint b = ToScreen(polygon[(i + 1) % polygon.size()]);
         for (int dx = 0; dx < width; ++dx) {
             for (int dy = 0; dy < width; ++dy) {
-                SDL_RenderDrawLineF(renderer, a.x + dx - width / 2, a.y + dy - width / 2, b.x + dx - width / 2,
-                                    b.y + dy - width / 2);
+                SDL_RenderDrawLineF(renderer, a.x + dx - width / 2, a.y + dy - width / 2,
+                                    b.x + dx - width / 2, b.y + dy - width / 2);
             }
         }
     }
@@ -99,8 +101,8 @@ void DashedLine(SDL_Renderer* renderer, MapPoint from, MapPoint to, SDL_Color co
         const float t0 = static_cast<float>(i) / dashes;
         const float t1 = static_cast<float>(i + 1) / dashes;
         for (int w = -1; w <= 1; ++w) {
-            SDL_RenderDrawLineF(renderer, a.x + (b.x - a.x) * t0 + w, a.y + (b.y - a.y) * t0, a.x + (b.x - a.x) * t1 + w,
-                                a.y + (b.y - a.y) * t1);
+            SDL_RenderDrawLineF(renderer, a.x + (b.x - a.x) * t0 + w, a.y + (b.y - a.y) * t0,
+                                a.x + (b.x - a.x) * t1 + w, a.y + (b.y - a.y) * t1);
         }
     }
 }
@@ -178,7 +180,8 @@ bool Draw(const MapTemplate& map, const std::string& path) {
                     if (n.find("Coin") != std::string::npos) {
                         c = {250, 210, 20, 255};
                         for (int k = 1; k < region.coinsOnStart; ++k) {
-                            Dot(renderer, {marker.position.x + 0.91f * k, marker.position.y - 0.07f * k}, 4, c);
+                            Dot(renderer, {marker.position.x + 0.91f * k, marker.position.y - 0.07f * k}, 4,
+                                c);
                         }
                     }
                     radius = 5;

@@ -1,10 +1,10 @@
-// fairness: plays games of one computer level (hard unless told) on every map and player count over all cores and prints, per map and
-// player count, how often each seat wins (place 1, ties shared), how often each turn-order position wins
-// (the first is the start player), the bid winner's win share and the winner's mean score margin over the
-// runner-up; then, by turn position, the mean points at the start of the final round, gained in the
-// second-to-last and in the final round, and how often that position led (ties shared) when the final round
-// began. Game g of a cell is seeded by g; the seats are identical hard players, so seat rotation is
-// relabelling and the seat columns show what the rules' seat order alone does.
+// fairness: plays games of one computer level (hard unless told) on every map and player count over all cores
+// and prints, per map and player count, how often each seat wins (place 1, ties shared), how often each
+// turn-order position wins (the first is the start player), the bid winner's win share and the winner's mean
+// score margin over the runner-up; then, by turn position, the mean points at the start of the final round,
+// gained in the second-to-last and in the final round, and how often that position led (ties shared) when the
+// final round began. Game g of a cell is seeded by g; the seats are identical hard players, so seat rotation
+// is relabelling and the seat columns show what the rules' seat order alone does.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -41,9 +41,9 @@ struct Tally {
     double bidWinnerWins = 0;
     double marginSum = 0;
     std::array<double, 5> pointsAtFinalRound{};  // by turn position, at the first turn of the final round
-    std::array<double, 5> gainFinalRound{};       // from then to the end
-    std::array<double, 5> gainRoundBefore{};      // in the second-to-last round
-    std::array<double, 5> ledAtFinalRound{};      // led (ties shared) when the final round began
+    std::array<double, 5> gainFinalRound{};      // from then to the end
+    std::array<double, 5> gainRoundBefore{};     // in the second-to-last round
+    std::array<double, 5> ledAtFinalRound{};     // led (ties shared) when the final round began
     // by round (index 0 = the end of the game) and turn position: points and lead at the round's first turn
     std::array<std::array<double, 5>, 14> pointsAtRound{};
     std::array<std::array<double, 5>, 14> ledAtRound{};
@@ -54,7 +54,7 @@ struct Tally {
 
 // Each player's points at the first turn of every round, by round number.
 struct RoundPoints {
-    std::vector<std::vector<int>> atRoundStart;  // [round][player id]
+    std::vector<std::vector<int>> atRoundStart;            // [round][player id]
     std::vector<std::pair<int, std::vector<int>>> atTurn;  // mover id and every player's points, per turn
 };
 
@@ -88,8 +88,8 @@ void Count(Tally& t, const SelfPlay::Outcome& o, int n, const RoundPoints& rp) {
     for (std::size_t k = 0; k < rp.atTurn.size(); ++k) {
         const std::vector<int>& before = rp.atTurn[k].second;
         const std::vector<int>& after = k + 1 < rp.atTurn.size() ? rp.atTurn[k + 1].second : o.totalVPs;
-        const auto mover = std::find(o.turnOrder.begin(), o.turnOrder.end(), rp.atTurn[k].first) -
-                           o.turnOrder.begin();
+        const auto mover =
+            std::find(o.turnOrder.begin(), o.turnOrder.end(), rp.atTurn[k].first) - o.turnOrder.begin();
         for (int pos = 0; pos < n; ++pos) {
             const auto id = static_cast<std::size_t>(o.turnOrder[static_cast<std::size_t>(pos)]);
             const int change = after[id] - before[id];
@@ -240,9 +240,13 @@ int main(int argc, char** argv) {
     for (std::thread& th : pool) th.join();
 
     std::printf(
-        "all-%s games, good tokens %s, mountains %s, start %s; wins in %% of the cell's games (ties shared)\n",
-        level == PlayerType::AIEasy ? "easy" : level == PlayerType::AIMedium ? "medium" : "hard",
-        goods ? "on" : "off", mountains ? "on" : "off", rotate ? "rotated by game" : "chosen by the bid winner");
+        "all-%s games, good tokens %s, mountains %s, start %s; wins in %% of the cell's games (ties "
+        "shared)\n",
+        level == PlayerType::AIEasy     ? "easy"
+        : level == PlayerType::AIMedium ? "medium"
+                                        : "hard",
+        goods ? "on" : "off", mountains ? "on" : "off",
+        rotate ? "rotated by game" : "chosen by the bid winner");
     std::printf("%3s %2s %5s | %-34s | %-34s | %6s | %6s\n", "map", "pl", "games", "wins by seat 1..n",
                 "wins by turn position 1..n (1 = start)", "bidwin", "margin");
     std::vector<std::string> flags;
@@ -308,8 +312,9 @@ int main(int argc, char** argv) {
                         gain.c_str(), led.c_str());
         }
     }
-    std::printf("\nover all maps, by turn position 1..n: mean points / %% leading (ties shared) at the first turn "
-                "of each round, and at the end\n");
+    std::printf(
+        "\nover all maps, by turn position 1..n: mean points / %% leading (ties shared) at the first turn "
+        "of each round, and at the end\n");
     for (std::size_t p = 0; p < playerCounts.size(); ++p) {
         const int n = playerCounts[p];
         const int rounds = GameState::GetRoundsAmountForPlayersNumber(n);
@@ -332,11 +337,13 @@ int main(int argc, char** argv) {
                 led += cell;
             }
             std::printf("%2d players, %-9s | %-30s | %-25s\n", n,
-                        r > rounds ? "end" : ("round " + std::to_string(r)).c_str(), pts.c_str(), led.c_str());
+                        r > rounds ? "end" : ("round " + std::to_string(r)).c_str(), pts.c_str(),
+                        led.c_str());
         }
     }
-    std::printf("\nover all maps, per game: rows the mover's turn position, columns 1..n: points that position "
-                "lost during the mover's turns (the diagonal: the mover's own gain)\n");
+    std::printf(
+        "\nover all maps, per game: rows the mover's turn position, columns 1..n: points that position "
+        "lost during the mover's turns (the diagonal: the mover's own gain)\n");
     for (std::size_t p = 0; p < playerCounts.size(); ++p) {
         const int n = playerCounts[p];
         double g = 0;
@@ -348,8 +355,8 @@ int main(int argc, char** argv) {
             for (int j = 0; j < n; ++j) {
                 double a = 0;
                 for (std::size_t m = 0; m < maps.size(); ++m)
-                    a += tallies[m * playerCounts.size() + p].turnEffect[static_cast<std::size_t>(i)]
-                                                                        [static_cast<std::size_t>(j)];
+                    a += tallies[m * playerCounts.size() + p]
+                             .turnEffect[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
                 std::snprintf(cell, sizeof cell, "%7.2f", a / g);
                 row += cell;
             }
