@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -71,9 +70,12 @@ TEST_F(GlobalPrefsTest, AFreshStoreReadsTheDefaults) {
         {"FacebookLogin", Text(&GlobalPrefs::FacebookLogin), "false"},
         {"UsernameForAutologin", Text(&GlobalPrefs::UsernameForAutologin), ""},
         {"Language", [] { return std::to_string(static_cast<int>(GlobalPrefs::Language())); }, "0"},
-        {"GetAchievementUnlockTime", [] { return std::to_string(GlobalPrefs::GetAchievementUnlockTime("A1")); }, "-1"},
-        {"WasTutorialMessageShowed", [] { return std::to_string(GlobalPrefs::WasTutorialMessageShowed(3)); }, "0"},
-        {"preferred seats", [] { return std::to_string(GlobalPrefs::GetPlayersPreferredData().size()); }, "0"},
+        {"GetAchievementUnlockTime",
+         [] { return std::to_string(GlobalPrefs::GetAchievementUnlockTime("A1")); }, "-1"},
+        {"WasTutorialMessageShowed", [] { return std::to_string(GlobalPrefs::WasTutorialMessageShowed(3)); },
+         "0"},
+        {"preferred seats", [] { return std::to_string(GlobalPrefs::GetPlayersPreferredData().size()); },
+         "0"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.read(), c.expected) << c.what;
     const auto human = GlobalPrefs::GetHumanPlayerPreferredData();
@@ -155,8 +157,8 @@ TEST_F(GlobalPrefsTest, CheckedCountersCountOnlyWithAMatchingCheck) {
     const std::vector<CounterCase> cases = {
         {"AmountOfWonGames", "AmountOfWonGamesCheck", &GlobalPrefs::AmountOfWonGames,
          &GlobalPrefs::IncreaseWonGamesCounter},
-        {"AmountOfWonGamesByTiebreak", "AmountOfWonGamesByTiebreakCheck", &GlobalPrefs::AmountOfWonGamesByTiebreak,
-         &GlobalPrefs::IncreaseWonGamesByTiebreakCounter},
+        {"AmountOfWonGamesByTiebreak", "AmountOfWonGamesByTiebreakCheck",
+         &GlobalPrefs::AmountOfWonGamesByTiebreak, &GlobalPrefs::IncreaseWonGamesByTiebreakCounter},
         {"AmountOfWonGamesInRow", "AmountOfWonGamesInRowCheck", &GlobalPrefs::AmountOfWonGamesInRow,
          &GlobalPrefs::IncreaseWonGamesInRowCounter},
         {"AmountOfRecruitedTroops", "AmountOfRecruitedTroopsCheck", &GlobalPrefs::AmountOfRecruitedTroops,
@@ -199,7 +201,8 @@ TEST_F(GlobalPrefsTest, ResettingTheWinStreakStoresZeroWithItsCheck) {
     GlobalPrefs::IncreaseWonGamesInRowCounter(3);
     GlobalPrefs::ResetWonGamesInRowCounter();
     EXPECT_EQ(store->GetInt("AmountOfWonGamesInRow", -1), 0);
-    EXPECT_EQ(store->GetString("AmountOfWonGamesInRowCheck", ""), GlobalPrefs::getHash("AmountOfWonGamesInRow0"));
+    EXPECT_EQ(store->GetString("AmountOfWonGamesInRowCheck", ""),
+              GlobalPrefs::getHash("AmountOfWonGamesInRow0"));
     GlobalPrefs::IncreaseWonGamesInRowCounter(1);
     EXPECT_EQ(GlobalPrefs::AmountOfWonGamesInRow(), 1);
 }
@@ -215,7 +218,8 @@ TEST_F(GlobalPrefsTest, PlainCountersAddOneAndTheFinishedCountReachesTheAnalytic
 }
 
 TEST_F(GlobalPrefsTest, ASecondUnlockKeepsTheFirstDate) {
-    std::chrono::system_clock::time_point now = GlobalConsts::TimeCountStartDate() + std::chrono::milliseconds(1000);
+    std::chrono::system_clock::time_point now =
+        GlobalConsts::TimeCountStartDate() + std::chrono::milliseconds(1000);
     engine::WallClock::SetSource([&now] { return now; });
     EXPECT_FALSE(GlobalPrefs::IsAchievementUnlocked("FirstWin"));
     GlobalPrefs::UnlockAchievement("FirstWin");
@@ -360,9 +364,9 @@ class FilePrefsTest : public PrefsTest {
   protected:
     void SetUp() override {
         PrefsTest::SetUp();
-        folder = fs::temp_directory_path() /
-                 ("prefs-test-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            fs::temp_directory_path() / ("prefs-test-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
         path = (folder / "preferences.json").string();
@@ -387,7 +391,8 @@ TEST_F(FilePrefsTest, ValuesAreKeptAfterReopening) {
     const NewGameData::PlayersList seats{{"Zoë 日本", PlayerColor::Yellow, PlayerType::AIHard}};
     GlobalPrefs::SetPlayersPreferredData(&seats);
 
-    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     const std::string file = *platform::FileStore::ReadText(path);
     EXPECT_EQ(file.find("ada@example.org"), std::string::npos);
     EXPECT_EQ(file.find("correct horse"), std::string::npos);

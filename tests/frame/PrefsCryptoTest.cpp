@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "engine/Log.h"
 #include "frame/GlobalPrefs.h"
@@ -131,7 +130,8 @@ TEST_F(PrefsCryptoTest, AnEntryThatDoesNotDecryptReadsEmptyWithAWarningThatHides
     GlobalPrefs::PasswordForAutologin("hunter2 is my password");
     const std::string storeKey = AES::Encrypt("passMulti", "PassPhr4s", "", "");
     const std::string stored = store->GetString(storeKey, "");
-    for (const std::string& bad : {std::string("%%%"), AES::Encrypt("hunter2 is my password", "Another!!", "", "")}) {
+    for (const std::string& bad :
+         {std::string("%%%"), AES::Encrypt("hunter2 is my password", "Another!!", "", "")}) {
         store->SetString(storeKey, bad);
         log.Clear();
         EXPECT_EQ(GlobalPrefs::PasswordForAutologin(), "");
@@ -147,8 +147,9 @@ TEST_F(PrefsCryptoTest, AnEntryThatDoesNotDecryptReadsEmptyWithAWarningThatHides
 class SecretsFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("secrets-test-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            fs::temp_directory_path() / ("secrets-test-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
         path = (folder / platform::PrefsSecrets::kFileName).string();
@@ -162,7 +163,8 @@ TEST_F(SecretsFileTest, AreMadeOnceOwnerOnlyAndNeverReplaced) {
     const auto first = platform::PrefsSecrets::LoadOrCreate(path);
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->IsWellFormed());
-    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     const auto again = platform::PrefsSecrets::LoadOrCreate(path);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->salt, first->salt);

@@ -21,7 +21,9 @@ class SpyStore : public PreferenceStore {
 
     bool HasKey(const std::string& key) override { return values.count(key) != 0; }
     int GetInt(const std::string& key, int defaultValue) override { return Read<int>(key, defaultValue); }
-    float GetFloat(const std::string& key, float defaultValue) override { return Read<float>(key, defaultValue); }
+    float GetFloat(const std::string& key, float defaultValue) override {
+        return Read<float>(key, defaultValue);
+    }
     std::string GetString(const std::string& key, const std::string& defaultValue) override {
         return Read<std::string>(key, defaultValue);
     }
