@@ -102,6 +102,26 @@ std::optional<PrefsSecrets> PrefsSecrets::LoadOrCreate(const std::string& path) 
 }
 
 PrefsSecrets PrefsSecrets::ForInstallation() {
+#ifdef GAME_PREFS_SECRETS_FILE
+    // A build that must read entries written by another supplies the values as a file of this form.
+    if (const auto text = FileStore::ReadText(GAME_PREFS_SECRETS_FILE, 4096)) {
+        const auto json = nlohmann::json::parse(*text, nullptr, false);
+        auto field = [&json](const char* name) {
+            return json.is_object() && json.contains(name) && json[name].is_string()
+                       ? json[name].get<std::string>()
+                       : std::string();
+        };
+        PrefsSecrets fixed{field("salt"),
+                           field("initVector"),
+                           field("passPhrase"),
+                           field("integrityPrefix"),
+                           field("integritySeparator"),
+                           field("integrityClosingWord")};
+        if (fixed.IsWellFormed()) return fixed;
+    }
+    engine::Log::Error("The build's preference secrets file " + std::string(GAME_PREFS_SECRETS_FILE) +
+                       " is missing or damaged; the installation's values are used");
+#endif
     if (auto secrets = LoadOrCreate(FileStore::GetPathForFile(kFileName))) return *secrets;
     engine::Log::Error(
         "The preference secrets are held for this run only; protected entries will not be readable "

@@ -27,7 +27,8 @@ struct PrefsSecrets {
     // an error line and new values are made (what it protected cannot be read any more). None when
     // nothing can be written: the caller then runs with values held for this run only.
     static std::optional<PrefsSecrets> LoadOrCreate(const std::string& path);
-    // The file of the data folder, or values for this run only when it cannot be written.
+    // The build's fixed values when it was configured with GAME_PREFS_SECRETS_FILE; otherwise the file of
+    // the data folder, or values for this run only when it cannot be written.
     static PrefsSecrets ForInstallation();
 };
 

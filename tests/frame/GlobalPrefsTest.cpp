@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/WallClock.h"
 #include "frame/Analytics.h"
+#include "frame/FrameServices.h"
 #include "frame/GlobalPrefs.h"
 #include "frame/Localization.h"
 #include "frame/StoredGamePreferences.h"
@@ -17,6 +18,7 @@
 #include "platform/FileStore.h"
 #include "rules/GlobalConsts.h"
 #include "rules/LocalizationTable.h"
+#include "rules/SaveDataHandler.h"
 #include "tests/frame/PrefsFixture.h"
 
 namespace {
@@ -462,6 +464,35 @@ TEST_F(FilePrefsTest, ADamagedFileGivesTheDefaultsAnErrorAndIsKeptAside) {
         EXPECT_EQ(*platform::FileStore::ReadText(prefs->damagedCopyPath()), bytes);
         EXPECT_FLOAT_EQ(platform::FilePreferenceStore(path).GetFloat("Music", 0), 0.4f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FilePrefsTest, TheFrameServicesUseTheDataFolder) {
+    platform::FileStore::SetDataFolder(folder.string());
+    InstallFrameServices();
+    GlobalPrefs::IncreaseWonGamesCounter(2);
+    SaveDataHandler::SetInt("fileHelperKey", 4);
+    SaveDataHandler::SavePrefs();
+    EXPECT_TRUE(fs::exists(folder / "prefs-secrets.json"));
+    const auto secretsBefore = *platform::FileStore::ReadText((folder / "prefs-secrets.json").string());
+
+    // The next start reads the same values and file: the counter still verifies.
+    GlobalPrefs::SetStore(nullptr);
+    InstallFrameServices();
+    EXPECT_EQ(GlobalPrefs::AmountOfWonGames(), 2);
+    EXPECT_EQ(*platform::FileStore::ReadText((folder / "prefs-secrets.json").string()), secretsBefore);
+    EXPECT_EQ(platform::FilePreferenceStore(path).GetInt("fileHelperKey", 0), 4);
+    EXPECT_EQ(LocalizationTable::Current().Get("HumanName"), "Player");
+    GamePreferences::Current().SetMapPreferred(6);
+    EXPECT_EQ(GlobalPrefs::MapPreferred(), 6);
+
+    GamePreferences::SetCurrent(nullptr);
+    SaveDataHandler::ResetForTests();
+    LocalizationTable::SetCurrent(nullptr);
+    platform::FileStore::SetDataFolder("");
 }
 
 }  // namespace
