@@ -58,7 +58,8 @@ void FilePreferenceStore::Load() {
             SetAside("bad entry " + key);
             return;
         }
-        const auto& [kind, value] = *entry.items().begin();
+        const std::string kind = entry.begin().key();
+        const nlohmann::json& value = entry.begin().value();
         if (kind == "int" && value.is_number_integer() && value.get<std::int64_t>() >= INT32_MIN &&
             value.get<std::int64_t>() <= INT32_MAX) {
             loaded[key] = static_cast<std::int32_t>(value.get<std::int64_t>());
