@@ -16,7 +16,7 @@ class LanguageTexts : public LocalizationTable {
     explicit LanguageTexts(std::string languageName) : languageName_(std::move(languageName)) {}
 
     // Adds every table of the folder; false, with an error line per fault, when the folder or a table
-    // cannot be read or a key is defined twice (the first text stays).
+    // cannot be read or a key is defined twice (the text of the earlier table stays).
     bool LoadFolder(const std::string& folder);
     void SetFallback(std::shared_ptr<const LanguageTexts> fallback) { fallback_ = std::move(fallback); }
 

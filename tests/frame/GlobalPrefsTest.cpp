@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -284,6 +285,27 @@ TEST_F(GlobalPrefsTest, ALanguageOutsideTheKnownOnesIsIgnored) {
     GlobalPrefs::Language(Language::Korean);
     EXPECT_FALSE(GlobalPrefs::IsAsianLanguageExeptKoreanSet());
     EXPECT_EQ(analytics->properties.back(), (std::pair<std::string, std::string>{"Language", "Korean"}));
+    AnalyticsService::SetCurrent(nullptr);
+    Localization::SetLanguage("English");
+}
+
+class FailingAnalytics : public RecordingAnalytics {
+  public:
+    void SetUserProperty(const std::string&, const std::string&) override {
+        throw std::runtime_error("offline");
+    }
+};
+
+TEST_F(GlobalPrefsTest, TheAnalyticsGetTheFinishedCountAndTheirFailuresStayThere) {
+    auto analytics = std::make_shared<RecordingAnalytics>();
+    AnalyticsService::SetCurrent(analytics);
+    GlobalPrefs::IncreaseFinishedGamesCounter();
+    GlobalPrefs::IncreaseFinishedGamesCounter();
+    EXPECT_EQ(analytics->properties.back(), (std::pair<std::string, std::string>{"Finished_Games", "2"}));
+    AnalyticsService::SetCurrent(std::make_shared<FailingAnalytics>());
+    EXPECT_NO_THROW(GlobalPrefs::IncreaseFinishedGamesCounter());
+    EXPECT_NO_THROW(GlobalPrefs::Language(Language::German));
+    EXPECT_EQ(GlobalPrefs::AmountOfFinishedGames(), 3);
     AnalyticsService::SetCurrent(nullptr);
     Localization::SetLanguage("English");
 }
