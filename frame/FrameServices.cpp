@@ -3,6 +3,7 @@
 #include "frame/GlobalPrefs.h"
 #include "frame/Localization.h"
 #include "frame/StoredGamePreferences.h"
+#include "frame/TarqAtlasesCollector.h"
 #include "platform/FilePreferenceStore.h"
 #include "platform/PrefsSecrets.h"
 #include "rules/GlobalConsts.h"
@@ -14,6 +15,7 @@ void InstallFrameServices() {
     GlobalPrefs::SetStore(store);
     SaveDataHandler::SetPreferenceStore(store);
     GamePreferences::SetCurrent(std::make_shared<StoredGamePreferences>());
+    SpriteAtlases::SetCurrent(std::make_shared<CollectorSpriteAtlases>());
     const Language language = GlobalPrefs::IsAnyLanguageSet() ? GlobalPrefs::Language() : Language::English;
     if (!Localization::SetLanguage(GlobalConsts::GetEnglishLanguageName(language))) {
         Localization::SetLanguage("English");

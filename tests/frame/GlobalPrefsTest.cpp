@@ -15,6 +15,7 @@
 #include "frame/GlobalPrefs.h"
 #include "frame/Localization.h"
 #include "frame/StoredGamePreferences.h"
+#include "frame/TarqAtlasesCollector.h"
 #include "platform/FilePreferenceStore.h"
 #include "platform/FileStore.h"
 #include "rules/GlobalConsts.h"
@@ -510,8 +511,10 @@ TEST_F(FilePrefsTest, TheFrameServicesUseTheDataFolder) {
     EXPECT_EQ(LocalizationTable::Current().Get("HumanName"), "Player");
     GamePreferences::Current().SetMapPreferred(6);
     EXPECT_EQ(GlobalPrefs::MapPreferred(), 6);
+    EXPECT_NE(dynamic_cast<const CollectorSpriteAtlases*>(SpriteAtlases::Current()), nullptr);
 
     GamePreferences::SetCurrent(nullptr);
+    SpriteAtlases::SetCurrent(nullptr);
     SaveDataHandler::ResetForTests();
     LocalizationTable::SetCurrent(nullptr);
     platform::FileStore::SetDataFolder("");
