@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <map>
 #include <vector>
 
@@ -38,10 +37,10 @@ class RenderContext {
     // A textured or plain quad from four corners in pixels (bottom-left, bottom-right, top-right, top-left).
     void DrawQuad(const Vector2 corners[4], Color color, Texture* texture, Vector2 uvMin, Vector2 uvMax);
 
-    // The frame's stencil: areas (quads in pixels) marked with a reference value, in drawing order.
-    using StencilArea = std::array<Vector2, 4>;
-    void MarkStencil(int referenceValue, const Vector2 quad[4]) {
-        stencil_[referenceValue].push_back({quad[0], quad[1], quad[2], quad[3]});
+    // The frame's stencil: convex areas (polygons in pixels) marked with a reference value, in drawing order.
+    using StencilArea = std::vector<Vector2>;
+    void MarkStencil(int referenceValue, StencilArea area) {
+        stencil_[referenceValue].push_back(std::move(area));
     }
     const std::vector<StencilArea>* StencilAreas(int referenceValue) const {
         const auto found = stencil_.find(referenceValue);

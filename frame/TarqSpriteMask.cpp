@@ -1,11 +1,18 @@
 #include "frame/TarqSpriteMask.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/RenderContext.h"
+#include "engine/Texture.h"
 
 namespace {
 
@@ -23,12 +30,14 @@ float Cross(Vector2 a, Vector2 b, Vector2 p) {
 // Sutherland-Hodgman: the polygon cut to the inside of one convex area, uv carried along.
 std::vector<ClipVertex> ClipToConvex(std::vector<ClipVertex> polygon,
                                      const engine::RenderContext::StencilArea& area) {
+    const std::size_t n = area.size();
+    if (n < 3) return {};
     float signedArea = 0;
-    for (int i = 0; i < 4; ++i) signedArea += Cross({0, 0}, area[i], area[(i + 1) % 4]);
+    for (std::size_t i = 0; i < n; ++i) signedArea += Cross({0, 0}, area[i], area[(i + 1) % n]);
     if (signedArea == 0) return {};
     const float orientation = signedArea > 0 ? 1.0f : -1.0f;
-    for (int edge = 0; edge < 4 && !polygon.empty(); ++edge) {
-        const Vector2 a = area[edge], b = area[(edge + 1) % 4];
+    for (std::size_t edge = 0; edge < n && !polygon.empty(); ++edge) {
+        const Vector2 a = area[edge], b = area[(edge + 1) % n];
         std::vector<ClipVertex> out;
         for (std::size_t i = 0; i < polygon.size(); ++i) {
             const ClipVertex& p = polygon[i];
@@ -69,15 +78,98 @@ void DrawPolygon(engine::RenderContext& context, const std::vector<ClipVertex>& 
     context.DrawTriangles(pixels, {color}, uv, indices, texture);
 }
 
-// Marks the mask's area with its value; the mask itself shows no colour.
+// The shape of a mask picture: the convex hull of its opaque pixels (alpha at least half), in fractions of
+// the picture from its bottom-left corner. Round, oval and rounded masks are convex, so the hull is their
+// shape; a picture without opaque pixels has none.
+std::vector<Vector2> OpaqueHull(SDL_Surface* source, int x0, int y0, int width, int height) {
+    std::vector<Vector2> points;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba == nullptr) return {};
+    SDL_LockSurface(rgba);
+    const auto* pixels = static_cast<const std::uint8_t*>(rgba->pixels);
+    for (int y = std::max(0, y0); y < std::min(rgba->h, y0 + height); ++y) {
+        int first = -1, last = -1;
+        for (int x = std::max(0, x0); x < std::min(rgba->w, x0 + width); ++x) {
+            if (pixels[y * rgba->pitch + x * 4 + 3] >= 128) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        }
+        if (first < 0) continue;
+        // The outer corners of the row's first and last opaque pixels; v counts from the bottom.
+        const float top = 1.0f - static_cast<float>(y - y0) / height,
+                    bottom = 1.0f - static_cast<float>(y + 1 - y0) / height;
+        const float left = static_cast<float>(first - x0) / width,
+                    right = static_cast<float>(last + 1 - x0) / width;
+        points.insert(points.end(), {{left, top}, {left, bottom}, {right, top}, {right, bottom}});
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    // Monotone chain.
+    std::sort(points.begin(), points.end(),
+              [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    points.erase(std::unique(points.begin(), points.end(),
+                             [](Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }),
+                 points.end());
+    if (points.size() < 3) return {};
+    std::vector<Vector2> hull(2 * points.size());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && Cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        hull[k++] = points[i];
+    }
+    for (std::size_t i = points.size() - 1, lower = k + 1; i > 0; --i) {
+        while (k >= lower && Cross(hull[k - 2], hull[k - 1], points[i - 1]) <= 0) --k;
+        hull[k++] = points[i - 1];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
+// Marks the mask's shape with its value; the mask itself shows no colour.
 class SpriteMaskShader : public engine::Shader {
   public:
     SpriteMaskShader() : Shader(TarqSpriteMask::ShaderName) {}
     void DrawSprite(engine::RenderContext& context, const engine::Material& material,
-                    const Vector2 corners[4], engine::Color, engine::Texture*, Vector2, Vector2) override {
+                    const Vector2 corners[4], engine::Color, engine::Texture* texture, Vector2 uvMin,
+                    Vector2 uvMax) override {
         const int value = material.GetInt(TarqSpriteMask::StencileReferenceValueShaderParamName);
-        if (value > 0) context.MarkStencil(value, corners);
+        if (value <= 0) return;
+        if (texture == nullptr || texture->surface() == nullptr) {
+            context.MarkStencil(value, {corners[0], corners[1], corners[2], corners[3]});
+            return;
+        }
+        // The sprite's corners map its picture affinely: bottom-left + u (right) + v (up).
+        const Vector2 origin = corners[0];
+        const Vector2 across{corners[1].x - origin.x, corners[1].y - origin.y};
+        const Vector2 up{corners[3].x - origin.x, corners[3].y - origin.y};
+        engine::RenderContext::StencilArea area;
+        for (const Vector2 f : Shape(*texture, uvMin, uvMax)) {
+            area.push_back({origin.x + f.x * across.x + f.y * up.x, origin.y + f.x * across.y + f.y * up.y});
+        }
+        if (!area.empty()) context.MarkStencil(value, std::move(area));
     }
+
+  private:
+    const std::vector<Vector2>& Shape(engine::Texture& texture, Vector2 uvMin, Vector2 uvMax) {
+        const int x = static_cast<int>(std::lround(std::min(uvMin.x, uvMax.x) * texture.width()));
+        const int y = static_cast<int>(std::lround(std::min(uvMin.y, uvMax.y) * texture.height()));
+        const int w = static_cast<int>(std::lround(std::abs(uvMax.x - uvMin.x) * texture.width()));
+        const int h = static_cast<int>(std::lround(std::abs(uvMax.y - uvMin.y) * texture.height()));
+        // Keyed by the pixels' surface too, so a texture made later at a freed address is not mistaken.
+        const Key key{&texture, texture.surface(), x, y, w, h};
+        auto found = shapes_.find(key);
+        if (found == shapes_.end()) {
+            if (shapes_.size() > 256) shapes_.clear();
+            found = shapes_
+                        .emplace(key, w > 0 && h > 0 ? OpaqueHull(texture.surface(), x, y, w, h)
+                                                     : std::vector<Vector2>{})
+                        .first;
+        }
+        return found->second;
+    }
+    using Key = std::tuple<const engine::Texture*, const SDL_Surface*, int, int, int, int>;
+    std::map<Key, std::vector<Vector2>> shapes_;
 };
 
 // Draws only inside the areas marked with its value: the sprite's quad cut to each area, which works on
@@ -96,8 +188,9 @@ class SpriteMaskedShader : public engine::Shader {
         }
         const auto* areas = context.StencilAreas(value);
         if (areas == nullptr) return;
-        for (const auto& area : *areas)
+        for (const auto& area : *areas) {
             DrawPolygon(context, ClipToConvex(Quad(corners, uvMin, uvMax), area), color, texture);
+        }
     }
 };
 

@@ -7,9 +7,10 @@
 #include "engine/Material.h"
 #include "engine/SpriteRenderer.h"
 
-// Clips the masked sprites below it to the area of its own sprite. Each live mask holds one of 255
-// reference values; its shader marks its area with the value in the frame's stencil, and a masked
-// sprite with that value draws only inside marked areas. Masks are drawn before what they clip (their
+// Clips the masked sprites below it to the shape of its own sprite (the convex hull of the picture's
+// opaque pixels; the whole rectangle of a sprite without a picture). Each live mask holds one of 255
+// reference values; its shader marks its shape with the value in the frame's stencil, and a masked
+// sprite with that value draws only inside marked shapes. Masks are drawn before what they clip (their
 // sorting order is lower), as a stencil buffer requires.
 class TarqSpriteMask : public engine::Component {
   public:

@@ -8,6 +8,7 @@
 #include "engine/Graphics.h"
 #include "engine/Log.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/Texture.h"
 #include "frame/TarqSpriteMask.h"
 
 namespace {
@@ -140,6 +141,19 @@ TEST_F(SpriteMaskTest, OnlyTheMaskedPixelsAreDrawn) {
     auto* rotated = other->AddComponent<TarqSpriteMask>();
     // The bar is turned back, so it lies level across the diamond.
     Masked("LevelBar", rotated->gameObject())->transform().SetLocalRotation(-45);
+    // A round picture as the mask: only its opaque disc clips, not its square.
+    std::vector<std::uint8_t> disc(200 * 200 * 4, 0);
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const float dx = x + 0.5f - 100, dy = y + 0.5f - 100;
+            disc[(y * 200 + x) * 4 + 3] = dx * dx + dy * dy <= 100 * 100 ? 255 : 0;
+        }
+    }
+    TarqSpriteMask* round = Mask("Round");
+    round->transform().SetLocalPosition({-4, 0, 0});
+    round->GetComponent<engine::SpriteRenderer>()->sprite =
+        engine::Sprite::FromTexture(engine::Texture::FromPixels(200, 200, disc), "disc");
+    Masked("RoundBar", round->gameObject());
     Step(2);
 
     auto red = [this](int x, int y) { return engine.graphics().ReadPixel(x, y).r > 0.7f; };
@@ -159,6 +173,10 @@ TEST_F(SpriteMaskTest, OnlyTheMaskedPixelsAreDrawn) {
         {"diamond, beyond its corner", 640 + 110, 360 - 216, false},
         {"bar beside the diamond's slanted edge", 640 + 80, 360 - 216 - 30, false},
         {"bar inside the diamond's slanted edge", 640 + 60, 360 - 216 - 30, true},
+        {"disc, centre", 640 - 288, 360, true},
+        {"disc, inside its rim", 640 - 288 + 60, 360 - 30, true},
+        {"disc's square beyond its rim", 640 - 288 + 68, 360 - 30, false},
+        {"disc's square beyond its rim, below left", 640 - 288 - 68, 360 + 30, false},
     };
     for (const auto& p : probes) EXPECT_EQ(red(p.x, p.y), p.drawn) << p.what;
 
