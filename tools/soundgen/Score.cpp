@@ -70,9 +70,12 @@ std::optional<Score> ParseScore(const std::string& text, const std::string& file
     };
     while (std::getline(in, line)) {
         ++number;
-        if (const std::size_t hash = line.find('#'); hash != std::string::npos) {
-            // '#' is also a sharp: only a '#' at the start of a word begins a comment.
-            if (hash == 0 || line[hash - 1] == ' ' || line[hash - 1] == '\t') line.resize(hash);
+        // '#' is also a sharp: only a '#' at the start of a word begins a comment.
+        for (std::size_t hash = line.find('#'); hash != std::string::npos; hash = line.find('#', hash + 1)) {
+            if (hash == 0 || line[hash - 1] == ' ' || line[hash - 1] == '\t') {
+                line.resize(hash);
+                break;
+            }
         }
         std::istringstream words(line);
         std::string head;
