@@ -14,7 +14,7 @@ namespace soundgen {
 namespace {
 
 constexpr int kWidth = 1200;
-constexpr int kHeader = 30;
+constexpr int kHeader = 50;
 constexpr int kWave = 220;
 constexpr int kSpectrum = 320;
 constexpr int kFft = 2048;
@@ -128,15 +128,23 @@ void DrawSpectrum(SDL_Surface* s, const Audio& audio, int top) {
     fftw_free(out);
 }
 
+// One line per '\n' of `text`.
 void DrawText(SDL_Surface* s, const std::string& text, int x, int y) {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) return;
-    TTF_Font* font = TTF_OpenFont(kFont, 16);
+    TTF_Font* font = TTF_OpenFont(kFont, 15);
     if (font == nullptr) return;
-    SDL_Surface* line = TTF_RenderUTF8_Blended(font, text.c_str(), {230, 230, 230, 255});
-    if (line != nullptr) {
-        SDL_Rect at{x, y, line->w, line->h};
-        SDL_BlitSurface(line, nullptr, s, &at);
-        SDL_FreeSurface(line);
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        SDL_Surface* line =
+            TTF_RenderUTF8_Blended(font, text.substr(from, end - from).c_str(), {230, 230, 230, 255});
+        if (line != nullptr) {
+            SDL_Rect at{x, y, line->w, line->h};
+            SDL_BlitSurface(line, nullptr, s, &at);
+            y += line->h + 2;
+            SDL_FreeSurface(line);
+        }
+        from = end + 1;
     }
     TTF_CloseFont(font);
 }

@@ -205,7 +205,9 @@ int main(int argc, char** argv) {
         for (const Job& j : work) {
             std::string error;
             const fs::path png = sheets / (fs::path(j.file).stem().string() + ".png");
-            if (!WriteSheet(j.decoded, Figures(j), png.string(), error)) {
+            std::string title = Figures(j);
+            if (const std::size_t seam = title.find("  seam"); seam != std::string::npos) title[seam] = '\n';
+            if (!WriteSheet(j.decoded, title, png.string(), error)) {
                 std::cerr << "soundgen: error: " << error << "\n";
                 ok = false;
             }
