@@ -14,7 +14,7 @@ using Voice = std::vector<float> (*)(double freq, double held, float velocity, s
 std::vector<float> LuteNote(double freq, double held, float velocity, std::uint32_t seed) {
     std::vector<float> s = Pluck(freq, held + 0.6, 0.35, seed);
     // The string is stopped at the note's end; a body resonance warms it.
-    Biquad body = Biquad::LowPass(3200, 0.9);
+    Biquad body = Biquad::LowPass(5200, 0.8);
     for (std::size_t i = 0; i < s.size(); ++i) {
         const double t = static_cast<double>(i) / kSampleRate;
         const float stop = t < held ? 1.0f : static_cast<float>(std::exp(-(t - held) / 0.12));
@@ -26,7 +26,7 @@ std::vector<float> LuteNote(double freq, double held, float velocity, std::uint3
 
 std::vector<float> HarpNote(double freq, double held, float velocity, std::uint32_t seed) {
     std::vector<float> s = Pluck(freq, std::max(held, 1.5) + 0.8, 0.1, seed);
-    Biquad body = Biquad::LowPass(5000, 0.7);
+    Biquad body = Biquad::LowPass(7500, 0.7);
     for (float& v : s) v = body.Process(v) * velocity * 0.9f;
     Fade(s, 0.0, 0.3);
     return s;
@@ -70,7 +70,7 @@ std::vector<float> StringsNote(double freq, double held, float velocity, std::ui
             s[i] += static_cast<float>(SawStep(phase, step)) * 0.3f;
         }
     }
-    Biquad soft = Biquad::LowPass(2600, 0.6);
+    Biquad soft = Biquad::LowPass(3800, 0.6);
     for (std::size_t i = 0; i < s.size(); ++i) {
         const double t = static_cast<double>(i) / kSampleRate;
         s[i] = soft.Process(s[i]) * Adsr(t, held, 0.28, 0.5, 0.9f, release) * velocity;
