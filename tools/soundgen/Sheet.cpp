@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <mutex>
 
 namespace soundgen {
 
@@ -21,6 +22,12 @@ constexpr int kFft = 2048;
 constexpr double kLowHz = 30;
 constexpr double kHighHz = 20000;
 constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Sheets are drawn on several threads: FFTW's planner and SDL_ttf are not thread-safe, the rest is.
+std::mutex& Serial() {
+    static std::mutex m;
+    return m;
+}
 
 void Put(SDL_Surface* s, int x, int y, SDL_Color c) {
     if (x < 0 || y < 0 || x >= s->w || y >= s->h) return;
@@ -83,7 +90,11 @@ void DrawSpectrum(SDL_Surface* s, const Audio& audio, int top) {
     const auto ch = static_cast<std::size_t>(audio.channels);
     double* in = fftw_alloc_real(kFft);
     fftw_complex* out = fftw_alloc_complex(kFft / 2 + 1);
-    fftw_plan plan = fftw_plan_dft_r2c_1d(kFft, in, out, FFTW_ESTIMATE);
+    fftw_plan plan;
+    {
+        std::lock_guard lock(Serial());
+        plan = fftw_plan_dft_r2c_1d(kFft, in, out, FFTW_ESTIMATE);
+    }
     std::vector<double> window(kFft);
     for (int i = 0; i < kFft; ++i)
         window[static_cast<std::size_t>(i)] = 0.5 - 0.5 * std::cos(kTwoPi * i / (kFft - 1));
@@ -123,13 +134,17 @@ void DrawSpectrum(SDL_Surface* s, const Audio& audio, int top) {
                       static_cast<int>(kSpectrum * std::log(f / kLowHz) / std::log(kHighHz / kLowHz));
         for (int x = 0; x < kWidth; x += 6) Blend(s, x, y, {255, 255, 255, 255}, 0.5f);
     }
-    fftw_destroy_plan(plan);
+    {
+        std::lock_guard lock(Serial());
+        fftw_destroy_plan(plan);
+    }
     fftw_free(in);
     fftw_free(out);
 }
 
 // One line per '\n' of `text`.
 void DrawText(SDL_Surface* s, const std::string& text, int x, int y) {
+    std::lock_guard lock(Serial());
     if (TTF_WasInit() == 0 && TTF_Init() != 0) return;
     TTF_Font* font = TTF_OpenFont(kFont, 15);
     if (font == nullptr) return;

@@ -202,19 +202,31 @@ int main(int argc, char** argv) {
     if (!sheets.empty()) {
         SDL_Init(0);
         TTF_Init();
-        for (const Job& j : work) {
-            std::string error;
-            const fs::path png = sheets / (fs::path(j.file).stem().string() + ".png");
-            std::string title = Figures(j);
-            if (const std::size_t seam = title.find("  seam"); seam != std::string::npos) title[seam] = '\n';
-            if (!WriteSheet(j.decoded, title, png.string(), error)) {
-                std::cerr << "soundgen: error: " << error << "\n";
-                ok = false;
-            }
+        std::atomic<std::size_t> sheet{0};
+        std::atomic<bool> drawn{true};
+        std::mutex report;
+        std::vector<std::thread> drawers;
+        for (unsigned t = 0; t < std::min<std::size_t>(jobs, work.size()); ++t) {
+            drawers.emplace_back([&] {
+                for (std::size_t i; (i = sheet++) < work.size();) {
+                    const Job& j = work[i];
+                    std::string error;
+                    const fs::path png = sheets / (fs::path(j.file).stem().string() + ".png");
+                    std::string title = Figures(j);
+                    if (const std::size_t seam = title.find("  seam"); seam != std::string::npos)
+                        title[seam] = '\n';
+                    if (!WriteSheet(j.decoded, title, png.string(), error)) {
+                        std::lock_guard lock(report);
+                        std::cerr << "soundgen: error: " << error << "\n";
+                        drawn = false;
+                    }
+                }
+            });
         }
+        for (std::thread& t : drawers) t.join();
         TTF_Quit();
         SDL_Quit();
-        if (!ok) return 1;
+        if (!drawn) return 1;
     }
 
     nlohmann::ordered_json index;
