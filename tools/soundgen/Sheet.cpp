@@ -142,6 +142,20 @@ void DrawSpectrum(SDL_Surface* s, const Audio& audio, int top) {
     fftw_free(out);
 }
 
+// A loop's last and first 20 ms side by side, the join marked: what the ear hears as it wraps.
+void DrawSeam(SDL_Surface* s, const Audio& audio, int top) {
+    const std::size_t frames = audio.frames();
+    const std::size_t side = std::min(frames / 2, Frames(0.02));
+    Audio seam;
+    seam.channels = audio.channels;
+    const auto ch = static_cast<std::size_t>(audio.channels);
+    seam.samples.assign(audio.samples.end() - static_cast<long>(side * ch), audio.samples.end());
+    seam.samples.insert(seam.samples.end(), audio.samples.begin(),
+                        audio.samples.begin() + static_cast<long>(side * ch));
+    DrawWave(s, seam, top);
+    for (int y = top; y < top + kWave; y += 3) Put(s, kWidth / 2, y, {120, 230, 120, 255});
+}
+
 // One line per '\n' of `text`.
 void DrawText(SDL_Surface* s, const std::string& text, int x, int y) {
     std::lock_guard lock(Serial());
@@ -166,9 +180,10 @@ void DrawText(SDL_Surface* s, const std::string& text, int x, int y) {
 
 }  // namespace
 
-bool WriteSheet(const Audio& audio, const std::string& title, const std::string& path, std::string& error) {
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeader + kWave + kSpectrum, 32, SDL_PIXELFORMAT_RGBA32);
+bool WriteSheet(const Audio& audio, const std::string& title, bool loops, const std::string& path,
+                std::string& error) {
+    const int height = kHeader + kWave + kSpectrum + (loops ? kWave : 0);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kWidth, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (s == nullptr) {
         error = std::string("no surface for the sheet: ") + SDL_GetError();
         return false;
@@ -177,6 +192,7 @@ bool WriteSheet(const Audio& audio, const std::string& title, const std::string&
     DrawText(s, title, 8, 5);
     DrawWave(s, audio, kHeader);
     DrawSpectrum(s, audio, kHeader + kWave);
+    if (loops) DrawSeam(s, audio, kHeader + kWave + kSpectrum);
     const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
     if (!ok) error = "cannot write " + path + ": " + IMG_GetError();
     SDL_FreeSurface(s);

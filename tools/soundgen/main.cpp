@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
                     std::string title = Figures(j);
                     if (const std::size_t seam = title.find("  seam"); seam != std::string::npos)
                         title[seam] = '\n';
-                    if (!WriteSheet(j.decoded, title, png.string(), error)) {
+                    if (!WriteSheet(j.decoded, title, !j.list.empty(), png.string(), error)) {
                         std::lock_guard lock(report);
                         std::cerr << "soundgen: error: " << error << "\n";
                         drawn = false;
