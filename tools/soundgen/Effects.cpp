@@ -121,16 +121,16 @@ Audio CardSelectionSound() {
 Audio PopUpShowSound() {
     Track t(0.7);
     t.Mix(Sweep(0.25, 500, 2600, 2.0, 0.7, 31), 0, 0.45f);
-    t.Mix(Mallet(NoteHz(76), 0.25, 32), 0.03, 0.8f);
-    t.Mix(Mallet(NoteHz(83), 0.3, 33), 0.11, 0.8f);
+    t.Mix(Mallet(NoteHz(76), 0.16, 32), 0.03, 0.8f);
+    t.Mix(Mallet(NoteHz(83), 0.2, 33), 0.11, 0.8f);
     return Room(std::move(t), 0.3, 0.25f);
 }
 
 Audio PopUpHideSound() {
     Track t(0.6);
     t.Mix(Sweep(0.22, 2400, 500, 2.0, 0.3, 41), 0, 0.45f);
-    t.Mix(Mallet(NoteHz(83), 0.2, 42), 0.0, 0.7f);
-    t.Mix(Mallet(NoteHz(76), 0.22, 43), 0.08, 0.7f);
+    t.Mix(Mallet(NoteHz(83), 0.14, 42), 0.0, 0.7f);
+    t.Mix(Mallet(NoteHz(76), 0.16, 43), 0.08, 0.7f);
     return Room(std::move(t), 0.3, 0.25f);
 }
 
