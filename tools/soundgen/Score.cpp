@@ -181,6 +181,8 @@ std::optional<Score> ParseScore(const std::string& text, const std::string& file
             return fail(what.str());
         }
     }
+    // Rendering keeps two passes in memory: a runaway score is refused rather than rendered.
+    if (score.loopSeconds() > 600) return fail("the loop lasts more than 10 minutes");
     return score;
 }
 

@@ -39,6 +39,9 @@ TEST(ScoreTest, BrokenScoresNameTheFileAndLine) {
         std::string text;
         std::string error;
     };
+    // 320 beats at 30 a minute: 10 minutes 40.
+    std::string longest = "music menu\ntempo 30\nmeter 1\nvoice a lute\na:";
+    for (int i = 0; i < 320; ++i) longest += " c4 |";
     const std::vector<Case> cases{
         {std::string(kHeader) + "a: c4 d4 | e4:3 |\nb: c2:6 |\n",
          "t.score:6: bar ending at beat 2 of voice 'a'"},
@@ -56,6 +59,7 @@ TEST(ScoreTest, BrokenScoresNameTheFileAndLine) {
         {std::string(kHeader) + "a: c4:3 |\nb: c2:2\n", "t.score: voice 'b' does not end on a bar line"},
         {std::string(kHeader) + "a: c4:3 |\n", "t.score: voice 'b' has no notes"},
         {"tempo 90\nmeter 3\nvoice a lute\na: c4:3\n", "t.score: no 'music' list name"},
+        {longest, "t.score: the loop lasts more than 10 minutes"},
     };
     for (const Case& c : cases) {
         std::string error;
