@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   mono-mcs mono-runtime
   fonts-dejavu-core fonts-noto-cjk
+  libvorbis-dev libebur128-dev libfftw3-dev
 )
 
 missing=()
