@@ -142,7 +142,7 @@ TEST(NrbfReader, LimitsRefuseOversizedInput) {
              l.maxTotalElements = 100;
              return l;
          }(),
-         "arrays over the limit"},
+         "values over the limit"},
         {"string",
          [] {
              ReadLimits l;
