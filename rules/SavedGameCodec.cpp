@@ -1243,7 +1243,7 @@ void SavedGameCodec::SetLibraryName(std::string libraryName) {
 platform::nrbf::ReadLimits SavedGameCodec::Limits() {
     platform::nrbf::ReadLimits limits;
     limits.maxInputBytes = kMaxStreamBytes;
-    limits.maxRecords = 1u << 16;
+    limits.maxRecords = 1u << 15;
     limits.maxArrayLength = 1 << 12;
     limits.maxTotalElements = 1u << 16;
     limits.maxStringBytes = 1 << 16;
