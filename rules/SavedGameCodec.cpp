@@ -664,7 +664,7 @@ class SavedGameCodecReader {
     }
     static std::string Article(const platform::nrbf::Primitive& p) {
         const std::string name(platform::nrbf::PrimitiveName(p.type));
-        return (std::string("AEIOU").find(name.empty() ? 'x' : name[0]) == std::string::npos ? "a " : "an ") +
+        return (std::string("AEIO").find(name.empty() ? 'x' : name[0]) == std::string::npos ? "a " : "an ") +
                name;
     }
 
@@ -766,14 +766,15 @@ class SavedGameCodecReader {
 
     // A region's stored map. Its keys are texts, each at most once, of the table of keys; each value has
     // the type the game stores under its key (the game takes it back by that type, so a value of any other
-    // type is refused, never dropped). Anything else than a map stands for no snapshot: the region stays as
-    // the board made it, and the set-up says so.
+    // type is refused, never dropped). Null is no snapshot: the region stays as the board made it, and the
+    // set-up says so. Any other value is refused: the record could not be written back as it was read.
     bool Snapshot(const Value& value, const FullRegionID& id, std::optional<RegionSnapshot>& out) {
         out.reset();
-        if (!value.IsObject()) return true;
-        auto entries = Collections::DictionaryEntries(value.object);
-        if (!entries) return true;
         const std::string where = RegionName(id) + " in \"regionsData\"";
+        if (value.IsNull()) return true;
+        std::string why;
+        auto entries = value.IsObject() ? Collections::DictionaryEntries(value.object, &why) : std::nullopt;
+        if (!entries) return Fail(where + ": its value is not a region snapshot"), false;
         RegionSnapshot s;
         std::set<std::string> seen;
         for (const auto& [key, v] : *entries) {

@@ -61,8 +61,9 @@ bool IsUnsigned(PrimitiveType t) {
            t == PrimitiveType::UInt64;
 }
 
+// "an Int32", "a UInt64": by the sound.
 std::string Article(std::string_view name) {
-    return (name.empty() || std::string_view("AEIOU").find(name[0]) == std::string_view::npos ? "a "
+    return (name.empty() || std::string_view("AEIO").find(name[0]) == std::string_view::npos ? "a "
                                                                                               : "an ") +
            std::string(name);
 }
