@@ -777,7 +777,9 @@ class SavedGameCodecReader {
         if (!entries) return Fail(where + ": its value is not a region snapshot"), false;
         RegionSnapshot s;
         std::set<std::string> seen;
-        for (const auto& [key, v] : *entries) {
+        for (const auto& entry : *entries) {
+            const Value& key = entry.key;
+            const Value& v = entry.value;
             if (!key.IsObject() || !key.object->IsString())
                 return Fail(where + ": a key of its snapshot is not a text"), false;
             const std::string& k = key.object->text;
