@@ -7,8 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,12 +31,66 @@
 
 namespace {
 
+using Json = nlohmann::ordered_json;
+
+bool IsReference(const Json& j) {
+    return j.is_object() && j.size() == 1 && j.contains("$ref");
+}
+
+// Whether two dumps hold the same values wherever both hold one: a member one side lacks (one the lenient
+// read leaves at its default or ignores) and an object one side shows as a reference are not compared,
+// Booleans compare as 0 and 1, and the runtime type of a general slot is not compared (a good type stored
+// as a plain Int32 reads as the good type). `where` gets the path of the first difference.
+bool SameValues(const Json& a, const Json& b, std::string& where, const std::string& path = "$") {
+    if (IsReference(a) || IsReference(b)) return true;
+    const Json x = a.is_boolean() ? Json(a.get<bool>() ? 1 : 0) : a;
+    const Json y = b.is_boolean() ? Json(b.get<bool>() ? 1 : 0) : b;
+    if (x.is_object() && y.is_object()) {
+        const bool typed =
+            x.contains("type") && x.contains("value") && y.contains("type") && y.contains("value");
+        for (auto it = x.begin(); it != x.end(); ++it) {
+            if (typed && it.key() == "type") continue;
+            auto other = y.find(it.key());
+            if (other != y.end() && !SameValues(it.value(), *other, where, path + "." + it.key()))
+                return false;
+        }
+        return true;
+    }
+    if (x.is_array() && y.is_array() && x.size() == y.size()) {
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            if (!SameValues(x[i], y[i], where, path + "[" + std::to_string(i) + "]")) return false;
+        }
+        return true;
+    }
+    if (x == y) return true;
+    where = path + ": " + x.dump(-1, ' ', false, Json::error_handler_t::replace) + " read as " +
+            y.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return false;
+}
+
+// A record read must hold the values its stream holds: its own stream, dumped, against the input's.
+void CheckValues(const std::optional<Json>& input, const std::vector<std::uint8_t>& written,
+                 const char* what) {
+    if (!input) return;
+    platform::nrbf::Reader reader(SavedGameCodec::Limits());
+    platform::nrbf::Graph graph;
+    if (!reader.Read(written, graph)) std::abort();
+    std::string where;
+    if (!SameValues(*input, platform::nrbf::JsonDumper::Dump(graph), where)) {
+        std::fprintf(stderr, "%s read with other values: %s\n", what, where.c_str());
+        std::abort();
+    }
+}
+
+std::optional<Json> g_input;
+
 // What reads writes back, and that stream reads again and writes back the very same bytes: a reader and
 // writer that disagree on anything stop the run.
 void WriteBack(const std::optional<ComplexGameInfo>& record) {
     if (!record) return;
     std::vector<std::uint8_t> out;
     if (!SavedGameCodec::WriteGameInfo(*record, out)) std::abort();
+    CheckValues(g_input, out, "a saved game");
     auto again = SavedGameCodec::ReadGameInfo(out);
     std::vector<std::uint8_t> twice;
     if (!again || !SavedGameCodec::WriteGameInfo(*again, twice) || twice != out) std::abort();
@@ -60,11 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
     const std::string asText(bytes.begin(), bytes.end());
 
+    g_input.reset();
     {
         platform::nrbf::Reader reader(SavedGameCodec::Limits());
         platform::nrbf::Graph graph;
         if (reader.Read(bytes, graph)) {
-            (void)platform::nrbf::JsonDumper::DumpText(graph);
+            g_input = platform::nrbf::JsonDumper::Dump(graph);
+            (void)platform::nrbf::JsonDumper::Format(*g_input);
             std::vector<std::uint8_t> out;
             platform::nrbf::Writer writer;
             (void)writer.Write(graph, out);
@@ -77,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto turn = SavedGameCodec::ReadTurn(bytes)) {
         std::vector<std::uint8_t> out, twice;
         if (!SavedGameCodec::WriteTurn(*turn, out)) std::abort();
+        CheckValues(g_input, out, "a turn");
         auto again = SavedGameCodec::ReadTurn(out);
         if (!again || !SavedGameCodec::WriteTurn(*again, twice) || twice != out) std::abort();
     }
@@ -84,20 +143,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (list) {
         std::vector<std::uint8_t> out, twice;
         if (!SavedGameCodec::WritePromotionInfoList(*list, out)) std::abort();
+        CheckValues(g_input, out, "a promotion list");
         auto again = SavedGameCodec::ReadPromotionInfoList(out);
         if (!again || !SavedGameCodec::WritePromotionInfoList(*again, twice) || twice != out) std::abort();
     }
 
-    // The texts: the input as the stream of one, and as a text itself.
+    // The texts: the input as the stream of one, and as a text itself (whose stream is another).
     const std::string text = platform::Base64::Encode(bytes);
     WriteBack(GameDataManager::LoadGameFromFormatedString(text));
-    WriteBack(GameDataManager::LoadGameFromFormatedString(asText));
+    {
+        const std::optional<Json> input = std::move(g_input);
+        g_input.reset();
+        WriteBack(GameDataManager::LoadGameFromFormatedString(asText));
+        g_input = input;
+    }
     if (auto turn = GameDataManager::GetPlayerTurnInfoFromFormatedString(text))
         (void)GameDataManager::ConvertPlayerTurnInfoToFormatedString(turn.get());
     (void)GameDataManager::GetPlayerTurnInfoFromFormatedString(asText);
 
     // The room form: the input as the compressed bytes, and the room form of its text.
-    WriteBack(GameDataManager::LoadGameFromFormatedString(StringZipper::Unzip(bytes)));
+    {
+        const std::optional<Json> input = std::move(g_input);
+        g_input.reset();
+        WriteBack(GameDataManager::LoadGameFromFormatedString(StringZipper::Unzip(bytes)));
+        g_input = input;
+    }
     WriteBack(GameDataManager::LoadGameFromFormatedString(StringZipper::Unzip(StringZipper::Zip(text))));
 
     // Files: the promotion cache and the local autosave, offered, read and set up. A file is read by the
