@@ -610,8 +610,8 @@ class SavedGameCodecReader {
     // A primitive member of a field-by-field record. A missing member keeps `out`, as the formatter leaves
     // it at its default; one stored with another primitive type is taken where its value is exactly one of
     // the member's type, and refused otherwise.
-    bool Primitive(const Object* o, const std::string& name, PrimitiveType type, const char* typeName,
-                   platform::nrbf::Primitive& out, bool& found) {
+    bool TakePrimitive(const Object* o, const std::string& name, PrimitiveType type, const char* typeName,
+                       platform::nrbf::Primitive& out, bool& found) {
         found = false;
         const Value* v = o->Find(name);
         if (v == nullptr) return true;
@@ -625,14 +625,14 @@ class SavedGameCodecReader {
     bool Field(const Object* o, const std::string& name, int& out) {
         platform::nrbf::Primitive p;
         bool found = false;
-        if (!Primitive(o, name, PrimitiveType::Int32, "an Int32", p, found)) return false;
+        if (!TakePrimitive(o, name, PrimitiveType::Int32, "an Int32", p, found)) return false;
         if (found) out = static_cast<int>(p.AsInt64());
         return true;
     }
     bool Field(const Object* o, const std::string& name, bool& out) {
         platform::nrbf::Primitive p;
         bool found = false;
-        if (!Primitive(o, name, PrimitiveType::Boolean, "a Boolean", p, found)) return false;
+        if (!TakePrimitive(o, name, PrimitiveType::Boolean, "a Boolean", p, found)) return false;
         if (found) out = p.AsBool();
         return true;
     }
@@ -642,7 +642,11 @@ class SavedGameCodecReader {
         const Value* v = o->Find(name);
         if (v == nullptr || v->IsNull()) return true;
         if (!v->IsObject() || !v->object->IsString()) {
-            return WrongType(o, name, v->IsObject() ? "an object" : Article(v->primitive), "a text"), false;
+            return WrongType(
+                       o, name,
+                       v->IsObject() ? "an object" : platform::nrbf::PrimitiveWithArticle(v->primitive.type),
+                       "a text"),
+                   false;
         }
         out = v->object->text;
         // One text object in several places is written once and referred to: remembered for writing back.
@@ -658,14 +662,11 @@ class SavedGameCodecReader {
         out = nullptr;
         const Value* v = o->Find(name);
         if (v == nullptr || v->IsNull()) return true;
-        if (!v->IsObject()) return WrongType(o, name, Article(v->primitive), "an object"), false;
+        if (!v->IsObject())
+            return WrongType(o, name, platform::nrbf::PrimitiveWithArticle(v->primitive.type), "an object"),
+                   false;
         out = v->object;
         return true;
-    }
-    static std::string Article(const platform::nrbf::Primitive& p) {
-        const std::string name(platform::nrbf::PrimitiveName(p.type));
-        return (std::string("AEIO").find(name.empty() ? 'x' : name[0]) == std::string::npos ? "a " : "an ") +
-               name;
     }
 
     // A required named entry holding an object or null; `className` checks the object's class.
@@ -684,7 +685,7 @@ class SavedGameCodecReader {
     bool Required(const Object* o, const char* name, PrimitiveType type, const char* typeName,
                   platform::nrbf::Primitive& out) {
         bool found = false;
-        if (!Primitive(o, name, type, typeName, out, found)) return false;
+        if (!TakePrimitive(o, name, type, typeName, out, found)) return false;
         if (!found) return Fail(o->ClassName() + ": entry \"" + name + "\" is missing"), false;
         return true;
     }

@@ -61,13 +61,6 @@ bool IsUnsigned(PrimitiveType t) {
            t == PrimitiveType::UInt64;
 }
 
-// "an Int32", "a UInt64": by the sound.
-std::string Article(std::string_view name) {
-    return (name.empty() || std::string_view("AEIO").find(name[0]) == std::string_view::npos ? "a "
-                                                                                              : "an ") +
-           std::string(name);
-}
-
 }  // namespace
 
 std::optional<Primitive> ConvertExact(const Value& value, PrimitiveType to, std::string* why) {
@@ -79,7 +72,7 @@ std::optional<Primitive> ConvertExact(const Value& value, PrimitiveType to, std:
     if (value.IsObject()) return fail(value.object->IsString() ? "a text" : "an object");
     const Primitive& p = value.primitive;
     if (p.type == to) return p;
-    const std::string from = Article(PrimitiveName(p.type));
+    const std::string from = PrimitiveWithArticle(p.type);
     const std::string target(PrimitiveName(to));
     if (to == PrimitiveType::Double) {
         if (p.type == PrimitiveType::Single) return Primitive::Double(p.AsDouble());
