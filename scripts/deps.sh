@@ -9,7 +9,7 @@ packages=(
   libssl-dev zlib1g-dev libcurl4-openssl-dev nlohmann-json3-dev libboost-dev
   clang libclang-rt-14-dev
   mono-mcs mono-runtime
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-droid-fallback
 )
 
 missing=()
