@@ -133,7 +133,7 @@ void Header(GameObject* column, const std::string& title) {
 
 void LanguagesCard(GameObject* parent, const Art& art) {
     Image* card = Panel("Languages", parent, art.panel, kCard);
-    Sized(card->gameObject(), -1, 1.2f, 0);
+    Sized(card->gameObject(), -1, 1.2f, 0)->SetMinWidth(300);
     Column(card, 4);
     Header(card->gameObject(), "Languages");
     for (int i = 1; i <= 12; ++i) {
@@ -143,10 +143,12 @@ void LanguagesCard(GameObject* parent, const Art& art) {
         dot->type = Image::Type::Simple;
         Sized(dot->gameObject(), 12, -1, 12);
         Text* native = Label("Native", row, GlobalConsts::GetLanguageName(language), 21, kInk);
+        native->horizontalOverflow = HorizontalWrapMode::Overflow;
         Sized(native->gameObject(), 38, 1);
         Text* english = Label("English", row, GlobalConsts::GetEnglishLanguageName(language), 14, kMuted,
                               TextAnchor::MiddleRight);
-        Sized(english->gameObject(), 38, -1, 140);
+        Sized(english->gameObject(), 38, -1, 130)->SetMinWidth(130);
+        english->horizontalOverflow = HorizontalWrapMode::Overflow;
     }
 }
 
@@ -156,20 +158,15 @@ void TextCard(GameObject* parent, const Art& art) {
     Column(card, 10);
     Header(card->gameObject(), "Text");
     GameObject* c = card->gameObject();
-    Text* wrap =
-        Label("Wrapped", c,
-              "Labels wrap at spaces and keep their alignment; each one is drawn at the size it shows "
-              "on screen, so it stays sharp at every scale.",
-              16, kInk, TextAnchor::UpperLeft);
-    Sized(wrap->gameObject(), 64);
-    Text* cjk = Label("CJK", c,
-                      "日本語の文章は文字と文字の間で改行されます。한국어 문장은 띄어쓰기에서 줄이 바뀝니다. "
-                      "中文句子在字之间换行。",
-                      16, kInk, TextAnchor::UpperLeft);
-    Sized(cjk->gameObject(), 64);
-    Text* rich =
-        Label("Rich", c, "Rich text: <b>bold words</b> beside regular ones, <b>太字</b> too.", 16, kInk);
-    Sized(rich->gameObject(), 26);
+    Label("Wrapped", c,
+          "Labels wrap at spaces and keep their alignment; each one is drawn at the size it shows "
+          "on screen, so it stays sharp at every scale.",
+          16, kInk, TextAnchor::UpperLeft);
+    Label("CJK", c,
+          "日本語の文章は文字と文字の間で改行されます。한국어 문장은 띄어쓰기에서 줄이 바뀝니다. "
+          "中文句子在字之间换行。",
+          16, kInk, TextAnchor::UpperLeft);
+    Label("Rich", c, "Rich text: <b>bold words</b> and <b>太字</b> beside regular ones.", 16, kInk);
 
     GameObject* fitRow = Row("Best fit row", c, 56, 10);
     Image* fitBox = Panel("Best fit box", fitRow, art.small, kInset);
@@ -209,7 +206,7 @@ void TextCard(GameObject* parent, const Art& art) {
 Button* MakeButton(GameObject* parent, const Art& art, const std::string& caption, Color color) {
     Image* face = Panel("Button " + caption, parent, art.small, color);
     auto* button = face->gameObject()->AddComponent<Button>();
-    Text* t = Label("Caption", face->gameObject(), caption, 14, kGround, TextAnchor::MiddleCenter);
+    Text* t = Label("Caption", face->gameObject(), caption, 13, kGround, TextAnchor::MiddleCenter);
     t->fontStyle = FontStyle::Bold;
     t->GetComponent<RectTransform>()->Stretch();
     Sized(face->gameObject(), 44, 1);
@@ -218,7 +215,7 @@ Button* MakeButton(GameObject* parent, const Art& art, const std::string& captio
 
 void WidgetsCard(GameObject* parent, const Art& art) {
     Image* card = Panel("Widgets", parent, art.panel, kCard);
-    Sized(card->gameObject(), -1, 1.1f, 0);
+    Sized(card->gameObject(), -1, 1.1f, 0)->SetMinWidth(300);
     Column(card, 12);
     Header(card->gameObject(), "Widgets");
     GameObject* c = card->gameObject();
@@ -263,6 +260,7 @@ void WidgetsCard(GameObject* parent, const Art& art) {
     for (auto [label, amount, color] :
          {std::tuple{"Horizontal 65 %", 0.65f, kAccent}, std::tuple{"Horizontal 40 %", 0.4f, kWarm}}) {
         Text* t = Label("Bar label", bars, label, 14, kMuted);
+        t->horizontalOverflow = HorizontalWrapMode::Overflow;
         Sized(t->gameObject(), 18);
         Image* back = Panel("Bar back", bars, art.small, kInset);
         Sized(back->gameObject(), 20);
