@@ -26,6 +26,8 @@ void RectTransform::OnDisable() {
 }
 
 void RectTransform::Changed() {
+    // Keep the transform's local position in step for code that reads it directly.
+    PositionIn(ParentRectNow());
     if (UISystem* ui = UISystem::Current()) ui->MarkGeometryChanged(this);
 }
 

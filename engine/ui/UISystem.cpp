@@ -273,7 +273,6 @@ std::vector<RaycastHit> UISystem::Raycast(Vector2 screen) {
 }
 
 void UISystem::BeginFrame() {
-    last_ = current_;
     current_ = {};
 }
 
@@ -299,6 +298,7 @@ void UISystem::Render(RenderContext& context) {
             }
         });
     }
+    last_ = current_;
 }
 
 }  // namespace engine::ui

@@ -76,7 +76,7 @@ class UISystem {
         int textsRasterised = 0;
         int layoutsRebuilt = 0;
     };
-    // The counters of the last finished frame, and of the frame so far.
+    // The counters of the last drawn frame, and of the frame so far.
     const Stats& lastFrame() const { return last_; }
     const Stats& thisFrame() const { return current_; }
     void CountRasterised() { ++current_.textsRasterised; }
