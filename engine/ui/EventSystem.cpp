@@ -76,7 +76,8 @@ void EventSystem::UpdateHover(Pointer& pointer, GameObject* target) {
     for (GameObject* o = target; o != nullptr; o = o->parent()) chain.push_back(o);
     PointerEventData& data = pointer.data;
     // Exit first, from the old front object outwards, then enter.
-    for (auto& old : pointer.hovered) {
+    for (auto it = pointer.hovered.rbegin(); it != pointer.hovered.rend(); ++it) {
+        Ref<GameObject>& old = *it;
         if (!old) continue;
         if (std::find(chain.begin(), chain.end(), old.get()) != chain.end()) continue;
         ExecuteEvents::Execute<IPointerExitHandler>(old.get(),
