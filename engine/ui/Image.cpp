@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -212,9 +213,110 @@ void Image::FilledMesh(const Rect& rect, std::vector<UIVertex>& out) const {
     }
 }
 
+std::shared_ptr<Texture> Image::Bake(int width, int height, std::uint32_t rgb, float pixelsPerUnit) const {
+    SDL_Surface* source = sprite_->texture->surface();
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (out == nullptr || source == nullptr) {
+        if (out != nullptr) SDL_FreeSurface(out);
+        return nullptr;
+    }
+    const Sprite& s = *sprite_;
+    const int sx0 = static_cast<int>(s.rect.x), sy0 = static_cast<int>(s.rect.y);
+    const int sw = static_cast<int>(s.rect.width), sh = static_cast<int>(s.rect.height);
+    // Borders in target pixels (sliced), shrunk in proportion when the image is smaller than them.
+    float l = 0, r = 0, t = 0, b = 0;
+    if (type == Type::Sliced) {
+        const float k = kReferencePixelsPerUnit / s.pixelsPerUnit * pixelsPerUnit;
+        l = s.borderLeft * k, r = s.borderRight * k, t = s.borderTop * k, b = s.borderBottom * k;
+        if (l + r > width) {
+            const float f = width / (l + r);
+            l *= f;
+            r *= f;
+        }
+        if (t + b > height) {
+            const float f = height / (t + b);
+            t *= f;
+            b *= f;
+        }
+    }
+    auto map = [](int d, int size, float lo, float hi, int srcSize, float srcLo, float srcHi) {
+        const float p = d + 0.5f;
+        float src;
+        if (p < lo) {
+            src = p / lo * srcLo;
+        } else if (p >= size - hi) {
+            src = srcSize - (size - p) / hi * srcHi;
+        } else {
+            const float inner = size - lo - hi, srcInner = srcSize - srcLo - srcHi;
+            src = srcLo + (p - lo) / (inner > 0 ? inner : 1) * srcInner;
+        }
+        return std::clamp(static_cast<int>(src), 0, srcSize - 1);
+    };
+    std::vector<int> xs(width), ys(height);
+    for (int x = 0; x < width; ++x)
+        xs[x] = map(x, width, l, r, sw, s.borderLeft * (l > 0), s.borderRight * (r > 0));
+    for (int y = 0; y < height; ++y)
+        ys[y] = map(y, height, t, b, sh, s.borderTop * (t > 0), s.borderBottom * (b > 0));
+    const std::uint32_t tr = (rgb >> 16) & 0xFF, tg = (rgb >> 8) & 0xFF, tb = rgb & 0xFF;
+    const bool skipCenter = type == Type::Sliced && !fillCenter;
+    for (int y = 0; y < height; ++y) {
+        const auto* srow = static_cast<const std::uint8_t*>(source->pixels) + (sy0 + ys[y]) * source->pitch;
+        auto* drow = static_cast<std::uint8_t*>(out->pixels) + y * out->pitch;
+        const bool middleRow = y >= t && y < height - b;
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = srow + (sx0 + xs[x]) * 4;
+            std::uint8_t* q = drow + x * 4;
+            const bool centre = middleRow && x >= l && x < width - r;
+            q[0] = static_cast<std::uint8_t>(p[0] * tr / 255);
+            q[1] = static_cast<std::uint8_t>(p[1] * tg / 255);
+            q[2] = static_cast<std::uint8_t>(p[2] * tb / 255);
+            q[3] = skipCenter && centre ? 0 : p[3];
+        }
+    }
+    return Texture::FromSurface(out, "baked " + s.name);
+}
+
+bool Image::DrawBaked(UIDrawState& state, const Rect& bounds, Color c) {
+    if (!sprite_ || !sprite_->texture || !sprite_->texture->surface()) return false;
+    const int x = static_cast<int>(std::lround(bounds.x)), y = static_cast<int>(std::lround(bounds.y));
+    const int w = static_cast<int>(std::lround(bounds.xMax())) - x,
+              h = static_cast<int>(std::lround(bounds.yMax())) - y;
+    if (w <= 0 || h <= 0) return true;
+    // Very large bitmaps are not worth keeping: let the renderer scale those.
+    if (static_cast<long>(w) * h > 4096L * 4096L) return false;
+    const std::uint32_t rgb = (c.R8() << 16) | (c.G8() << 8) | c.B8();
+    if (!baked_ || bakedSprite_ != sprite_.get() || bakedWidth_ != w || bakedHeight_ != h ||
+        bakedRgb_ != rgb || bakedType_ != type || bakedCenter_ != fillCenter) {
+        baked_ = Bake(w, h, rgb, state.toScreen.ScaleX());
+        bakedSprite_ = sprite_.get();
+        bakedWidth_ = w;
+        bakedHeight_ = h;
+        bakedRgb_ = rgb;
+        bakedType_ = type;
+        bakedCenter_ = fillCenter;
+    }
+    SDL_Texture* t = baked_ ? baked_->Upload(state.context.target()) : nullptr;
+    if (t == nullptr) return false;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(t, c.A8());
+    const SDL_Rect dst{x, y, w, h};
+    SDL_RenderCopy(state.context.target(), t, nullptr, &dst);
+    return true;
+}
+
 void Image::Draw(UIDrawState& state) {
-    const bool simple = type == Type::Simple && !preserveAspect && state.toScreen.AxisAligned() &&
-                        state.toScreen.a > 0 && state.toScreen.d > 0 && !HasModifiers();
+    const bool upright =
+        state.toScreen.AxisAligned() && state.toScreen.a > 0 && state.toScreen.d > 0 && !HasModifiers();
+    if (upright && (type == Type::Sliced || (type == Type::Simple && !preserveAspect)) && sprite_) {
+        const Color c = DrawColor(state);
+        const Rect bounds = WindowBounds(state, state.rect);
+        if (c.a <= 0 || DrawBaked(state, bounds, c)) {
+            state.context.Record(
+                {gameObject()->name(), "image", bounds, c, "UI", state.sortingOrder, sprite_->name});
+            return;
+        }
+    }
+    const bool simple = type == Type::Simple && !preserveAspect && upright;
     if (!simple) {
         auto triangles = BuildMesh(state.rect);
         DrawMesh(state, triangles, mainTexture(), "image", sprite_ ? sprite_->name : "");

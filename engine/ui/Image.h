@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -48,8 +49,19 @@ class Image : public Graphic, public ILayoutElement {
     void FilledMesh(const Rect& rect, std::vector<UIVertex>& out) const;
     void UvBounds(Vector2& uvMin, Vector2& uvMax) const;
 
+    // A tinted bitmap of exactly the drawn pixel size: upright simple and sliced images blit it
+    // unscaled and unmodulated, the software renderer's fast path.
+    bool DrawBaked(UIDrawState& state, const Rect& bounds, Color color);
+    std::shared_ptr<Texture> Bake(int width, int height, std::uint32_t rgb, float pixelsPerUnit) const;
+
     std::shared_ptr<Sprite> sprite_;
     float fillAmount_ = 1;
+    std::shared_ptr<Texture> baked_;
+    const Sprite* bakedSprite_ = nullptr;
+    int bakedWidth_ = 0, bakedHeight_ = 0;
+    std::uint32_t bakedRgb_ = 0;
+    Type bakedType_ = Type::Simple;
+    bool bakedCenter_ = true;
 };
 
 }  // namespace engine::ui

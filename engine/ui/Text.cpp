@@ -29,17 +29,26 @@ void Text::OnDisable() {
     if (UISystem* ui = UISystem::Current()) ui->UnregisterText(this);
 }
 
-std::string Text::LayoutKey() const {
-    std::string key = text;
-    key += '\x1f';
-    key += font;
-    key += '\x1f' + std::to_string(fontSize) + '/' + std::to_string(static_cast<int>(fontStyle)) + '/' +
-           std::to_string(static_cast<int>(alignment)) + '/' +
-           std::to_string(static_cast<int>(horizontalOverflow)) + '/' +
-           std::to_string(static_cast<int>(verticalOverflow)) + '/' + std::to_string(lineSpacing) + '/' +
-           (supportRichText ? "r" : "-") + (resizeTextForBestFit ? "f" : "-") +
-           std::to_string(resizeTextMinSize) + '/' + std::to_string(resizeTextMaxSize);
-    return key;
+Text::LayoutKey Text::layoutKey() const {
+    return {text,
+            font,
+            fontSize,
+            resizeTextMinSize,
+            resizeTextMaxSize,
+            fontStyle,
+            alignment,
+            horizontalOverflow,
+            verticalOverflow,
+            lineSpacing,
+            supportRichText,
+            resizeTextForBestFit};
+}
+
+bool Text::HasLayoutKey(const LayoutKey& k) const {
+    return k.fontSize == fontSize && k.minSize == resizeTextMinSize && k.maxSize == resizeTextMaxSize &&
+           k.style == fontStyle && k.alignment == alignment && k.wrap == horizontalOverflow &&
+           k.vertical == verticalOverflow && k.lineSpacing == lineSpacing && k.rich == supportRichText &&
+           k.bestFit == resizeTextForBestFit && k.text == text && k.font == font;
 }
 
 float Text::CanvasScale() const {
@@ -64,9 +73,9 @@ TextBlock Text::Measure(int pixelSize, float maxWidth, float maxHeight) const {
 
 float Text::preferredWidth() const {
     const float s = CanvasScale();
-    const std::string key = LayoutKey() + "|w|" + std::to_string(s);
-    if (key != preferredKey_) {
-        preferredKey_ = key;
+    if (!HasLayoutKey(preferredWidthKey_) || preferredWidthScale_ != s) {
+        preferredWidthKey_ = layoutKey();
+        preferredWidthScale_ = s;
         const TextBlock b = Measure(static_cast<int>(std::lround(fontSize * s)), -1, -1);
         preferredWidth_ = b.width / s;
     }
@@ -77,9 +86,10 @@ float Text::preferredHeight() const {
     const float s = CanvasScale();
     auto* rt = GetComponent<RectTransform>();
     const float width = rt != nullptr ? rt->rect().width : 0;
-    const std::string key = LayoutKey() + "|h|" + std::to_string(s) + '/' + std::to_string(width);
-    if (key != preferredHeightKey_) {
-        preferredHeightKey_ = key;
+    if (!HasLayoutKey(preferredHeightKey_) || preferredHeightScale_ != s || preferredHeightWidth_ != width) {
+        preferredHeightKey_ = layoutKey();
+        preferredHeightScale_ = s;
+        preferredHeightWidth_ = width;
         const float wrap = horizontalOverflow == HorizontalWrapMode::Wrap ? width * s : -1;
         const TextBlock b = Measure(static_cast<int>(std::lround(fontSize * s)), wrap, -1);
         preferredHeight_ = b.height / s;
@@ -89,10 +99,18 @@ float Text::preferredHeight() const {
 
 bool Text::Prepare(const Rect& rect, float pixelScale) {
     if (!(pixelScale > 0) || !std::isfinite(pixelScale)) pixelScale = 1;
-    const std::string key = LayoutKey() + '|' + std::to_string(rect.width) + '/' +
-                            std::to_string(rect.height) + '/' + std::to_string(pixelScale);
-    if (key == preparedKey_) return false;
-    preparedKey_ = key;
+    const std::uint32_t rgb =
+        (Color::ToByte(color.r) << 16) | (Color::ToByte(color.g) << 8) | Color::ToByte(color.b);
+    if (HasLayoutKey(preparedKey_) && preparedWidth_ == rect.width && preparedHeight_ == rect.height &&
+        preparedScale_ == pixelScale) {
+        if (rgb == rasterRgb_) return false;
+        Rasterise(rgb);  // a new colour needs no new layout
+        return true;
+    }
+    preparedKey_ = layoutKey();
+    preparedWidth_ = rect.width;
+    preparedHeight_ = rect.height;
+    preparedScale_ = pixelScale;
     const float wrap = horizontalOverflow == HorizontalWrapMode::Wrap ? rect.width * pixelScale : -1;
     const float maxHeight = verticalOverflow == VerticalWrapMode::Truncate ? rect.height * pixelScale : -1;
     int size = fontSize;
@@ -119,12 +137,13 @@ bool Text::Prepare(const Rect& rect, float pixelScale) {
     if (UISystem* ui = UISystem::Current()) {
         for (char32_t cp : block_.missing) ui->fonts().ReportMissing(cp);
     }
-    Rasterise();
+    Rasterise(rgb);
     return true;
 }
 
-void Text::Rasterise() {
+void Text::Rasterise(std::uint32_t rgb) {
     bitmap_.reset();
+    rasterRgb_ = rgb;
     UISystem* ui = UISystem::Current();
     if (ui == nullptr || block_.lines.empty() || block_.width <= 0 || block_.height <= 0) return;
     ui->CountRasterised();
@@ -132,7 +151,7 @@ void Text::Rasterise() {
     const int h = static_cast<int>(std::ceil(block_.height)) + 1;
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (canvas == nullptr) return;
-    SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
+    SDL_FillRect(canvas, nullptr, (rgb & 0x00FFFFFFu));
     const std::string& family = ui->fonts().Resolve(font);
     const float ax = AlignmentFractions(alignment).x;
     for (std::size_t li = 0; li < block_.lines.size(); ++li) {
@@ -149,7 +168,7 @@ void Text::Rasterise() {
             if (argb == nullptr) continue;
             const int ox = static_cast<int>(std::lround(lineX + run.x));
             const int oy = static_cast<int>(std::lround(baseline - TTF_FontAscent(f)));
-            // Runs may overlap by a pixel of overhang: keep the stronger coverage, all glyphs are white.
+            // Runs may overlap by a pixel of overhang: keep the stronger coverage; one colour throughout.
             for (int y = 0; y < argb->h; ++y) {
                 const int dy = oy + y;
                 if (dy < 0 || dy >= h) continue;
@@ -161,7 +180,7 @@ void Text::Rasterise() {
                     const int dx = ox + x;
                     if (dx < 0 || dx >= w) continue;
                     const Uint32 a = src[x] >> 24;
-                    if (a > (dst[dx] >> 24)) dst[dx] = (a << 24) | 0x00FFFFFFu;
+                    if (a > (dst[dx] >> 24)) dst[dx] = (a << 24) | rgb;
                 }
             }
             SDL_FreeSurface(argb);
@@ -190,8 +209,9 @@ void Text::Draw(UIDrawState& state) {
                                static_cast<int>(std::lround(height - p.y)), bitmap_->width(),
                                bitmap_->height()};
             if (SDL_Texture* t = bitmap_->Upload(target)) {
+                // The colour is in the bitmap: only the alpha modulates (the blitter's fast path at 255).
                 SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureColorMod(t, c.R8(), c.G8(), c.B8());
+                SDL_SetTextureColorMod(t, 255, 255, 255);
                 SDL_SetTextureAlphaMod(t, c.A8());
                 SDL_RenderCopy(target, t, nullptr, &dst);
             }
@@ -200,7 +220,7 @@ void Text::Draw(UIDrawState& state) {
                                   state.toScreen.Apply({left + bw, top - bh}),
                                   state.toScreen.Apply({left + bw, top}), state.toScreen.Apply({left, top})};
             for (Vector2& p : corners) p.y = height - p.y;
-            state.context.DrawQuad(corners, c, bitmap_.get(), {0, 0}, {1, 1});
+            state.context.DrawQuad(corners, Color::White().WithAlpha(c.a), bitmap_.get(), {0, 0}, {1, 1});
         }
     }
     state.context.Record({gameObject()->name(), "text", bounds, c, "UI", state.sortingOrder, text});

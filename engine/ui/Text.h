@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -26,7 +27,8 @@ enum class FontStyle { Normal, Bold };
 
 // A UI label on SDL_ttf. It is laid out and rasterised at the pixel size it finally shows at (font
 // size times the canvas scale and the element's scale), so it stays sharp at any scale, and the
-// bitmap is kept until the text, a setting, the rectangle or the scale changes; the colour tints it.
+// bitmap (in the label's colour, so it blits without modulation) is kept until the text, a setting,
+// the rectangle, the scale or the colour changes; alpha alone only fades it.
 class Text : public Graphic, public ILayoutElement {
   public:
     std::string text;
@@ -60,8 +62,21 @@ class Text : public Graphic, public ILayoutElement {
 
     void Draw(UIDrawState& state) override;
 
-    // A key of what the layout depends on apart from the rectangle (the UI system watches it).
-    std::string LayoutKey() const;
+    // What the layout depends on apart from the rectangle (the UI system watches it).
+    struct LayoutKey {
+        std::string text, font;
+        int fontSize = 0, minSize = 0, maxSize = 0;
+        FontStyle style = FontStyle::Normal;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        HorizontalWrapMode wrap = HorizontalWrapMode::Wrap;
+        VerticalWrapMode vertical = VerticalWrapMode::Truncate;
+        float lineSpacing = 0;
+        bool rich = false, bestFit = false;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    LayoutKey layoutKey() const;
+    // Compares without copying the text.
+    bool HasLayoutKey(const LayoutKey& key) const;
 
   protected:
     void OnEnable() override;
@@ -70,14 +85,17 @@ class Text : public Graphic, public ILayoutElement {
   private:
     TextBlock Measure(int pixelSize, float maxWidth, float maxHeight) const;
     float CanvasScale() const;
-    void Rasterise();
+    void Rasterise(std::uint32_t rgb);
 
-    std::string preparedKey_;
+    LayoutKey preparedKey_;
+    float preparedWidth_ = -1, preparedHeight_ = -1, preparedScale_ = -1;
+    std::uint32_t rasterRgb_ = 0;
     TextBlock block_;
     int usedSize_ = 0;
     int pixelSize_ = 0;
     std::shared_ptr<Texture> bitmap_;
-    mutable std::string preferredKey_, preferredHeightKey_;
+    mutable LayoutKey preferredWidthKey_, preferredHeightKey_;
+    mutable float preferredWidthScale_ = -1, preferredHeightScale_ = -1, preferredHeightWidth_ = -1;
     mutable float preferredWidth_ = 0, preferredHeight_ = 0;
 };
 

@@ -61,7 +61,7 @@ void UISystem::Unregister(Canvas* canvas) {
 void UISystem::RegisterText(Text* text) {
     Prune(texts_);
     texts_.emplace_back(text);
-    textKeys_[text] = text->LayoutKey();
+    textKeys_[text] = text->layoutKey();
     if (auto* rt = text->GetComponent<RectTransform>()) MarkLayoutForRebuild(rt);
 }
 
@@ -113,10 +113,9 @@ void UISystem::MarkGeometryChanged(RectTransform* rect) {
 void UISystem::CheckTexts() {
     for (const auto& t : texts_) {
         if (!t) continue;
-        std::string key = t->LayoutKey();
-        std::string& seen = textKeys_[t.get()];
-        if (key == seen) continue;
-        seen = std::move(key);
+        Text::LayoutKey& seen = textKeys_[t.get()];
+        if (t->HasLayoutKey(seen)) continue;
+        seen = t->layoutKey();
         // A label whose layout sizes are all fixed by a layout element changes no layout.
         auto* element = t->GetComponent<LayoutElement>();
         const bool fixed = element != nullptr && element->isActiveAndEnabled() &&

@@ -11,6 +11,7 @@
 #include "engine/Vector.h"
 #include "engine/ui/Affine.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 class Engine;
@@ -101,7 +102,7 @@ class UISystem {
     std::unique_ptr<FontLibrary> fonts_;
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<Text>> texts_;
-    std::unordered_map<const Text*, std::string> textKeys_;
+    std::unordered_map<const Text*, Text::LayoutKey> textKeys_;
     std::unordered_map<const Canvas*, Vector2> canvasSizes_;
     std::vector<Ref<RectTransform>> dirty_;
     bool inLayout_ = false;

@@ -96,7 +96,8 @@ std::vector<Text*> BuildList() {
             icon->SetSprite(disc);
             icon->color = index % 2 == 0 ? Color::FromBytes(79, 195, 247) : Color::FromBytes(255, 183, 77);
             Fixed(icon->gameObject(), 16, 16);
-            Text* name = Label(row, "Player " + std::to_string(index + 1), 13, Color::FromBytes(236, 239, 244));
+            Text* name =
+                Label(row, "Player " + std::to_string(index + 1), 13, Color::FromBytes(236, 239, 244));
             Fixed(name->gameObject(), 90, 20, 1);
             Text* value = Label(row, std::to_string(index * 7), 13, Color::FromBytes(154, 165, 177));
             Fixed(value->gameObject(), 60, 20);
@@ -166,7 +167,8 @@ int main(int argc, char** argv) {
         values[i % values.size()]->text = std::to_string(1000 + i);
         const auto start = std::chrono::steady_clock::now();
         engine.clock().step(1.0f / 60);
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         texts += engine.ui().lastFrame().textsRasterised;
         layouts += engine.ui().lastFrame().layoutsRebuilt;
     }

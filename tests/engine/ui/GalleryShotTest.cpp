@@ -53,7 +53,8 @@ TEST_P(GalleryShotTest, GaugeSlicedPanelsAndLanguageNamesDrawAsIntended) {
                            static_cast<int>(r.center().y - radius * std::cos(a)));
     };
     for (float inside : {10.0f, 54.0f, 100.0f}) EXPECT_TRUE(Near(onRing(inside), gauge[0].color)) << inside;
-    for (float outside : {115.0f, 180.0f, 300.0f}) EXPECT_TRUE(Near(onRing(outside), track[0].color)) << outside;
+    for (float outside : {115.0f, 180.0f, 300.0f})
+        EXPECT_TRUE(Near(onRing(outside), track[0].color)) << outside;
 
     // Sliced panels: one flat colour across the middle, corners rounded off.
     const auto panels = Named(g, "Sliced panel");
@@ -74,7 +75,8 @@ TEST_P(GalleryShotTest, GaugeSlicedPanelsAndLanguageNamesDrawAsIntended) {
     for (const DrawRecord& n : names) {
         int ink = 0;
         for (int y = static_cast<int>(n.rect.y); y < n.rect.yMax(); ++y) {
-            for (int x = static_cast<int>(n.rect.x); x < n.rect.x + 60; ++x) ink += g.ReadPixel(x, y).R8() > 200;
+            for (int x = static_cast<int>(n.rect.x); x < n.rect.x + 60; ++x)
+                ink += g.ReadPixel(x, y).R8() > 200;
         }
         EXPECT_GT(ink, 20) << n.detail;
     }

@@ -192,7 +192,11 @@ TEST_F(FontFallbackTest, TextIsRasterisedAtItsFinalPixelSizeAndCached) {
     EXPECT_EQ(engine.ui().lastFrame().textsRasterised, 0) << "cached";
     text->color = engine::Color::FromBytes(255, 0, 0);
     Step();
-    EXPECT_EQ(engine.ui().lastFrame().textsRasterised, 0) << "a colour only tints the bitmap";
+    EXPECT_EQ(engine.ui().lastFrame().textsRasterised, 1) << "the bitmap is drawn in the colour";
+    text->color = engine::Color::FromBytes(255, 0, 0).WithAlpha(0.5f);
+    Step();
+    EXPECT_EQ(engine.ui().lastFrame().textsRasterised, 0) << "alpha only fades it";
+    text->color = engine::Color::FromBytes(255, 0, 0);
     text->gameObject()->transform().SetLocalScale({1.5f, 1.5f, 1});
     Step();
     EXPECT_EQ(engine.ui().lastFrame().textsRasterised, 1) << "a new scale rasterises again";
