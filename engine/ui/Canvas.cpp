@@ -16,7 +16,13 @@ std::uint64_t g_canvasCount = 0;
 
 void Canvas::Awake() {
     creationIndex_ = ++g_canvasCount;
-    if (GetComponent<RectTransform>() == nullptr) gameObject()->AddComponent<RectTransform>();
+    auto* rt = GetComponent<RectTransform>();
+    if (rt == nullptr) rt = gameObject()->AddComponent<RectTransform>();
+    rt->Attach(this);
+}
+
+void Canvas::OnDestroy() {
+    if (auto* rt = GetComponent<RectTransform>()) rt->Detach(this);
 }
 
 void Canvas::OnEnable() {
@@ -30,7 +36,8 @@ void Canvas::OnDisable() {
 Canvas* Canvas::rootCanvas() const {
     const Canvas* root = this;
     for (GameObject* o = gameObject()->parent(); o != nullptr; o = o->parent()) {
-        if (auto* c = o->GetComponent<Canvas>()) root = c;
+        auto* rt = o->GetComponent<RectTransform>();
+        if (Canvas* c = rt != nullptr ? rt->ownCanvas() : nullptr) root = c;
     }
     return const_cast<Canvas*>(root);
 }

@@ -22,6 +22,10 @@ class CanvasGroup : public Component {
     };
     // The combined effect of the groups on this object and above it.
     static Effect On(const GameObject* object);
+
+  protected:
+    void Awake() override;
+    void OnDestroy() override;
 };
 
 }  // namespace engine::ui

@@ -19,7 +19,13 @@ void AddQuad(std::vector<UIVertex>& out, Vector2 min, Vector2 max, Vector2 uvMin
 }
 
 void Graphic::Awake() {
-    if (GetComponent<RectTransform>() == nullptr) gameObject()->AddComponent<RectTransform>();
+    auto* rt = GetComponent<RectTransform>();
+    if (rt == nullptr) rt = gameObject()->AddComponent<RectTransform>();
+    rt->Attach(this);
+}
+
+void Graphic::OnDestroy() {
+    if (auto* rt = GetComponent<RectTransform>()) rt->Detach(this);
 }
 
 void Graphic::PopulateMesh(const Rect& rect, std::vector<UIVertex>& triangles) const {

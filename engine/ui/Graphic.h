@@ -62,6 +62,7 @@ class Graphic : public Component {
 
   protected:
     void Awake() override;
+    void OnDestroy() override;
     void DrawMesh(UIDrawState& state, std::vector<UIVertex>& triangles, Texture* texture, const char* kind,
                   const std::string& detail);
     // The bounding box of the rectangle in window pixels (origin top left).

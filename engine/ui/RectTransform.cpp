@@ -5,6 +5,8 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine::ui {
@@ -14,6 +16,26 @@ float Lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }
 }  // namespace
+
+void RectTransform::Awake() {
+    for (const auto& c : gameObject()->components()) Attach(c.get());
+}
+
+void RectTransform::Attach(Component* component) {
+    if (auto* canvas = dynamic_cast<Canvas*>(component)) canvas_ = canvas;
+    if (auto* graphic = dynamic_cast<Graphic*>(component);
+        graphic != nullptr && std::find(graphics_.begin(), graphics_.end(), graphic) == graphics_.end())
+        graphics_.push_back(graphic);
+    if (auto* group = dynamic_cast<CanvasGroup*>(component);
+        group != nullptr && std::find(groups_.begin(), groups_.end(), group) == groups_.end())
+        groups_.push_back(group);
+}
+
+void RectTransform::Detach(Component* component) {
+    if (canvas_ == component) canvas_ = nullptr;
+    std::erase(graphics_, component);
+    std::erase(groups_, component);
+}
 
 void RectTransform::OnEnable() {
     Changed();
@@ -32,7 +54,7 @@ void RectTransform::Changed() {
 }
 
 RectTransform* RectTransform::parentRect() const {
-    if (auto* canvas = GetComponent<Canvas>(); canvas != nullptr && canvas->isRootCanvas()) return nullptr;
+    if (Canvas* canvas = canvas_; canvas != nullptr && canvas->isRootCanvas()) return nullptr;
     GameObject* p = gameObject()->parent();
     return p != nullptr ? p->GetComponent<RectTransform>() : nullptr;
 }
@@ -40,7 +62,8 @@ RectTransform* RectTransform::parentRect() const {
 Canvas* RectTransform::rootCanvas() const {
     Canvas* found = nullptr;
     for (GameObject* o = gameObject(); o != nullptr; o = o->parent()) {
-        if (auto* c = o->GetComponent<Canvas>()) found = c;
+        auto* rt = o->GetComponent<RectTransform>();
+        if (Canvas* c = rt != nullptr ? rt->canvas_ : nullptr) found = c;
     }
     return found;
 }
@@ -52,7 +75,7 @@ Rect RectTransform::ParentRectNow() const {
 
 Rect RectTransform::RectIn(const Rect& parent) const {
     Vector2 size;
-    if (auto* canvas = GetComponent<Canvas>(); canvas != nullptr && canvas->isRootCanvas()) {
+    if (Canvas* canvas = canvas_; canvas != nullptr && canvas->isRootCanvas()) {
         size = canvas->size();
         return {-size.x / 2, -size.y / 2, size.x, size.y};
     }
@@ -62,7 +85,7 @@ Rect RectTransform::RectIn(const Rect& parent) const {
 }
 
 Rect RectTransform::rect() const {
-    if (auto* canvas = GetComponent<Canvas>(); canvas != nullptr && canvas->isRootCanvas()) return RectIn({});
+    if (Canvas* canvas = canvas_; canvas != nullptr && canvas->isRootCanvas()) return RectIn({});
     return RectIn(ParentRectNow());
 }
 
@@ -83,7 +106,7 @@ void RectTransform::SyncFromTransform(const Rect& parent) const {
 }
 
 Vector2 RectTransform::PositionIn(const Rect& parent) const {
-    if (auto* canvas = GetComponent<Canvas>(); canvas != nullptr && canvas->isRootCanvas()) return {0, 0};
+    if (Canvas* canvas = canvas_; canvas != nullptr && canvas->isRootCanvas()) return {0, 0};
     SyncFromTransform(parent);
     const Vector2 p = AnchorReference(parent, anchorMin_, anchorMax_, pivot_) + anchoredPosition_;
     const Vector3 local{p.x, p.y, transform().localPosition().z};
@@ -204,7 +227,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
 }
 
 Affine RectTransform::LocalToScreen() const {
-    if (auto* canvas = GetComponent<Canvas>(); canvas != nullptr && canvas->isRootCanvas()) {
+    if (Canvas* canvas = canvas_; canvas != nullptr && canvas->isRootCanvas()) {
         const Transform& t = transform();
         return canvas->RootMatrix() * Affine::Rotation(t.localRotation()) *
                Affine::Scaling(t.localScale().x, t.localScale().y);

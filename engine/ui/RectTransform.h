@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Rect.h"
 #include "engine/Vector.h"
@@ -8,6 +10,8 @@
 namespace engine::ui {
 
 class Canvas;
+class CanvasGroup;
+class Graphic;
 
 enum class Axis { Horizontal = 0, Vertical = 1 };
 enum class Edge { Left, Right, Top, Bottom };
@@ -62,7 +66,15 @@ class RectTransform : public Component {
     Vector2 PositionIn(const Rect& parent) const;
     Affine LocalMatrixIn(const Rect& parent) const;
 
+    // The UI components on the same object, kept here so the drawing walk needs no type lookups.
+    Canvas* ownCanvas() const { return canvas_; }
+    const std::vector<Graphic*>& graphics() const { return graphics_; }
+    const std::vector<CanvasGroup*>& groups() const { return groups_; }
+    void Attach(Component* component);
+    void Detach(Component* component);
+
   protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -75,6 +87,9 @@ class RectTransform : public Component {
     mutable Vector2 anchoredPosition_{0, 0};
     Vector2 sizeDelta_{100, 100};
     mutable Vector3 mirrored_{0, 0, 0};
+    Canvas* canvas_ = nullptr;
+    std::vector<Graphic*> graphics_;
+    std::vector<CanvasGroup*> groups_;
 };
 
 }  // namespace engine::ui

@@ -217,13 +217,14 @@ void UISystem::Walk(Canvas* canvas, const std::function<void(const Visit&)>& vis
         Rect local;
         CanvasGroup::Effect groups;
     };
-    auto combine = [](CanvasGroup::Effect parent, const GameObject* o) {
+    auto combine = [](CanvasGroup::Effect parent, const RectTransform* rt) {
         CanvasGroup::Effect e = parent;
-        for (auto* g : o->GetComponents<CanvasGroup>()) {
+        if (rt->groups().empty()) return e;
+        for (auto* g : rt->groups()) {
             if (!g->isActiveAndEnabled()) continue;
             if (g->ignoreParentGroups) e = CanvasGroup::Effect{};
         }
-        for (auto* g : o->GetComponents<CanvasGroup>()) {
+        for (auto* g : rt->groups()) {
             if (!g->isActiveAndEnabled()) continue;
             e.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
             e.interactable = e.interactable && g->interactable;
@@ -238,11 +239,11 @@ void UISystem::Walk(Canvas* canvas, const std::function<void(const Visit&)>& vis
             if (!child->activeSelf()) continue;
             auto* rt = child->GetComponent<RectTransform>();
             if (rt == nullptr) continue;
-            if (auto* nested = child->GetComponent<Canvas>();
+            if (Canvas* nested = rt->ownCanvas();
                 nested != nullptr && nested->isActiveAndEnabled() && nested->overrideSorting)
                 continue;  // draws on its own, at its order
             descend({child, rt, f.toScreen * rt->LocalMatrixIn(f.local), rt->RectIn(f.local),
-                     combine(f.groups, child)});
+                     combine(f.groups, rt)});
         }
     };
     descend({canvas->gameObject(), rootRect, rootRect->LocalToScreen(), rootRect->rect(),
@@ -258,7 +259,7 @@ std::vector<RaycastHit> UISystem::Raycast(Vector2 screen) {
         std::vector<RaycastHit> inCanvas;
         Walk(canvas, [&](const Visit& v) {
             if (!v.groups.blocksRaycasts) return;
-            for (auto* g : v.object->GetComponents<Graphic>()) {
+            for (auto* g : v.rect->graphics()) {
                 if (!g->isActiveAndEnabled() || !g->raycastTarget) continue;
                 Affine inverse;
                 if (!v.toScreen.Invert(inverse)) continue;
@@ -290,7 +291,7 @@ void UISystem::Render(RenderContext& context) {
         const int order = canvas->effectiveSortingOrder();
         Walk(canvas, [&](const Visit& v) {
             if (v.groups.alpha <= 0) return;
-            for (auto* g : v.object->GetComponents<Graphic>()) {
+            for (auto* g : v.rect->graphics()) {
                 if (!g->isActiveAndEnabled()) continue;
                 UIDrawState state{context, v.toScreen, v.local, v.groups.alpha, order};
                 g->Draw(state);

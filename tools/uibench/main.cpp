@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
@@ -60,6 +61,8 @@ Text* Label(GameObject* parent, const std::string& text, int size, Color color) 
 std::vector<Text*> BuildList() {
     static const auto panel = uigallery::RoundedPanel(6);
     static const auto disc = uigallery::Disc(20);
+    // Pointer hover is raycast every frame, as in the game.
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
     GameObject* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<RectTransform>();
     canvas->AddComponent<Canvas>();
