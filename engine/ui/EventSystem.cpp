@@ -48,22 +48,28 @@ void EventSystem::Process(Input& input) {
     pressOverUI_ = false;
     UISystem* ui = UISystem::Current();
     if (ui == nullptr) return;
-    const Vector2 mouse = input.mousePosition().xy();
-    const bool down = input.GetMouseButtonDown(0), up = input.GetMouseButtonUp(0);
-    Pointer& m = pointers_[-1];
-    m.data.pointerId = -1;
-    if (down) {
-        // Judged where the press began, also when the release comes in the same frame.
-        ProcessPointer(m, input.mouseDownPosition(), true, false, {});
-        pressOverUI_ = m.over;
+    // The platform also turns touches into mouse events; while fingers are down only they count,
+    // so one tap is one click.
+    const bool touching = input.touchCount() > 0;
+    if (!touching) {
+        const Vector2 mouse = input.mousePosition().xy();
+        const bool down = input.GetMouseButtonDown(0), up = input.GetMouseButtonUp(0);
+        Pointer& m = pointers_[-1];
+        m.data.pointerId = -1;
+        if (down) {
+            // Judged where the press began, also when the release comes in the same frame.
+            ProcessPointer(m, input.mouseDownPosition(), true, false, {});
+            pressOverUI_ = m.over;
+        }
+        ProcessPointer(m, up ? input.mouseUpPosition() : mouse, false, up, input.mouseScrollDelta());
     }
-    ProcessPointer(m, up ? input.mouseUpPosition() : mouse, false, up, input.mouseScrollDelta());
     for (const Touch& t : input.touches()) {
         Pointer& p = pointers_[t.fingerId];
         p.data.pointerId = t.fingerId;
         const bool began = t.phase == TouchPhase::Began;
         const bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
         ProcessPointer(p, t.position, began, ended, {});
+        if (began && p.over) pressOverUI_ = true;
         if (ended) {
             UpdateHover(p, nullptr);
             p.over = false;

@@ -269,6 +269,26 @@ TEST_F(RaycastTest, ButtonFadesBetweenStateColoursOnGameTime) {
     EXPECT_EQ(face->tint().r, 0);
 }
 
+TEST_F(RaycastTest, EachTouchIsItsOwnPointer) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* left = MakeImage("left", canvas, {-300, 0}, {200, 200})->gameObject();
+    Record(left);
+    Step();
+    auto& input = engine.input();
+    input.QueueTouch(1, engine::TouchPhase::Began, kCentre + Vector2{-300, 0});
+    input.QueueTouch(2, engine::TouchPhase::Began, kCentre + Vector2{300, 0});
+    Step();
+    EXPECT_TRUE(EventSystem::current()->IsPointerOverGameObject(1));
+    EXPECT_FALSE(EventSystem::current()->IsPointerOverGameObject(2));
+    EXPECT_TRUE(engine.ui().pressBeganOverUI()) << "a finger down over UI keeps the board from the press";
+    // The platform's emulated mouse release arrives with the finger's: still one click.
+    input.QueueTouch(1, engine::TouchPhase::Ended, kCentre + Vector2{-300, 0});
+    input.QueueMouseButton(0, false, kCentre + Vector2{-300, 0});
+    Step();
+    EXPECT_EQ(journal, (Journal{"left.enter", "left.down", "left.up", "left.click", "left.exit"}));
+    EXPECT_FALSE(EventSystem::current()->IsPointerOverGameObject(1)) << "a lifted finger is over nothing";
+}
+
 TEST_F(RaycastTest, AHandlerWhoseObjectIsGoneIsNotCalled) {
     GameObject* canvas = MakeCanvas();
     Image* face = MakeImage("button", canvas, {0, 0}, {100, 40});

@@ -214,3 +214,56 @@ TEST_F(FontFallbackTest, TextIsRasterisedAtItsFinalPixelSizeAndCached) {
 }
 
 }  // namespace
+
+namespace {
+
+class TextAlignmentTest : public UiTest {};
+
+// The ink of a label sits where its alignment puts it inside its rectangle.
+TEST_F(TextAlignmentTest, NineAlignmentsPlaceTheInk) {
+    engine::GameObject* canvas = MakeCanvas();
+    auto* background = MakeImage("background", canvas, {0, 0}, {1280, 720});
+    background->color = engine::Color::Black();
+    auto* text = MakeNode("label", canvas)->AddComponent<Text>();
+    Rt(text)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});
+    text->text = "Ink";
+    text->fontSize = 30;
+    text->color = engine::Color::White();
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        text->alignment = static_cast<TextAnchor>(i);
+        Step();
+        // The label's rectangle is [440, 260 400x200] in window pixels.
+        int minX = 10000, maxX = -1, minY = 10000, maxY = -1;
+        for (int y = 260; y < 460; ++y) {
+            for (int x = 440; x < 840; ++x) {
+                if (engine.graphics().ReadPixel(x, y).R8() < 128) continue;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+        ASSERT_GE(maxX, 0) << "no ink";
+        const float cx = (minX + maxX) / 2.0f - 440, cy = (minY + maxY) / 2.0f - 260;
+        const int column = i % 3, row = i / 3;
+        const float expectedX[3] = {25, 200, 375}, expectedY[3] = {20, 100, 180};
+        EXPECT_NEAR(cx, expectedX[column], 25) << "horizontal";
+        EXPECT_NEAR(cy, expectedY[row], 22) << "vertical";
+    }
+}
+
+TEST_F(TextAlignmentTest, AMissingFontFileIsLeftOutWithAWarning) {
+    engine::LogCapture log;
+    FontLibrary& fonts = engine.ui().fonts();
+    EXPECT_FALSE(fonts.Register("Broken", {{"/no/such/font.ttf", ""}}));
+    EXPECT_EQ(fonts.Resolve("Broken"), "Default");
+    ASSERT_GE(log.Warnings().size(), 2u);
+    EXPECT_EQ(log.Warnings()[0], "Font file missing: /no/such/font.ttf");
+    EXPECT_TRUE(fonts.Register(
+        "Latin only", {{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", ""}, {"/no/such/font.ttf", ""}}));
+    EXPECT_EQ(fonts.faceCount("Latin only"), 1u);
+    EXPECT_EQ(fonts.FaceFor("Latin only", U'日', false), -1) << "no fallback in this family";
+}
+
+}  // namespace
