@@ -44,8 +44,6 @@ class Text : public Graphic, public ILayoutElement {
     int resizeTextMinSize = 10;
     int resizeTextMaxSize = 40;
 
-    Text() { raycastTarget = false; }
-
     // Layout sizes in canvas units: preferred width unwrapped, preferred height wrapped at the
     // current width.
     float minWidth() const override { return 0; }

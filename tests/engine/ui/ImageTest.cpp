@@ -1,10 +1,18 @@
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/Graphics.h"
 #include "engine/Log.h"
+#include "engine/SpriteAtlas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiFixture.h"
 
@@ -137,6 +145,36 @@ TEST_F(ImageTest, FillAmountIsClampedAndCanvasGroupsFadeTheColour) {
     image->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
     Step();
     EXPECT_NEAR(engine.graphics().lastFrame().back().color.a, 0.25f, 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SpriteAtlasBorderTest, DescriptionGivesNineSliceBordersAndRefusesOnesLargerThanTheSprite) {
+    const auto dir = std::filesystem::temp_directory_path() / ("atlas-border-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(IMG_SavePNG(surface, (dir / "ui.png").c_str()), 0);
+    SDL_FreeSurface(surface);
+    std::ofstream(dir / "ui.json") << R"({"image": "ui.png", "sprites": [
+        {"name": "panel", "rect": [0, 0, 32, 32], "border": [10, 8, 6, 4]},
+        {"name": "wide", "rect": [32, 0, 32, 32], "border": [20, 0, 20, 0]}]})";
+    engine::LogCapture log;
+    auto atlas = engine::SpriteAtlas::LoadDescription("ui", (dir / "ui.json").string());
+    ASSERT_NE(atlas, nullptr);
+    const auto panel = atlas->GetSprite("panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->borderLeft, 10);
+    EXPECT_EQ(panel->borderBottom, 8);
+    EXPECT_EQ(panel->borderRight, 6);
+    EXPECT_EQ(panel->borderTop, 4);
+    const auto wide = atlas->GetSprite("wide");
+    ASSERT_NE(wide, nullptr);
+    EXPECT_FALSE(wide->hasBorder());
+    EXPECT_EQ(log.Warnings(), std::vector<std::string>{"Atlas ui: border larger than the sprite: wide"});
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
