@@ -172,6 +172,10 @@ void UISystem::Rebuild(RectTransform* root) {
     if (!root->gameObject()->activeInHierarchy()) return;
     std::vector<RectTransform*> nodes;
     CollectPreOrder(root, nodes);
+    // A moved element with nothing to lay out below it is no layout.
+    bool any = false;
+    for (RectTransform* n : nodes) any = any || HasActiveController(n->gameObject(), false);
+    if (!any) return;
     ++current_.layoutsRebuilt;
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
         ForEachElement(*it, [](ILayoutElement* e) { e->CalculateLayoutInputHorizontal(); });

@@ -229,6 +229,11 @@ TEST_F(LayoutGroupTest, LayoutsRebuildOnlyWhenSomethingChanged) {
     Rt(column)->SetSizeDelta({250, 300});
     Step();
     EXPECT_EQ(engine.ui().lastFrame().layoutsRebuilt, 1);
+    GameObject* loose = Box("loose", {20, 20});
+    Step();
+    Rt(loose)->SetAnchoredPosition({30, 0});
+    Step();
+    EXPECT_EQ(engine.ui().lastFrame().layoutsRebuilt, 0) << "moving an element outside any layout";
 }
 
 }  // namespace
