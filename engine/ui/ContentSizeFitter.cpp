@@ -7,6 +7,14 @@
 
 namespace engine::ui {
 
+void ContentSizeFitter::Awake() {
+    if (auto* rt = GetComponent<RectTransform>()) rt->Attach(this);
+}
+
+void ContentSizeFitter::OnDestroy() {
+    if (auto* rt = GetComponent<RectTransform>()) rt->Detach(this);
+}
+
 void ContentSizeFitter::SetDirty() {
     UISystem* ui = UISystem::Current();
     if (auto* rt = GetComponent<RectTransform>(); ui != nullptr && rt != nullptr) ui->MarkGeometryChanged(rt);

@@ -18,6 +18,8 @@ class ContentSizeFitter : public Component, public ILayoutController {
     void SetDirty();
 
   protected:
+    void Awake() override;
+    void OnDestroy() override;
     void OnEnable() override { SetDirty(); }
     void OnDisable() override { SetDirty(); }
 

@@ -9,6 +9,14 @@
 
 namespace engine::ui {
 
+void LayoutElement::Awake() {
+    if (auto* rt = GetComponent<RectTransform>()) rt->Attach(this);
+}
+
+void LayoutElement::OnDestroy() {
+    if (auto* rt = GetComponent<RectTransform>()) rt->Detach(this);
+}
+
 void LayoutElement::Set(float& field, float v) {
     if (!std::isfinite(v)) v = -1;
     if (field == v) return;
@@ -38,9 +46,8 @@ float Value(const RectTransform* rect, float fallback, Getter get) {
     if (rect == nullptr) return fallback;
     float best = fallback;
     int bestPriority = -1000;
-    for (const auto& c : rect->gameObject()->components()) {
-        auto* e = dynamic_cast<ILayoutElement*>(c.get());
-        if (e == nullptr || !c->isActiveAndEnabled()) continue;
+    for (const auto& [component, e] : rect->layoutElements()) {
+        if (!component->isActiveAndEnabled()) continue;
         const float v = get(e);
         if (!(v >= 0)) continue;
         const int priority = e->layoutPriority();
@@ -72,8 +79,9 @@ float GetFlexibleSize(const RectTransform* rect, int axis) {
 }
 
 bool IgnoresLayout(const RectTransform* rect) {
-    for (auto* e : rect->gameObject()->GetComponents<LayoutElement>()) {
-        if (e->isActiveAndEnabled() && e->ignoreLayout) return true;
+    for (const auto& [component, element] : rect->layoutElements()) {
+        auto* e = dynamic_cast<LayoutElement*>(component);
+        if (e != nullptr && e->isActiveAndEnabled() && e->ignoreLayout) return true;
     }
     return false;
 }

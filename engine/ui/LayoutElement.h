@@ -30,6 +30,8 @@ class LayoutElement : public Component, public ILayoutElement {
     void SetIgnoreLayout(bool ignore);
 
   protected:
+    void Awake() override;
+    void OnDestroy() override;
     void OnEnable() override { Changed(); }
     void OnDisable() override { Changed(); }
 

@@ -23,7 +23,13 @@ float Lerp(float a, float b, float t) {
 }  // namespace
 
 void LayoutGroup::Awake() {
-    if (GetComponent<RectTransform>() == nullptr) gameObject()->AddComponent<RectTransform>();
+    auto* rt = GetComponent<RectTransform>();
+    if (rt == nullptr) rt = gameObject()->AddComponent<RectTransform>();
+    rt->Attach(this);
+}
+
+void LayoutGroup::OnDestroy() {
+    if (auto* rt = GetComponent<RectTransform>()) rt->Detach(this);
 }
 
 RectTransform& LayoutGroup::self() const {

@@ -37,6 +37,7 @@ class LayoutGroup : public Component, public ILayoutElement, public ILayoutContr
 
   protected:
     void Awake() override;
+    void OnDestroy() override;
     void OnEnable() override { SetDirty(); }
     void OnDisable() override { SetDirty(); }
 

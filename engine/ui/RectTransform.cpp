@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine::ui {
@@ -29,12 +30,23 @@ void RectTransform::Attach(Component* component) {
     if (auto* group = dynamic_cast<CanvasGroup*>(component);
         group != nullptr && std::find(groups_.begin(), groups_.end(), group) == groups_.end())
         groups_.push_back(group);
+    auto known = [component](const auto& list) {
+        return std::any_of(list.begin(), list.end(),
+                           [component](const auto& e) { return e.component == component; });
+    };
+    if (auto* element = dynamic_cast<ILayoutElement*>(component); element != nullptr && !known(elements_))
+        elements_.push_back({component, element});
+    if (auto* controller = dynamic_cast<ILayoutController*>(component);
+        controller != nullptr && !known(controllers_))
+        controllers_.push_back({component, controller});
 }
 
 void RectTransform::Detach(Component* component) {
     if (canvas_ == component) canvas_ = nullptr;
     std::erase(graphics_, component);
     std::erase(groups_, component);
+    std::erase_if(elements_, [component](const auto& e) { return e.component == component; });
+    std::erase_if(controllers_, [component](const auto& e) { return e.component == component; });
 }
 
 void RectTransform::OnEnable() {

@@ -12,6 +12,8 @@ namespace engine::ui {
 class Canvas;
 class CanvasGroup;
 class Graphic;
+class ILayoutController;
+class ILayoutElement;
 
 enum class Axis { Horizontal = 0, Vertical = 1 };
 enum class Edge { Left, Right, Top, Bottom };
@@ -70,6 +72,13 @@ class RectTransform : public Component {
     Canvas* ownCanvas() const { return canvas_; }
     const std::vector<Graphic*>& graphics() const { return graphics_; }
     const std::vector<CanvasGroup*>& groups() const { return groups_; }
+    template <typename T>
+    struct Entry {
+        Component* component;
+        T* item;
+    };
+    const std::vector<Entry<ILayoutElement>>& layoutElements() const { return elements_; }
+    const std::vector<Entry<ILayoutController>>& layoutControllers() const { return controllers_; }
     void Attach(Component* component);
     void Detach(Component* component);
 
@@ -90,6 +99,8 @@ class RectTransform : public Component {
     Canvas* canvas_ = nullptr;
     std::vector<Graphic*> graphics_;
     std::vector<CanvasGroup*> groups_;
+    std::vector<Entry<ILayoutElement>> elements_;
+    std::vector<Entry<ILayoutController>> controllers_;
 };
 
 }  // namespace engine::ui

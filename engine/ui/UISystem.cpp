@@ -19,10 +19,9 @@ namespace engine::ui {
 
 namespace {
 
-bool HasActiveController(const GameObject* object, bool groupsOnly) {
-    for (const auto& c : object->components()) {
-        auto* controller = dynamic_cast<ILayoutController*>(c.get());
-        if (controller == nullptr || !c->isActiveAndEnabled()) continue;
+bool HasActiveController(const RectTransform* rect, bool groupsOnly) {
+    for (const auto& [component, controller] : rect->layoutControllers()) {
+        if (!component->isActiveAndEnabled()) continue;
         if (!groupsOnly || controller->drivesChildren()) return true;
     }
     return false;
@@ -94,17 +93,17 @@ void UISystem::AddRoot(RectTransform* root) {
 void UISystem::MarkLayoutForRebuild(RectTransform* rect) {
     if (inLayout_ || rect == nullptr) return;
     RectTransform* root = rect;
-    for (RectTransform* p = root->parentRect(); p != nullptr && HasActiveController(p->gameObject(), true);
+    for (RectTransform* p = root->parentRect(); p != nullptr && HasActiveController(p, true);
          p = p->parentRect())
         root = p;
-    if (root == rect && !HasActiveController(rect->gameObject(), false)) return;
+    if (root == rect && !HasActiveController(rect, false)) return;
     AddRoot(root);
 }
 
 void UISystem::MarkGeometryChanged(RectTransform* rect) {
     if (inLayout_ || rect == nullptr) return;
     RectTransform* root = rect;
-    for (RectTransform* p = root->parentRect(); p != nullptr && HasActiveController(p->gameObject(), true);
+    for (RectTransform* p = root->parentRect(); p != nullptr && HasActiveController(p, true);
          p = p->parentRect())
         root = p;
     AddRoot(root);
@@ -120,7 +119,7 @@ void UISystem::CheckTexts() {
         auto* element = t->GetComponent<LayoutElement>();
         const bool fixed = element != nullptr && element->isActiveAndEnabled() &&
                            element->preferredWidth() >= 0 && element->preferredHeight() >= 0 &&
-                           !HasActiveController(t->gameObject(), false);
+                           !HasActiveController(t->GetComponent<RectTransform>(), false);
         if (!fixed) MarkLayoutForRebuild(t->GetComponent<RectTransform>());
     }
 }
@@ -151,9 +150,8 @@ template <typename F>
 void ForEachController(RectTransform* node, F&& f) {
     // Self controllers (fitters) size the element before its group places the children.
     for (int pass = 0; pass < 2; ++pass) {
-        for (const auto& c : node->gameObject()->components()) {
-            auto* controller = dynamic_cast<ILayoutController*>(c.get());
-            if (controller == nullptr || !c->isActiveAndEnabled()) continue;
+        for (const auto& [component, controller] : node->layoutControllers()) {
+            if (!component->isActiveAndEnabled()) continue;
             if (controller->drivesChildren() == (pass == 1)) f(controller);
         }
     }
@@ -161,9 +159,8 @@ void ForEachController(RectTransform* node, F&& f) {
 
 template <typename F>
 void ForEachElement(RectTransform* node, F&& f) {
-    for (const auto& c : node->gameObject()->components()) {
-        auto* element = dynamic_cast<ILayoutElement*>(c.get());
-        if (element != nullptr && c->isActiveAndEnabled()) f(element);
+    for (const auto& [component, element] : node->layoutElements()) {
+        if (component->isActiveAndEnabled()) f(element);
     }
 }
 }  // namespace
@@ -174,7 +171,7 @@ void UISystem::Rebuild(RectTransform* root) {
     CollectPreOrder(root, nodes);
     // A moved element with nothing to lay out below it is no layout.
     bool any = false;
-    for (RectTransform* n : nodes) any = any || HasActiveController(n->gameObject(), false);
+    for (RectTransform* n : nodes) any = any || HasActiveController(n, false);
     if (!any) return;
     ++current_.layoutsRebuilt;
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,18 @@ Text* Label(GameObject* parent, const std::string& text, int size, Color color) 
     return t;
 }
 
-// Four columns of 25 rows; returns the value label of every row.
-std::vector<Text*> BuildList() {
+struct List {
+    std::vector<Text*> values;  // fixed layout sizes: a new text changes no layout
+    Text* sizedName = nullptr;  // takes its text's width: a new text lays the list out again
+};
+
+double Percentile95(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[static_cast<std::size_t>(0.95 * (times.size() - 1))];
+}
+
+// Four columns of 25 rows.
+List BuildList() {
     static const auto panel = uigallery::RoundedPanel(6);
     static const auto disc = uigallery::Disc(20);
     // Pointer hover is raycast every frame, as in the game.
@@ -75,9 +86,11 @@ std::vector<Text*> BuildList() {
     columns->GetComponent<RectTransform>()->Stretch(10, 10, 10, 10);
     auto* h = columns->AddComponent<HorizontalLayoutGroup>();
     h->spacing = 10;
-    std::vector<Text*> values;
+    List list;
     for (int c = 0; c < 4; ++c) {
         GameObject* column = Node("Column", columns);
+        // Columns share the width evenly, whatever their labels hold.
+        Fixed(column, 0, -1, 1);
         auto* v = column->AddComponent<VerticalLayoutGroup>();
         v->spacing = 2;
         v->childForceExpandHeight = false;
@@ -101,10 +114,14 @@ std::vector<Text*> BuildList() {
             Fixed(icon->gameObject(), 16, 16);
             Text* name =
                 Label(row, "Player " + std::to_string(index + 1), 13, Color::FromBytes(236, 239, 244));
-            Fixed(name->gameObject(), 90, 20, 1);
+            LayoutElement* nameSize = Fixed(name->gameObject(), 90, 20, 1);
+            if (index == 0) {
+                nameSize->SetPreferredWidth(-1);
+                list.sizedName = name;
+            }
             Text* value = Label(row, std::to_string(index * 7), 13, Color::FromBytes(154, 165, 177));
             Fixed(value->gameObject(), 60, 20);
-            values.push_back(value);
+            list.values.push_back(value);
 
             GameObject* buttonObject = Node("Button", row);
             auto* face = buttonObject->AddComponent<Image>();
@@ -118,7 +135,7 @@ std::vector<Text*> BuildList() {
             caption->GetComponent<RectTransform>()->Stretch();
         }
     }
-    return values;
+    return list;
 }
 
 }  // namespace
@@ -152,7 +169,7 @@ int main(int argc, char** argv) {
     options.width = 1280;
     options.height = 720;
     Engine engine(options);
-    std::vector<Text*> values = BuildList();
+    List list = BuildList();
     for (int i = 0; i < 30; ++i) engine.clock().step(1.0f / 60);
 
     // Quiet frames first: nothing changes, so nothing should be redone.
@@ -163,25 +180,38 @@ int main(int argc, char** argv) {
         quietLayouts += engine.ui().lastFrame().layoutsRebuilt;
     }
 
-    std::vector<double> times;
-    times.reserve(frames);
-    long texts = 0, layouts = 0;
-    for (int i = 0; i < frames; ++i) {
-        values[i % values.size()]->text = std::to_string(1000 + i);
-        const auto start = std::chrono::steady_clock::now();
-        engine.clock().step(1.0f / 60);
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        texts += engine.ui().lastFrame().textsRasterised;
-        layouts += engine.ui().lastFrame().layoutsRebuilt;
-    }
-    std::sort(times.begin(), times.end());
-    const double p95 = times[static_cast<std::size_t>(0.95 * (times.size() - 1))];
-    std::printf("%-40s %10.2f   %s\n", "frame time p95 (ms)", p95, "< 8");
-    std::printf("%-40s %10.2f   %s\n", "frame time median (ms)", times[times.size() / 2], "-");
-    std::printf("%-40s %10.2f   %s\n", "texts rasterised per frame", double(texts) / frames, "1");
-    std::printf("%-40s %10.2f   %s\n", "layouts rebuilt per frame", double(layouts) / frames, "0");
-    std::printf("%-40s %10.2f   %s\n", "texts rasterised per unchanged frame", quietTexts / 30.0, "0");
-    std::printf("%-40s %10.2f   %s\n", "layouts rebuilt per unchanged frame", quietLayouts / 30.0, "0");
+    // One label a frame: value labels (fixed sizes), then a name label whose width follows its text.
+    auto measure = [&](const std::function<void(int)>& change, long& texts, long& layouts) {
+        std::vector<double> times;
+        times.reserve(frames);
+        for (int i = 0; i < frames; ++i) {
+            change(i);
+            const auto start = std::chrono::steady_clock::now();
+            engine.clock().step(1.0f / 60);
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            texts += engine.ui().lastFrame().textsRasterised;
+            layouts += engine.ui().lastFrame().layoutsRebuilt;
+        }
+        return times;
+    };
+    long texts = 0, layouts = 0, sizedTexts = 0, sizedLayouts = 0;
+    const auto times = measure(
+        [&](int i) { list.values[i % list.values.size()]->text = std::to_string(1000 + i); }, texts, layouts);
+    const auto sizedTimes =
+        measure([&](int i) { list.sizedName->text = "Player " + std::string(1 + i % 7, 'x'); }, sizedTexts,
+                sizedLayouts);
+    auto sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("%-48s %10.2f   %s\n", "frame time p95 (ms)", Percentile95(times), "< 8");
+    std::printf("%-48s %10.2f   %s\n", "frame time median (ms)", sorted[sorted.size() / 2], "-");
+    std::printf("%-48s %10.2f   %s\n", "texts rasterised per frame", double(texts) / frames, "1");
+    std::printf("%-48s %10.2f   %s\n", "layouts rebuilt per frame", double(layouts) / frames, "0");
+    std::printf("%-48s %10.2f   %s\n", "texts rasterised per unchanged frame", quietTexts / 30.0, "0");
+    std::printf("%-48s %10.2f   %s\n", "layouts rebuilt per unchanged frame", quietLayouts / 30.0, "0");
+    std::printf("%-48s %10.2f   %s\n", "frame time p95, label resizing its row (ms)",
+                Percentile95(sizedTimes), "< 8");
+    std::printf("%-48s %10.2f   %s\n", "layouts rebuilt per frame, label resizing its row",
+                double(sizedLayouts) / frames, "1");
     return 0;
 }
