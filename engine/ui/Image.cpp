@@ -223,6 +223,10 @@ std::shared_ptr<Texture> Image::Bake(int width, int height, std::uint32_t rgb, f
     const Sprite& s = *sprite_;
     const int sx0 = static_cast<int>(s.rect.x), sy0 = static_cast<int>(s.rect.y);
     const int sw = static_cast<int>(s.rect.width), sh = static_cast<int>(s.rect.height);
+    if (sx0 < 0 || sy0 < 0 || sw <= 0 || sh <= 0 || sx0 + sw > source->w || sy0 + sh > source->h) {
+        SDL_FreeSurface(out);
+        return nullptr;  // a rectangle outside its texture: the renderer clips it instead
+    }
     // Borders in target pixels (sliced), shrunk in proportion when the image is smaller than them.
     float l = 0, r = 0, t = 0, b = 0;
     if (type == Type::Sliced) {
