@@ -7,6 +7,7 @@
 #include "engine/AudioDevice.h"
 #include "engine/Camera.h"
 #include "engine/Graphics.h"
+#include "engine/HeadlessDrivers.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/MixerAudioDevice.h"
@@ -29,6 +30,7 @@ Engine* Engine::Current() {
 
 Engine::Engine(Options options)
     : options_(std::move(options)), clock_(*this, options_.clock), scenes_(*this) {
+    if (options_.headless) UseDummyDrivers();
     previous_ = g_current;
     g_current = this;
     activeScene_ = std::make_unique<Scene>("Untitled", -1);

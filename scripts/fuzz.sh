@@ -3,6 +3,11 @@
 # it for a bounded time on the golden streams as seeds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+usage="usage: fuzz.sh [seconds]   (default 45; the build and corpus go to build-fuzz/)"
+case "${1:-45}" in
+  -h|--help) echo "$usage"; exit 0 ;;
+  *[!0-9]*) echo "fuzz.sh: the time is a whole number of seconds" >&2; echo "$usage" >&2; exit 2 ;;
+esac
 seconds=${1:-45}
 out="$root/build-fuzz"
 mkdir -p "$out/corpus"
