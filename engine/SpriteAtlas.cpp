@@ -64,6 +64,22 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadDescription(const std::string& nam
             entry["pivot"][0].is_number() && entry["pivot"][1].is_number()) {
             sprite->pivot = {entry["pivot"][0].get<float>(), entry["pivot"][1].get<float>()};
         }
+        // Nine-slice border (left, bottom, right, top) in pixels; one that leaves no centre is refused.
+        if (entry.contains("border") && entry["border"].is_array() && entry["border"].size() == 4 &&
+            std::all_of(entry["border"].begin(), entry["border"].end(),
+                        [](const auto& v) { return v.is_number() && v.template get<float>() >= 0; })) {
+            const auto& b = entry["border"];
+            const float l = b[0].get<float>(), bo = b[1].get<float>(), ri = b[2].get<float>(),
+                        t = b[3].get<float>();
+            if (l + ri <= sprite->rect.width && bo + t <= sprite->rect.height) {
+                sprite->borderLeft = l;
+                sprite->borderBottom = bo;
+                sprite->borderRight = ri;
+                sprite->borderTop = t;
+            } else {
+                Log::Warning("Atlas " + name + ": border larger than the sprite: " + sprite->name);
+            }
+        }
         sprite->pixelsPerUnit = ppu;
         sprite->texture = texture;
         atlas->Add(sprite);

@@ -15,7 +15,8 @@ namespace engine {
 //
 // Description: {"image": "ui.png", "pixelsPerUnit": 100,
 //               "sprites": [{"name": "crest", "rect": [x, y, w, h], "pivot": [0.5, 0.5]}, ...]}
-// with the image path relative to the description and rectangles in pixels from the top left.
+// with the image path relative to the description and rectangles in pixels from the top left; a sprite
+// for nine-slice panels adds "border": [left, bottom, right, top] in pixels.
 class SpriteAtlas {
   public:
     explicit SpriteAtlas(std::string name) : name_(std::move(name)) {}
