@@ -19,6 +19,7 @@ void Canvas::Awake() {
     auto* rt = GetComponent<RectTransform>();
     if (rt == nullptr) rt = gameObject()->AddComponent<RectTransform>();
     rt->Attach(this);
+    scaler_ = GetComponent<CanvasScaler>();
 }
 
 void Canvas::OnDestroy() {
@@ -59,7 +60,7 @@ Vector2 Canvas::screenSize() const {
 
 float Canvas::scaleFactor() const {
     if (!isRootCanvas()) return rootCanvas()->scaleFactor();
-    if (auto* scaler = GetComponent<CanvasScaler>(); scaler != nullptr && scaler->enabled())
+    if (CanvasScaler* scaler = scaler_; scaler != nullptr && scaler->enabled())
         return scaler->CurrentScaleFactor(screenSize());
     return scaleFactor_;
 }

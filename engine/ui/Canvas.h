@@ -6,6 +6,8 @@
 
 namespace engine::ui {
 
+class CanvasScaler;
+
 // A screen-space canvas: the root of a UI tree, drawn after the world in sorting order. A canvas
 // below another is part of its parent's tree unless it overrides the sorting, then it draws on its
 // own at its order. The root canvas covers the screen: its size is the screen size over the scale
@@ -38,7 +40,9 @@ class Canvas : public Component {
     void OnDestroy() override;
 
   private:
+    friend class CanvasScaler;
     float scaleFactor_ = 1;
+    CanvasScaler* scaler_ = nullptr;  // the scaler on the same object, if any
     std::uint64_t creationIndex_ = 0;
 };
 

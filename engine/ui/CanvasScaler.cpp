@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/GameObject.h"
+#include "engine/ui/Canvas.h"
+
 namespace engine::ui {
 
 float CanvasScaler::ScaleFor(Vector2 screen, Vector2 reference, float match) {
@@ -11,6 +14,15 @@ float CanvasScaler::ScaleFor(Vector2 screen, Vector2 reference, float match) {
     const float logWidth = std::log2(screen.x / reference.x);
     const float logHeight = std::log2(screen.y / reference.y);
     return std::pow(2.0f, logWidth + (logHeight - logWidth) * match);
+}
+
+void CanvasScaler::Awake() {
+    if (auto* canvas = GetComponent<Canvas>()) canvas->scaler_ = this;
+}
+
+void CanvasScaler::OnDestroy() {
+    if (auto* canvas = GetComponent<Canvas>(); canvas != nullptr && canvas->scaler_ == this)
+        canvas->scaler_ = nullptr;
 }
 
 float CanvasScaler::CurrentScaleFactor(Vector2 screen) const {

@@ -19,6 +19,10 @@ class CanvasScaler : public Component {
 
     static float ScaleFor(Vector2 screen, Vector2 reference, float match);
     float CurrentScaleFactor(Vector2 screen) const;
+
+  protected:
+    void Awake() override;
+    void OnDestroy() override;
 };
 
 }  // namespace engine::ui

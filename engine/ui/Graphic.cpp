@@ -32,9 +32,22 @@ void Graphic::PopulateMesh(const Rect& rect, std::vector<UIVertex>& triangles) c
     AddQuad(triangles, rect.min(), rect.max(), {0, 0}, {1, 1}, Color::White());
 }
 
+const std::vector<Ref<MeshModifier>>& Graphic::Modifiers() const {
+    const auto& components = gameObject()->components();
+    const Component* last = components.empty() ? nullptr : components.back().get();
+    const bool stale = std::any_of(modifiers_.begin(), modifiers_.end(), [](const auto& m) { return !m; });
+    if (components.size() != componentsSeen_ || last != lastComponentSeen_ || stale) {
+        componentsSeen_ = components.size();
+        lastComponentSeen_ = last;
+        modifiers_.clear();
+        for (auto* m : gameObject()->GetComponents<MeshModifier>()) modifiers_.emplace_back(m);
+    }
+    return modifiers_;
+}
+
 bool Graphic::HasModifiers() const {
-    for (auto* m : gameObject()->GetComponents<MeshModifier>()) {
-        if (m->isActiveAndEnabled()) return true;
+    for (const auto& m : Modifiers()) {
+        if (m && m->isActiveAndEnabled()) return true;
     }
     return false;
 }
@@ -42,8 +55,8 @@ bool Graphic::HasModifiers() const {
 std::vector<UIVertex> Graphic::BuildMesh(const Rect& rect) const {
     std::vector<UIVertex> triangles;
     PopulateMesh(rect, triangles);
-    for (auto* m : gameObject()->GetComponents<MeshModifier>()) {
-        if (m->isActiveAndEnabled()) m->ModifyMesh(triangles);
+    for (const auto& m : Modifiers()) {
+        if (m && m->isActiveAndEnabled()) m->ModifyMesh(triangles);
     }
     return triangles;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/Color.h"
 #include "engine/Component.h"
+#include "engine/Object.h"
 #include "engine/Rect.h"
 #include "engine/Vector.h"
 #include "engine/ui/Affine.h"
@@ -71,7 +72,13 @@ class Graphic : public Component {
     bool HasModifiers() const;
 
   private:
+    const std::vector<Ref<MeshModifier>>& Modifiers() const;
+
     Color tint_ = Color::White();
+    // The object's mesh modifiers, looked up again whenever its list of components changes.
+    mutable std::vector<Ref<MeshModifier>> modifiers_;
+    mutable std::size_t componentsSeen_ = static_cast<std::size_t>(-1);
+    mutable const Component* lastComponentSeen_ = nullptr;
 };
 
 // Adds one triangle list quad (two triangles) to a mesh.
