@@ -17,6 +17,8 @@ struct Sprite {
     Rect rect;
     Vector2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 100;
+    // Nine-slice borders in pixels (left, bottom, right, top); all 0 for a sprite that only stretches.
+    float border[4] = {0, 0, 0, 0};
 
     // Size in world units.
     Vector2 size() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }

@@ -57,14 +57,21 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadDescription(const std::string& nam
         const Rect bounds(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
         if (sprite->rect.width <= 0 || sprite->rect.height <= 0 || sprite->rect.x < 0 || sprite->rect.y < 0 ||
             sprite->rect.xMax() > bounds.width || sprite->rect.yMax() > bounds.height) {
-            Log::Warning("Atlas " + name + ": sprite outside the image: " + sprite->name);
-            continue;
+            Log::Error("Atlas " + name + " refused: sprite " + sprite->name + " lies outside its image " +
+                       path);
+            return nullptr;
         }
         if (entry.contains("pivot") && entry["pivot"].is_array() && entry["pivot"].size() == 2 &&
             entry["pivot"][0].is_number() && entry["pivot"][1].is_number()) {
             sprite->pivot = {entry["pivot"][0].get<float>(), entry["pivot"][1].get<float>()};
         }
-        sprite->pixelsPerUnit = ppu;
+        if (entry.contains("border") && entry["border"].is_array() && entry["border"].size() == 4) {
+            for (int i = 0; i < 4; ++i) {
+                if (entry["border"][i].is_number()) sprite->border[i] = entry["border"][i].get<float>();
+            }
+        }
+        const auto& own = entry.contains("pixelsPerUnit") ? entry["pixelsPerUnit"] : nlohmann::json();
+        sprite->pixelsPerUnit = own.is_number() && own.get<float>() > 0 ? own.get<float>() : ppu;
         sprite->texture = texture;
         atlas->Add(sprite);
     }

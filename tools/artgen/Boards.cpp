@@ -144,10 +144,10 @@ void Crystal(Svg& s, const Palette& p, double x, double y, double k) {
     const auto& ol = p.N("outline");
     s.Begin(Translate(x, y) + " " + Scale(k));
     s.Ellipse(0, 0, 26, 6, Fill(p.N("shadow"), p.shadowOpacity));
-    s.Path("M0 -66 L12 -44 L6 0 L-6 0 L-12 -44 Z", FillStroke("#8FD3E8", ol, 3));
-    s.Path("M0 -66 L12 -44 L6 0 L0 0 Z", Fill("#5FAFCB"));
-    s.Path("M-16 -30 L-8 -20 L-10 0 L-20 0 L-24 -20 Z", FillStroke("#B6E4F2", ol, 3));
-    s.Path("M16 -36 L24 -24 L20 0 L10 0 L10 -24 Z", FillStroke("#8FD3E8", ol, 3));
+    s.Path("M0 -66 L12 -44 L6 0 L-6 0 L-12 -44 Z", FillStroke(p.N("crystal"), ol, 3));
+    s.Path("M0 -66 L12 -44 L6 0 L0 0 Z", Fill(p.N("crystal_dark")));
+    s.Path("M-16 -30 L-8 -20 L-10 0 L-20 0 L-24 -20 Z", FillStroke(p.N("crystal_light"), ol, 3));
+    s.Path("M16 -36 L24 -24 L20 0 L10 0 L10 -24 Z", FillStroke(p.N("crystal"), ol, 3));
     s.Path("M0 -66 L12 -44 L6 0 L-6 0 L-12 -44 Z", Stroke(ol, 3));
     s.End();
 }

@@ -298,27 +298,28 @@ void Achievement(const Context& c, int id, const Motif& m, bool locked) {
     const auto& p = c.pal;
     const auto& ol = p.N("outline");
     static const std::map<std::string, std::pair<std::string, std::string>> tiers = {
-        {"bronze", {"#C7834A", "#8A5530"}},
-        {"silver", {"#C9CED3", "#858B92"}},
-        {"gold", {"#E8B83A", "#A3811F"}}};
-    const auto& [rim, rimDark] = tiers.at(m.tier);
+        {"bronze", {"bronze", "bronze_dark"}},
+        {"silver", {"silver", "silver_dark"}},
+        {"gold", {"gold", "gold_dark"}}};
+    const auto& rim = p.N(tiers.at(m.tier).first);
+    const auto& rimDark = p.N(tiers.at(m.tier).second);
     // Locked icons are drawn in stone from the same motif, so the two read as one.
     Palette shown = p;
     ColourSet colour = p.players[2];
     if (locked) {
-        for (auto& [name, g] : shown.goods) g = {p.N("stone"), p.N("stone_dark"), "#C4BFB6"};
+        for (auto& [name, g] : shown.goods) g = {p.N("stone"), p.N("stone_dark"), p.N("locked")};
         for (auto& set : shown.players) set.main = set.dark = set.light = p.N("stone_dark");
-        shown.neutrals["gold"] = shown.neutrals["gold_dark"] = "#B9B4AB";
-        shown.neutrals["skin"] = shown.neutrals["wood"] = "#C4BFB6";
-        shown.neutrals["sea"] = shown.neutrals["sea_light"] = "#9C978F";
-        for (auto& l : shown.land) l = "#B9B4AB";
-        colour = {0, "", p.N("stone_dark"), p.N("stone_dark"), "#C4BFB6", "#FFFFFF", "circle"};
+        shown.neutrals["gold"] = shown.neutrals["gold_dark"] = p.N("locked_mid");
+        shown.neutrals["skin"] = shown.neutrals["wood"] = p.N("locked");
+        shown.neutrals["sea"] = shown.neutrals["sea_light"] = p.N("locked_dark");
+        for (auto& l : shown.land) l = p.N("locked_mid");
+        colour = {0, "", p.N("stone_dark"), p.N("stone_dark"), p.N("locked"), "#FFFFFF", "circle"};
     }
     Svg s(96, 96, 128, 128);
     s.Circle(64, 68, 60, Fill(p.N("shadow"), p.shadowOpacity));
     s.Circle(64, 64, 60, FillStroke(locked ? p.N("stone_dark") : rim, ol, 3));
     s.Circle(64, 64, 50,
-             FillStroke(locked ? "#D6D1C8" : p.N("parchment"), locked ? p.N("stone") : rimDark, 4));
+             FillStroke(locked ? p.N("locked_face") : p.N("parchment"), locked ? p.N("stone") : rimDark, 4));
     DrawMotif(s, shown, m, colour);
     if (!m.label.empty()) {
         const double h = 20, w = NumberWidth(m.label, h);

@@ -120,7 +120,7 @@ void DrawActionIcon(Svg& s, const Palette& p, const std::string& action, double 
     } else if (action == "kill") {
         DrawSoldierIcon(s, p, blue.main, blue.dark, 54, 60, 96);
         s.Begin(Rotate(40, 64, 64));
-        s.Path("M59 4 L59 88 L64 100 L69 88 L69 4 Z", FillStroke("#EDEDED", ol, 3));
+        s.Path("M59 4 L59 88 L64 100 L69 88 L69 4 Z", FillStroke(p.N("steel"), ol, 3));
         s.Rect(46, 88, 36, 8, 3, FillStroke(p.N("gold"), ol, 3));
         s.Rect(59, 96, 10, 20, 3, FillStroke(p.N("wood"), ol, 3));
         s.End();
@@ -302,7 +302,7 @@ void MakeInterface(const Context& c) {
     // The UI kit: nine-slice panels, buttons, toggles, sliders, badges, pop-up frame, tooltip.
     c.out.Write(kUI, "panel_parchment", Panel(p, 192, 192, 26, p.N("parchment"), p.N("wood"), 48));
     c.out.Write(kUI, "panel_wood", Panel(p, 192, 192, 26, p.N("wood"), p.N("wood_dark"), 48));
-    c.out.Write(kUI, "tooltip", Panel(p, 128, 96, 18, "#FFFDF4", p.N("wood_dark"), 36));
+    c.out.Write(kUI, "tooltip", Panel(p, 128, 96, 18, p.N("paper"), p.N("wood_dark"), 36));
     {
         Svg s = Panel(p, 256, 256, 30, p.N("parchment"), p.N("wood_dark"), 80);
         s.Rect(14, 14, 228, 222, 22, Stroke(p.N("gold"), 4));
@@ -360,7 +360,7 @@ void MakeInterface(const Context& c) {
         Svg g(48, 48);
         g.Circle(24, 24, 20, FillStroke(p.N("gold"), ol, 3));
         c.out.Write(kUI, "badge_gold", g);
-        Svg field = Panel(p, 128, 72, 14, "#FFFDF4", p.N("parchment_dark"), 24);
+        Svg field = Panel(p, 128, 72, 14, p.N("paper"), p.N("parchment_dark"), 24);
         c.out.Write(kUI, "text_field", field);
         Svg tab = Panel(p, 160, 64, 14, p.N("parchment"), p.N("wood"), 24);
         c.out.Write(kUI, "tab", tab);

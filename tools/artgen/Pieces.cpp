@@ -57,7 +57,7 @@ void DrawSoldier(Svg& s, const Palette& p, const ColourSet& c, const Pose& q) {
     s.Begin(Rotate(q.arm, 60, 54));
     // The wrist turns against the arm so that a raised sword still points up.
     s.Begin(Rotate(-q.arm * 0.85, 67, 68));
-    s.Path("M64.5 66 L64.5 30 L67 25 L69.5 30 L69.5 66 Z", FillStroke("#EDEDED", ol, w));
+    s.Path("M64.5 66 L64.5 30 L67 25 L69.5 30 L69.5 66 Z", FillStroke(p.N("steel"), ol, w));
     s.Path("M67 25 L69.5 30 L69.5 66 L67 66 Z", Fill(p.N("stone")));
     s.Path("M64.5 66 L64.5 30 L67 25 L69.5 30 L69.5 66 Z", Stroke(ol, w));
     s.Rect(60, 64, 14, 4.5, 2, FillStroke(p.N("gold"), ol, w * 0.7));
@@ -296,7 +296,7 @@ void MakePieces(const Context& c) {
     {
         Svg s(40, 120, 40, 120);
         s.Pivot(0.5, 0.1).Ppu(100);
-        s.Path("M16 36 L16 104 L20 116 L24 104 L24 36 Z", FillStroke("#EDEDED", ol, 3));
+        s.Path("M16 36 L16 104 L20 116 L24 104 L24 36 Z", FillStroke(p.N("steel"), ol, 3));
         s.Path("M20 36 L24 36 L24 104 L20 116 Z", Fill(p.N("stone")));
         s.Path("M16 36 L16 104 L20 116 L24 104 L24 36 Z", Stroke(ol, 3));
         s.Rect(4, 30, 32, 7, 3, FillStroke(p.N("gold"), ol, 3));
@@ -428,10 +428,10 @@ void MakePieces(const Context& c) {
         Svg k(60, 80, 60, 80);
         k.Pivot(0.5, 0.1).Ppu(100);
         k.Ellipse(30, 74, 24, 5, Fill(p.N("shadow"), p.shadowOpacity));
-        k.Path("M30 4 L42 26 L36 72 L24 72 L18 26 Z", FillStroke("#8FD3E8", ol, 3));
-        k.Path("M30 4 L42 26 L36 72 L30 72 Z", Fill("#5FAFCB"));
-        k.Path("M14 40 L22 50 L20 72 L10 72 L6 50 Z", FillStroke("#B6E4F2", ol, 3));
-        k.Path("M46 34 L54 46 L50 72 L40 72 L40 46 Z", FillStroke("#8FD3E8", ol, 3));
+        k.Path("M30 4 L42 26 L36 72 L24 72 L18 26 Z", FillStroke(p.N("crystal"), ol, 3));
+        k.Path("M30 4 L42 26 L36 72 L30 72 Z", Fill(p.N("crystal_dark")));
+        k.Path("M14 40 L22 50 L20 72 L10 72 L6 50 Z", FillStroke(p.N("crystal_light"), ol, 3));
+        k.Path("M46 34 L54 46 L50 72 L40 72 L40 46 Z", FillStroke(p.N("crystal"), ol, 3));
         k.Path("M30 4 L42 26 L36 72 L24 72 L18 26 Z", Stroke(ol, 3));
         c.out.Write(kOnMap, "deco_crystal", k);
     }

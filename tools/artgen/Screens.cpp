@@ -92,7 +92,7 @@ void MakeScreens(const Context& c) {
     const auto& p = c.pal;
     const auto& ol = p.N("outline");
     Svg bg(1920, 1080);
-    bg.Rect(0, 0, 1920, 1080, 0, Fill("#F6E9C8"));
+    bg.Rect(0, 0, 1920, 1080, 0, Fill(p.N("parchment")));
     bg.Rect(0, 560, 1920, 520, 0, Fill(p.N("sea")));
     bg.Path("M0 560 L1920 560 L1920 600 L0 600 Z", Fill(p.N("sea_light")));
     for (int i = 0; i < 40; ++i) {
@@ -116,7 +116,7 @@ void MakeScreens(const Context& c) {
     emblem.Circle(64, 64, 52, Stroke(p.N("gold"), 4));
     for (int side : {-1, 1}) {
         emblem.Begin(Rotate(side * 38, 64, 64));
-        emblem.Path("M61 10 L61 92 L64 102 L67 92 L67 10 Z", FillStroke("#EDEDED", ol, 2.5));
+        emblem.Path("M61 10 L61 92 L64 102 L67 92 L67 10 Z", FillStroke(p.N("steel"), ol, 2.5));
         emblem.Rect(52, 90, 24, 6, 2, FillStroke(p.N("gold"), ol, 2.5));
         emblem.End();
     }
