@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <thread>
 
 #include "rules/MapTemplate.h"
 #include "tools/artgen/Art.h"
@@ -231,9 +233,11 @@ void DrawBoard(Svg& s, const Context& c, const MapTemplate& m, double ppu, bool 
 
 }  // namespace
 
-void MakeBoards(const Context& c) {
+namespace {
+
+void MakeBoard(const Context& c, int n) {
     const auto& ol = c.pal.N("outline");
-    for (int n = 1; n <= 7; ++n) {
+    {
         char nn[24];
         std::snprintf(nn, sizeof nn, "%02d", n);
         std::string error;
@@ -271,6 +275,27 @@ void MakeBoards(const Context& c) {
         icon.Rect(1, 1, kBoardW * 4 - 2, kBoardH * 4 - 2, 8, Stroke(c.pal.N("gold"), 3));
         icon.Rect(1, 1, kBoardW * 4 - 2, kBoardH * 4 - 2, 8, Stroke(ol, 1.2));
         c.out.Write("UIAtlas", std::string("ic_map_") + nn, icon);
+    }
+}
+
+}  // namespace
+
+// One thread per map: the soft shapes are computed pixel by pixel.
+void MakeBoards(const Context& c) {
+    std::vector<std::thread> pool;
+    std::vector<std::string> errors(7);
+    for (int n = 1; n <= 7; ++n) {
+        pool.emplace_back([&c, &errors, n] {
+            try {
+                MakeBoard(c, n);
+            } catch (const std::exception& e) {
+                errors[static_cast<std::size_t>(n - 1)] = e.what();
+            }
+        });
+    }
+    for (auto& t : pool) t.join();
+    for (const auto& e : errors) {
+        if (!e.empty()) throw std::runtime_error(e);
     }
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 
 #include "rules/Deck.h"
@@ -49,9 +50,9 @@ void Row(Svg& s, const Palette& p, const ActionsList& set, double y, double h) {
     s.Rect(16, y, kW - 32, h, 10, FillStroke(p.N("parchment"), p.N("parchment_dark"), 2.5));
     int shown = 0;
     for (const auto& a : set) shown += ActionIcon(a->ActionType).empty() ? 0 : 1;
-    const double icon = shown > 1 ? 46 : 60;
-    const double slot = icon + (shown > 1 ? 24 : 28);
-    double x = kW / 2 - slot * shown / 2 + (shown > 1 ? 4 : 0);
+    const double icon = shown > 1 ? 44 : std::min(76.0, h - 16);
+    const double slot = icon + 28;
+    double x = kW / 2 - slot * shown / 2 + 4;
     int i = 0;
     for (const auto& a : set) {
         const auto name = ActionIcon(a->ActionType);

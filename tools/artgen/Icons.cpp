@@ -204,6 +204,8 @@ void DrawMotif(Svg& s, const Palette& p, const Motif& m, const ColourSet& c) {
         crown(64, 62, 1.2);
     } else if (k == "soldier") {
         DrawSoldierIcon(s, p, c.main, c.dark, 64, 58, 78);
+    } else if (k == "castle") {
+        DrawCastle(s, p, c.main, c.dark, 22, 12, 84);
     } else if (k == "army") {
         DrawCastle(s, p, c.main, c.dark, 40, 22, 60);
         DrawSoldierIcon(s, p, c.main, c.dark, 38, 72, 44);

@@ -360,8 +360,9 @@ void MakePieces(const Context& c) {
     for (int k = 1; k <= 4; ++k) {
         Svg s(48, 48, 48, 48);
         s.Ppu(100);
-        s.Circle(24, 24, 21, FillStroke(p.N("outline"), p.N("gold"), 3));
-        DrawCastle(s, p, p.N("gold"), p.N("gold_dark"), 9, 7, 30);
+        s.Circle(24, 24, 21, FillStroke(p.N("parchment"), p.N("outline"), 3));
+        s.Circle(24, 24, 17.5, Stroke(p.N("gold"), 2.5));
+        DrawCastle(s, p, p.N("gold"), p.N("gold_dark"), 6, 5, 36);
         if (k > 1) {
             s.Circle(37, 36, 10, FillStroke(p.N("gold"), ol, 2.5));
             DrawNumber(s, std::to_string(k), 37 - NumberWidth(std::to_string(k), 11) / 2, 41.5, 11, ol, "",

@@ -99,10 +99,20 @@ void MakeScreens(const Context& c) {
         const double x = std::fmod(i * 331.0, 1920), y = 640 + std::fmod(i * 157.0, 420);
         bg.Path("M" + Num(x) + " " + Num(y) + " q30 -12 60 0", Stroke(p.N("sea_light"), 5));
     }
-    bg.Path("M-20 600 Q200 360 520 420 Q760 300 980 470 Q1100 560 1000 620 L-20 640 Z",
-            FillStroke(p.land[0], ol, 5));
-    bg.Path("M1180 600 Q1320 420 1580 450 Q1800 380 1960 480 L1960 640 L1160 640 Z",
-            FillStroke(p.land[2], ol, 5));
+    for (const char* shore :
+         {"M-20 600 Q200 360 520 420 Q760 300 980 470 Q1100 560 990 610 Q700 660 380 640 Q160 "
+          "630 -20 650 Z",
+          "M1180 600 Q1320 420 1580 450 Q1800 380 1960 480 L1960 650 Q1700 668 1440 640 Q1250 "
+          "630 1180 600 Z"}) {
+        bg.Path(shore, FillStroke(p.N("sea_light"), p.N("sea_light"), 40));
+        bg.Path(shore, FillStroke(p.N("parchment"), p.N("parchment"), 14));
+    }
+    bg.Path(
+        "M-20 600 Q200 360 520 420 Q760 300 980 470 Q1100 560 990 610 Q700 660 380 640 Q160 630 -20 650 Z",
+        FillStroke(p.land[0], ol, 5));
+    bg.Path(
+        "M1180 600 Q1320 420 1580 450 Q1800 380 1960 480 L1960 650 Q1700 668 1440 640 Q1250 630 1180 600 Z",
+        FillStroke(p.land[2], ol, 5));
     bg.Path("M300 430 L420 250 L480 330 L540 280 L660 430 Z", FillStroke(p.N("stone"), ol, 5));
     bg.Path("M386 300 L420 250 L452 296 L436 290 L420 306 L404 292 Z", Fill("#FFFFFF"));
     DrawCastle(bg, p, p.players[0].main, p.players[0].dark, 700, 250, 240);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -179,7 +180,7 @@ class Output {
 
   private:
     std::filesystem::path root_;
-    int count_ = 0;
+    std::atomic<int> count_{0};
 };
 
 }  // namespace artgen

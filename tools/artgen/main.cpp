@@ -2,6 +2,7 @@
 // the hand-drawn SVG of assets/art/<atlas>/ beside them with the palette's colours filled in.
 #include <SDL.h>
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -22,7 +23,7 @@ void Usage(std::ostream& o) {
 // "{main}", "{n}" ... in a hand-drawn file: a file whose name holds "{n}" is one file per colour set.
 std::string Fill(const std::string& text, const artgen::Palette& p, const artgen::ColourSet* set,
                  const std::string& file) {
-    static const std::regex token(R"(\{([a-z_]+)\})");
+    static const std::regex token(R"(\{([a-z_0-9]+)\})");
     std::string out;
     auto last = text.cbegin();
     for (std::sregex_iterator it(text.begin(), text.end(), token), end; it != end; ++it) {
@@ -38,6 +39,10 @@ std::string Fill(const std::string& text, const artgen::Palette& p, const artgen
             out += set->ink;
         } else if (p.neutrals.count(key)) {
             out += p.neutrals.at(key);
+        } else if (key.rfind("land_", 0) == 0 && key.size() > 5 &&
+                   std::isdigit(static_cast<unsigned char>(key[5])) && std::stoul(key.substr(5)) >= 1 &&
+                   std::stoul(key.substr(5)) <= p.land.size()) {
+            out += p.land[std::stoul(key.substr(5)) - 1];
         } else {
             throw std::runtime_error(file + ": unknown colour {" + key + "}");
         }

@@ -193,7 +193,7 @@ void Blit(SDL_Surface* dst, const Item& it) {
     }
 }
 
-int PackAtlas(const fs::path& dir, const fs::path& out, int jobs) {
+int PackAtlas(const fs::path& dir, const fs::path& out, int jobs, std::ostream& log, std::ostream& err) {
     const std::string atlas = dir.filename().string();
     std::vector<Item> items;
     for (const auto& e : fs::directory_iterator(dir)) {
@@ -216,7 +216,7 @@ int PackAtlas(const fs::path& dir, const fs::path& out, int jobs) {
     int failures = 0;
     for (const auto& it : items) {
         if (!it.error.empty()) {
-            std::cerr << "atlaspack: " << it.file.string() << ": " << it.error << "\n";
+            err << "atlaspack: " << it.file.string() << ": " << it.error << "\n";
             ++failures;
         }
     }
@@ -228,14 +228,14 @@ int PackAtlas(const fs::path& dir, const fs::path& out, int jobs) {
         return 1;
     }
     if (items.empty()) {
-        std::cerr << "atlaspack: " << dir.string() << ": no sources\n";
+        err << "atlaspack: " << dir.string() << ": no sources\n";
         return 1;
     }
     std::vector<Item*> order;
     for (auto& it : items) order.push_back(&it);
     int w = 0, h = 0;
     if (!Pack(order, w, h)) {
-        std::cerr << "atlaspack: " << atlas << ": does not fit in " << kMaxSide << " x " << kMaxSide << "\n";
+        err << "atlaspack: " << atlas << ": does not fit in " << kMaxSide << " x " << kMaxSide << "\n";
         release();
         return 1;
     }
@@ -268,11 +268,11 @@ int PackAtlas(const fs::path& dir, const fs::path& out, int jobs) {
     SDL_FreeSurface(sheet);
     release();
     if (!saved) {
-        std::cerr << "atlaspack: cannot write " << png.string() << ": " << IMG_GetError() << "\n";
+        err << "atlaspack: cannot write " << png.string() << ": " << IMG_GetError() << "\n";
         return 1;
     }
     std::ofstream(out / (atlas + ".json")) << doc.dump(1) << "\n";
-    std::cout << "atlaspack: " << atlas << ": " << items.size() << " sprites, " << w << " x " << h << "\n";
+    log << "atlaspack: " << atlas << ": " << items.size() << " sprites, " << w << " x " << h << "\n";
     return 0;
 }
 
@@ -322,7 +322,23 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::sort(dirs.begin(), dirs.end());
+    // Atlases in parallel (the large ones are bound by PNG writing), two drawing threads each.
+    std::vector<std::ostringstream> logs(dirs.size()), errs(dirs.size());
+    std::vector<int> rcs(dirs.size(), 0);
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> pool;
+    for (int j = 0; j < std::max(1, jobs / 2); ++j) {
+        pool.emplace_back([&] {
+            for (std::size_t i; (i = next++) < dirs.size();)
+                rcs[i] = PackAtlas(dirs[i], out, 2, logs[i], errs[i]);
+        });
+    }
+    for (auto& t : pool) t.join();
     int rc = 0;
-    for (const auto& d : dirs) rc |= PackAtlas(d, out, jobs);
+    for (std::size_t i = 0; i < dirs.size(); ++i) {
+        std::cout << logs[i].str();
+        std::cerr << errs[i].str();
+        rc |= rcs[i];
+    }
     return rc;
 }
