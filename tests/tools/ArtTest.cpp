@@ -196,3 +196,62 @@ TEST_F(AtlaspackRun, ABrokenSourceFailsNamingItsFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// artgen on a copy of the assets with one hand-drawn source added.
+class ArtgenRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("artgen_test_" + std::to_string(::getpid()));
+        fs::create_directories(dir / "assets" / "art" / "Menu");
+        fs::copy(fs::path(GAME_ASSETS_DIR) / "art" / "palette.json", dir / "assets" / "art" / "palette.json");
+        fs::copy(fs::path(GAME_ASSETS_DIR) / "maps", dir / "assets" / "maps");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    int Run(const std::string& file, const std::string& text, std::string& err) {
+        std::ofstream(dir / "assets" / "art" / "Menu" / file) << text;
+        const std::string cmd = std::string(ARTGEN_PATH) + " --assets " + (dir / "assets").string() +
+                                " --out " + (dir / "out").string() + " >/dev/null 2>" +
+                                (dir / "err.txt").string();
+        const int rc = std::system(cmd.c_str());
+        std::ifstream in(dir / "err.txt");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        err = ss.str();
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+    fs::path dir;
+};
+
+TEST_F(ArtgenRun, FillsColourSetsIntoOneFilePerSet) {
+    std::string err;
+    ASSERT_EQ(Run("pennant{n}.svg",
+                  "<svg width=\"4\" height=\"4\"><rect width=\"4\" height=\"4\" fill=\"{main}\" "
+                  "stroke=\"{outline}\"/></svg>",
+                  err),
+              0)
+        << err;
+    const auto palette = LoadPalette();
+    for (const auto& set : palette.players) {
+        std::ifstream in(dir / "out" / "Menu" / ("pennant" + std::to_string(set.set) + ".svg"));
+        std::stringstream ss;
+        ss << in.rdbuf();
+        EXPECT_NE(ss.str().find("fill=\"" + set.main + "\""), std::string::npos) << set.name;
+        EXPECT_NE(ss.str().find("stroke=\"" + palette.neutrals.at("outline") + "\""), std::string::npos);
+    }
+}
+
+TEST_F(ArtgenRun, ABrokenHandDrawnSourceFailsNamingItsFile) {
+    for (const auto& [text, reason] :
+         {std::pair<std::string, std::string>{"<svg width=\"4\" height=\"4\"><g></svg>", "</svg> closes <g>"},
+          {"<svg width=\"4\" height=\"4\"><rect fill=\"{mauve}\"/></svg>", "unknown colour {mauve}"}}) {
+        std::string err;
+        EXPECT_EQ(Run("bad.svg", text, err), 1) << text;
+        EXPECT_NE(err.find((dir / "assets" / "art" / "Menu" / "bad.svg").string() + ": "), std::string::npos)
+            << err;
+        EXPECT_NE(err.find(reason), std::string::npos) << err;
+    }
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "tools/artgen/Art.h"
+#include "tools/atlaspack/SvgCheck.h"
 
 namespace {
 
@@ -64,15 +65,23 @@ void CopyHandDrawn(const std::filesystem::path& artDir, const artgen::Palette& p
             const std::string stem = f.path().stem().string();
             const auto dest = out / atlasDir.path().filename();
             std::filesystem::create_directories(dest);
+            // A broken source is named here, where it was written, not by its copy in the build.
+            auto write = [&](const std::string& name, const artgen::ColourSet* set) {
+                const std::string text = Fill(ss.str(), p, set, f.path().string());
+                std::string why;
+                if (!atlaspack::CheckSvg(text, &why))
+                    throw std::runtime_error(f.path().string() + ": " + why);
+                std::ofstream(dest / (name + ".svg")) << text;
+            };
             const auto at = stem.find("{n}");
             if (at == std::string::npos) {
-                std::ofstream(dest / (stem + ".svg")) << Fill(ss.str(), p, nullptr, f.path().string());
+                write(stem, nullptr);
                 continue;
             }
             for (const auto& set : p.players) {
                 std::string name = stem;
                 name.replace(at, 3, std::to_string(set.set));
-                std::ofstream(dest / (name + ".svg")) << Fill(ss.str(), p, &set, f.path().string());
+                write(name, &set);
             }
         }
     }
@@ -111,6 +120,8 @@ int main(int argc, char** argv) {
     try {
         std::filesystem::remove_all(out);
         std::filesystem::create_directories(out);
+        // Hand-drawn sources first: a broken one stops the run before the long work.
+        CopyHandDrawn(assets + "/art", *palette, out);
         artgen::Output output(out);
         const artgen::Context c{*palette, output, assets + "/maps"};
         artgen::MakePieces(c);
@@ -121,7 +132,6 @@ int main(int argc, char** argv) {
         artgen::MakeIcons(c);
         artgen::MakeAvatars(c);
         artgen::MakeScreens(c);
-        CopyHandDrawn(assets + "/art", *palette, out);
         std::cout << "artgen: " << output.count() << " generated sprites in " << out << "\n";
     } catch (const std::exception& e) {
         std::cerr << "artgen: " << e.what() << "\n";
