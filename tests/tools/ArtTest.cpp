@@ -255,3 +255,50 @@ TEST_F(ArtgenRun, ABrokenHandDrawnSourceFailsNamingItsFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// assetcheck on a copy of the packed atlases with faults put into their indexes.
+TEST(Assetcheck, NamesMissingDuplicatedOutsideAndBlurrySprites) {
+    const fs::path from = fs::path(GAME_BUILT_ASSETS_DIR) / "atlases";
+    const fs::path dir = fs::temp_directory_path() / ("assetcheck_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(from, dir);
+    auto edit = [&](const std::string& atlas, auto&& change) {
+        std::ifstream in(dir / (atlas + ".json"));
+        auto doc = nlohmann::json::parse(in);
+        in.close();
+        change(doc["sprites"]);
+        std::ofstream(dir / (atlas + ".json")) << doc.dump();
+    };
+    auto find = [](nlohmann::json& sprites, const std::string& name) -> nlohmann::json& {
+        for (auto& s : sprites) {
+            if (s["name"] == name) return s;
+        }
+        throw std::runtime_error("no " + name);
+    };
+    edit("UIAtlas", [&](nlohmann::json& sprites) {
+        sprites.erase(
+            std::find_if(sprites.begin(), sprites.end(), [](auto& s) { return s["name"] == "btn_skip"; }));
+        sprites.push_back(find(sprites, "coin_value0"));
+        find(sprites, "listPointer")["rect"][0] = 100000;
+    });
+    edit("TroopsFramesAtlas",
+         [&](nlohmann::json& sprites) { find(sprites, "soldier_3_1_0007")["pixelsPerUnit"] = 60; });
+    const auto err = dir / "err.txt";
+    const std::string cmd =
+        std::string(ASSETCHECK_PATH) + " --atlases " + dir.string() + " >/dev/null 2>" + err.string();
+    const int rc = std::system(cmd.c_str());
+    std::ifstream in(err);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    fs::remove_all(dir);
+    EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 1);
+    for (const char* line :
+         {"missing UIAtlas/btn_skip", "UIAtlas: coin_value0 twice",
+          "UIAtlas: listPointer lies outside its image", "TroopsFramesAtlas: soldier_3_1_0007 is drawn at"}) {
+        EXPECT_NE(ss.str().find(line), std::string::npos) << line << "\n" << ss.str();
+    }
+}
+
+}  // namespace
