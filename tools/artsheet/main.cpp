@@ -358,6 +358,13 @@ int main(int argc, char** argv) {
         // The closest zoom on a 1920 x 1080 screen: 98 pixels per unit.
         const SDL_Rect view{1700 - 960, 1300 - 540, 1920, 1080};
         ok = Board(sh, maps, 1, 1080.0 / 11, &view, "board01_closest") && ok;
+        // The same view on a 1280 x 720 screen, and the widest zoom (size 17) on 1920 x 1080.
+        const SDL_Rect view720{static_cast<int>(17 * 720.0 / 11) - 640,
+                               static_cast<int>(13 * 720.0 / 11) - 360, 1280, 720};
+        ok = Board(sh, maps, 1, 720.0 / 11, &view720, "board01_closest_720") && ok;
+        const SDL_Rect wide{static_cast<int>(17 * 1080.0 / 34) - 960,
+                            static_cast<int>(13 * 1080.0 / 34) - 540, 1920, 1080};
+        ok = Board(sh, maps, 3, 1080.0 / 34, &wide, "board03_widest") && ok;
     }
     TTF_Quit();
     SDL_Quit();
