@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "rules/GlobalConsts.h"
+#include "tools/artgen/HandDrawn.h"
 #include "tools/artgen/Palette.h"
 #include "tools/atlaspack/SvgCheck.h"
 
@@ -199,40 +200,27 @@ TEST_F(AtlaspackRun, ABrokenSourceFailsNamingItsFile) {
 
 namespace {
 
-// artgen on a copy of the assets with one hand-drawn source added.
-class ArtgenRun : public ::testing::Test {
+// Hand-drawn sources in a folder of their own, copied with their colours filled in.
+class HandDrawnCopy : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("artgen_test_" + std::to_string(::getpid()));
-        fs::create_directories(dir / "assets" / "art" / "Menu");
-        fs::copy(fs::path(GAME_ASSETS_DIR) / "art" / "palette.json", dir / "assets" / "art" / "palette.json");
-        fs::copy(fs::path(GAME_ASSETS_DIR) / "maps", dir / "assets" / "maps");
+        dir = fs::temp_directory_path() / ("handdrawn_test_" + std::to_string(::getpid()));
+        fs::create_directories(dir / "art" / "Menu");
     }
     void TearDown() override { fs::remove_all(dir); }
-    int Run(const std::string& file, const std::string& text, std::string& err) {
-        std::ofstream(dir / "assets" / "art" / "Menu" / file) << text;
-        const std::string cmd = std::string(ARTGEN_PATH) + " --assets " + (dir / "assets").string() +
-                                " --out " + (dir / "out").string() + " >/dev/null 2>" +
-                                (dir / "err.txt").string();
-        const int rc = std::system(cmd.c_str());
-        std::ifstream in(dir / "err.txt");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        err = ss.str();
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    fs::path Source(const std::string& file, const std::string& text) {
+        std::ofstream(dir / "art" / "Menu" / file) << text;
+        return dir / "art" / "Menu" / file;
     }
     fs::path dir;
+    artgen::Palette palette = LoadPalette();
 };
 
-TEST_F(ArtgenRun, FillsColourSetsIntoOneFilePerSet) {
-    std::string err;
-    ASSERT_EQ(Run("pennant{n}.svg",
-                  "<svg width=\"4\" height=\"4\"><rect width=\"4\" height=\"4\" fill=\"{main}\" "
-                  "stroke=\"{outline}\"/></svg>",
-                  err),
-              0)
-        << err;
-    const auto palette = LoadPalette();
+TEST_F(HandDrawnCopy, FillsColourSetsIntoOneFilePerSet) {
+    Source("pennant{n}.svg",
+           "<svg width=\"4\" height=\"4\"><rect width=\"4\" height=\"4\" fill=\"{main}\" "
+           "stroke=\"{outline}\"/></svg>");
+    artgen::CopyHandDrawn(dir / "art", palette, dir / "out");
     for (const auto& set : palette.players) {
         std::ifstream in(dir / "out" / "Menu" / ("pennant" + std::to_string(set.set) + ".svg"));
         std::stringstream ss;
@@ -242,15 +230,19 @@ TEST_F(ArtgenRun, FillsColourSetsIntoOneFilePerSet) {
     }
 }
 
-TEST_F(ArtgenRun, ABrokenHandDrawnSourceFailsNamingItsFile) {
+TEST_F(HandDrawnCopy, ABrokenSourceFailsNamingItsFile) {
     for (const auto& [text, reason] :
          {std::pair<std::string, std::string>{"<svg width=\"4\" height=\"4\"><g></svg>", "</svg> closes <g>"},
-          {"<svg width=\"4\" height=\"4\"><rect fill=\"{mauve}\"/></svg>", "unknown colour {mauve}"}}) {
-        std::string err;
-        EXPECT_EQ(Run("bad.svg", text, err), 1) << text;
-        EXPECT_NE(err.find((dir / "assets" / "art" / "Menu" / "bad.svg").string() + ": "), std::string::npos)
-            << err;
-        EXPECT_NE(err.find(reason), std::string::npos) << err;
+          {"<svg width=\"4\" height=\"4\"><rect fill=\"{mauve}\"/></svg>", "unknown colour {mauve}"},
+          {"<svg width=\"4\" height=\"4\"><rect fill=\"{main}\"/></svg>", "unknown colour {main}"}}) {
+        const auto file = Source("bad.svg", text);
+        try {
+            artgen::CopyHandDrawn(dir / "art", palette, dir / "out");
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(file.string() + ": "), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+        }
     }
 }
 
