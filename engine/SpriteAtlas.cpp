@@ -57,8 +57,9 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadDescription(const std::string& nam
         const Rect bounds(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
         if (sprite->rect.width <= 0 || sprite->rect.height <= 0 || sprite->rect.x < 0 || sprite->rect.y < 0 ||
             sprite->rect.xMax() > bounds.width || sprite->rect.yMax() > bounds.height) {
-            Log::Warning("Atlas " + name + ": sprite outside the image: " + sprite->name);
-            continue;
+            Log::Error("Atlas " + name + " refused: sprite " + sprite->name + " lies outside its image " +
+                       path);
+            return nullptr;
         }
         if (entry.contains("pivot") && entry["pivot"].is_array() && entry["pivot"].size() == 2 &&
             entry["pivot"][0].is_number() && entry["pivot"][1].is_number()) {
@@ -80,7 +81,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadDescription(const std::string& nam
                 Log::Warning("Atlas " + name + ": border larger than the sprite: " + sprite->name);
             }
         }
-        sprite->pixelsPerUnit = ppu;
+        const auto& own = entry.contains("pixelsPerUnit") ? entry["pixelsPerUnit"] : nlohmann::json();
+        sprite->pixelsPerUnit = own.is_number() && own.get<float>() > 0 ? own.get<float>() : ppu;
         sprite->texture = texture;
         atlas->Add(sprite);
     }
