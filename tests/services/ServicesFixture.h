@@ -104,10 +104,16 @@ class ServicesTest : public GameStateTest {
         for (const auto& id : regions) R(id)->SetMountainToken(true);
         game.calculateVictoryPoints();
     }
-    // Every remaining turn passed without a card, up to the end of the current game.
+    // Every remaining turn played with a free card that yields nothing (its action skipped, no good), up to
+    // the end of the current game.
     static void PassToTheEnd(GameState& game) {
-        for (int guard = 0; guard < 200 && !game.IsCurrentGameEnded(); ++guard)
-            ASSERT_TRUE(game.EndPlayersTurn(game.CurrentPlayer()->ID()));
+        UseCards(game, MakeCard({A(ActionType::PlaceNewArmies, 1)}, {}, GoodInfo(GoodType::Coal, 0)), 60);
+        for (int guard = 0; guard < 200 && !game.IsCurrentGameEnded(); ++guard) {
+            const int player = game.CurrentPlayer()->ID();
+            ASSERT_TRUE(game.SelectCard(player, 0));
+            ASSERT_TRUE(game.MakeMove(MoveInfo::GetSkipActionMoveInfo(player)));
+            ASSERT_TRUE(game.MakeMove(MoveInfo::GetPassMoveInfo(player)));
+        }
         ASSERT_TRUE(game.IsCurrentGameEnded());
     }
 
