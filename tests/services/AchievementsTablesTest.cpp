@@ -128,7 +128,16 @@ class AchievementsTablesTest : public AchievementsTest {
              {35}},
             {"five points in a turn", gainedEast({E0, E1}), place, skip, {}, {57, 58}},
             {"six points in a turn", gainedEast({E0, E1, E2}), place, skip, {57}, {58}},
-            {"ten points in a turn", gainedEast({E0, E1, E2, W1, W2}), place, skip, {57, 58}, {}},
+            {"seven points in a turn",
+             [this, gainedEast] {
+                 Put(W2, 1);
+                 gainedEast({E0, E1, E2, W1})();
+             },
+             place,
+             skip,
+             {57},
+             {58}},
+            {"eight points in a turn", gainedEast({E0, E1, W1}), place, skip, {57, 58}, {}},
             {"the last city on his own mountain",
              [this] {
                  MountainsAt(*game, {E1});
@@ -409,6 +418,17 @@ class AchievementsTablesTest : public AchievementsTest {
              {40, 44},
              {39, 41, 42, 45, 46},
              {PT::Human, PT::AIHard, PT::AIHard}},
+            {"against two hard computers, one of whom started",
+             [this] { Win(); },
+             {40},
+             {44},
+             {PT::Human, PT::AIHard, PT::AIHard},
+             {1},
+             false,
+             false,
+             false,
+             1,
+             1},
             {"against three hard computers",
              [this] { Win(); },
              {41, 45},
