@@ -2,10 +2,8 @@
 
 #include <vector>
 
-// The computer players' pool of path lists (lists of connection indices of their search). The pool and its
-// counters are the computer players' (ai/Factory.cpp); the rules only print maxCounter in their move log
-// line, so it lives here and the rules need nothing from them. Each thread keeps its own free lists, so a
-// search still running for a dropped request never shares lists with a new one.
+// The computer players' pool of path lists (lists of connection indices of their search). Each thread keeps
+// its own free lists, so a search still running for a dropped request never shares lists with a new one.
 class Factory {
   public:
     using PathList = std::vector<int>;
@@ -18,6 +16,7 @@ class Factory {
     static void releaseObject(PathList* orginal);
     // Lists of this thread handed out and not yet returned.
     static int counter();
-    // Copies the peak over every thread into maxCounter; main thread only.
+    // Copies the peak over every thread into maxCounter and into the rules' move log counter; main thread
+    // only.
     static void PublishPeak();
 };

@@ -1,4 +1,4 @@
-#include "support/SyntheticMaps.h"
+#include "tools/support/SyntheticMaps.h"
 
 #include <string>
 #include <utility>

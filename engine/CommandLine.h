@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-// Command-line helpers shared by the self-play programs.
-namespace toolargs {
+// Command-line helpers shared by every program: the manners of --help, unknown options and missing values in
+// one place.
+namespace engine::cli {
 
 // "1,3,5" or "2..5" (or a mix: "1,4..6"); none when a part is not a number.
 template <class T>
@@ -43,8 +44,16 @@ inline std::optional<long> ParseInt(const std::string& text) {
     return v;
 }
 
-// Walks the arguments of main: Value() takes the one after the current flag; a missing or bad value
-// prints the usage text and exits with 2.
+// True when an argument reads as an option ("--out", "-h"), not as a value; "-" alone and negative numbers
+// are values.
+inline bool LooksLikeOption(const std::string& text) {
+    return text.size() > 1 && text[0] == '-' && !(text[1] >= '0' && text[1] <= '9') && text[1] != '.';
+}
+
+// Walks the arguments of main. Value() takes the one after the current flag; a missing value, or an option
+// where the value should be, prints the usage text on stderr and exits with 2, so that an option is never
+// taken for a path. Help() prints the usage on stdout and exits with 0; Unknown() refuses the current
+// argument with exit code 2.
 class ArgCursor {
   public:
     ArgCursor(int argc, char** argv, const char* usage) : argc_(argc), argv_(argv), usage_(usage) {}
@@ -54,8 +63,9 @@ class ArgCursor {
         return i_ < argc_;
     }
     std::string Arg() const { return argv_[flag_]; }
+    bool IsHelp() const { return Arg() == "--help" || Arg() == "-h"; }
     std::string Value() {
-        if (i_ + 1 >= argc_) {
+        if (i_ + 1 >= argc_ || LooksLikeOption(argv_[i_ + 1])) {
             std::fprintf(stderr, "%s needs a value\n%s", argv_[flag_], usage_);
             std::exit(2);
         }
@@ -63,6 +73,15 @@ class ArgCursor {
     }
     [[noreturn]] void Bad(const std::string& value) const {
         std::fprintf(stderr, "bad value for %s: %s\n%s", argv_[flag_], value.c_str(), usage_);
+        std::exit(2);
+    }
+    [[noreturn]] void Help() const {
+        std::fputs(usage_, stdout);
+        std::exit(0);
+    }
+    [[noreturn]] void Unknown() const {
+        std::fprintf(stderr, "%s %s\n%s", LooksLikeOption(Arg()) ? "unknown option" : "unexpected argument",
+                     Arg().c_str(), usage_);
         std::exit(2);
     }
 
@@ -74,4 +93,4 @@ class ArgCursor {
     int flag_ = 0;  // the flag whose value is being read
 };
 
-}  // namespace toolargs
+}  // namespace engine::cli
