@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "frame/ui/FlatArt.h"
+#include "frame/ui/HorizontalPicker.h"
 #include "frame/ui/PopUpTemplates.h"
 #include "frame/ui/PopUpWindow.h"
 #include "frame/ui/Tooltip.h"
@@ -170,6 +171,66 @@ TEST_P(PopUpShotTest, TooltipMovedInFromTheRightEdge) {
     const engine::DrawRecord* badgeDrawn = Drawn("Badge");
     ASSERT_NE(badgeDrawn, nullptr);
     EXPECT_GE(drawn->rect.y, badgeDrawn->rect.yMax() - 1) << "below the badge (window y grows down)";
+}
+
+TEST_P(PopUpShotTest, PickerWithShrunkNeighboursAndDots) {
+    while (GameObject* card = GameObject::Find("Card")) card->SetActive(false);
+    GameObject* view = Screen::Node("Picker", screen.canvas);
+    view->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {1100, 420});
+    auto* picker = view->AddComponent<HorizontalPicker>();
+    picker->spacing = 36;
+    GameObject* row = Screen::Node("Row", view);
+    row->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    picker->elementsContainer = row->GetComponent<RectTransform>();
+
+    GameObject* dots = Screen::Node("Dots", screen.canvas);
+    dots->GetComponent<RectTransform>()->Place({0.5f, 0}, {0.5f, 0.5f}, {0, 70}, {300, 20});
+    GameObject* dot = Screen::Node("Dot", screen.canvas);
+    dot->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {16, 16});
+    auto* dotImage = dot->AddComponent<Image>();
+    dotImage->SetSprite(FlatArt::Disc(48));
+    dots->SetActive(false);
+    auto* indicator = dots->AddComponent<PageIndicator>();
+    indicator->firstPageIcon = dotImage;
+    indicator->spacing = 14;
+    dots->SetActive(true);
+    picker->pageIndicator = indicator;
+
+    const Color swatches[] = {Color::FromBytes(122, 176, 104), Color::FromBytes(214, 170, 92),
+                              Color::FromBytes(104, 152, 204), Color::FromBytes(196, 112, 100),
+                              Color::FromBytes(150, 128, 190)};
+    for (int i = 0; i < 5; ++i) {
+        GameObject* card = Screen::Node("Map card", screen.canvas);
+        card->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 380});
+        auto* face = card->AddComponent<Image>();
+        face->SetSprite(FlatArt::RoundedPanel(20));
+        face->type = Image::Type::Sliced;
+        face->color = Color::FromBytes(251, 248, 241);
+        GameObject* art = Screen::Node("Map art", card);
+        art->GetComponent<RectTransform>()->Stretch(16, 80, 16, 16);
+        auto* swatch = art->AddComponent<Image>();
+        swatch->SetSprite(FlatArt::RoundedPanel(14));
+        swatch->type = Image::Type::Sliced;
+        swatch->color = swatches[i];
+        GameObject* title = Screen::Node("Map title", card);
+        title->GetComponent<RectTransform>()->Place({0.5f, 0}, {0.5f, 0}, {0, 18}, {260, 44});
+        auto* text = title->AddComponent<engine::ui::Text>();
+        text->text = "Map " + std::to_string(i + 1);
+        text->fontSize = 26;
+        text->fontStyle = engine::ui::FontStyle::Bold;
+        text->alignment = engine::ui::TextAnchor::MiddleCenter;
+        text->color = Color::FromBytes(38, 50, 76);
+        picker->AddElement(card->GetComponent<RectTransform>());
+    }
+    picker->SwitchPickerToElement(2, false);
+    screen.Frames(2);
+    screen.Shot("picker");
+
+    EXPECT_FLOAT_EQ(picker->Element(2)->transform().localScale().x, 1);
+    EXPECT_FLOAT_EQ(picker->Element(1)->transform().localScale().x, 0.85f);
+    EXPECT_EQ(indicator->ActivePageId(), 2);
+    ASSERT_EQ(indicator->pagesIcons().size(), 5u);
+    EXPECT_EQ(indicator->pagesIcons()[2]->color, indicator->activePageIconColor);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PopUpShotTest, ::testing::Values(std::pair{1280, 720}, std::pair{1024, 768}),
