@@ -4,13 +4,17 @@
 #include <vector>
 
 #include "PopUpFixture.h"
+#include "engine/Template.h"
 #include "engine/Tweener.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "frame/ui/PopUpTemplates.h"
 #include "frame/ui/PopUpWindow.h"
+#include "frame/ui/Tooltip.h"
 #include "frame/ui/UIOnClickEventDetector.h"
 #include "rules/LocalizationTable.h"
+
+using engine::GameObject;
 
 namespace {
 
@@ -247,6 +251,27 @@ TEST_F(LoadingPopUpTest, ShowsTheLoadingTextAndIgnoresItsBackground) {
     engine::Destroy(loading->gameObject());
     Frames(1);
     EXPECT_EQ(LoadingPopUpWindow::Instance(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoadingPopUpTest, TheRegisteredTemplatesBuildWorkingWindows) {
+    PopUpTemplates::Register(engine.templates());
+    GameObject* message = engine::Instantiate(PopUpTemplates::messagePath, canvas);
+    GameObject* tip = engine::Instantiate(PopUpTemplates::tooltipPath, canvas);
+    ASSERT_NE(message, nullptr);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(message->parent(), canvas);
+    Frames(1);
+    auto* box = message->GetComponent<PopUpWindowWithMessage>();
+    EXPECT_EQ(PopUpWindowWithMessage::Instance(), box);
+    EXPECT_EQ(Tooltip::Instance(), tip->GetComponent<Tooltip>());
+    box->Show("Hello", "");
+    Seconds(0.75f);
+    EXPECT_EQ(box->popUpCanvasGroup->alpha, 1);
+    EXPECT_TRUE(box->popUpCanvasGroup->interactable);
 }
 
 }  // namespace
