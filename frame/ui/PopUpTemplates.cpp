@@ -32,7 +32,7 @@ namespace {
 
 const Color kDim = Color(0.05f, 0.07f, 0.12f, 0.62f);
 const Color kPanel = Color::FromBytes(251, 248, 241);
-const Color kShadow = Color(0, 0, 0, 0.28f);
+const Color kShadow = Color(0, 0, 0, 0.25f);
 const Color kInk = Color::FromBytes(38, 50, 76);
 const Color kMuted = Color::FromBytes(82, 94, 116);
 const Color kRule = Color::FromBytes(228, 222, 208);
@@ -112,8 +112,9 @@ Window* Layer(const std::string& name, GameObject* parent, Vector2 windowSize, b
     GameObject* main = Node("Window", root);
     Rt(main)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, windowSize);
     window->mainWindowTransform = main;
-    Image* shadow = Panel("Shadow", main, kShadow, 22);
-    Rt(shadow->gameObject())->Stretch(-4, -10, -4, 0);
+    // A flat drop under the panel: only its lower lip shows.
+    Image* shadow = Panel("Shadow", main, kShadow, 20);
+    Rt(shadow->gameObject())->Stretch(0, -8, 0, 8);
     shadow->raycastTarget = false;
     Rt(Panel("Panel", main, kPanel, 20)->gameObject())->Stretch();
     return window;
