@@ -125,6 +125,18 @@ TEST_F(PopUpWindowTest, CloseWhileShowingFinishesTheShowThenHidesWithoutAnswer) 
     EXPECT_EQ(calls, 0);
 }
 
+TEST_F(PopUpWindowTest, ACancelledShowLetsTheHideStartAtOnce) {
+    box->showWindow();
+    Frames(2);
+    box->cancelShowAnimation();
+    box->Close();
+    EXPECT_TRUE(box->proceedingHideAnimation());
+    EXPECT_FALSE(box->proceedingShowAnimation());
+    Seconds(0.75f);
+    EXPECT_FALSE(box->IsVisbile());
+    EXPECT_EQ(group().alpha, 0);
+}
+
 TEST_F(PopUpWindowTest, AHandlerThatReopensTheBoxSeesItsMessageAfterTheHide) {
     std::vector<std::string> seen;
     box->Show("First", "", [&](bool) { box->Show("Follow-up", ""); });
