@@ -6,6 +6,7 @@
 #include "PopUpFixture.h"
 #include "engine/Input.h"
 #include "engine/KeyCode.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "frame/ui/HorizontalPicker.h"
@@ -183,6 +184,31 @@ TEST_F(HorizontalPickerTest, ADragMovesTheRowAndTakesTheNearestElement) {
     EXPECT_EQ(picker->state(), PickerState::InertiaDragging);
     RunUntilSnaped();
     EXPECT_EQ(RowX(), -kSlot);
+}
+
+TEST_F(HorizontalPickerTest, AMouseFlickThroughTheEventSystemCoastsAndComesToRestOnAnElement) {
+    canvas->AddComponent<engine::ui::EventSystem>();
+    picker->gameObject()->AddComponent<engine::ui::Image>()->color =
+        Color(1, 1, 1, 0);  // the viewport takes the pointer
+    Fill();
+    Vector2 at{640, 360};
+    engine.input().QueueMouseMove(at);
+    Frames(1);
+    engine.input().QueueMouseButton(0, true, at);
+    Frames(1);
+    for (int i = 0; i < 6; ++i) {
+        at.x -= 40;
+        engine.input().QueueMouseMove(at);
+        Frames(1);
+    }
+    EXPECT_EQ(picker->state(), PickerState::Dragging);
+    engine.input().QueueMouseButton(0, false, at);
+    Frames(1);
+    EXPECT_NE(picker->state(), PickerState::Dragging);
+    RunUntilSnaped();
+    EXPECT_GE(picker->CurrentElementID(), 1) << "a flick to the left brings a later element";
+    EXPECT_EQ(RowX(), -kSlot * picker->CurrentElementID());
+    EXPECT_EQ(picker->CurrentElement()->transform().localScale().x, 1);
 }
 
 struct ScaleCase {
