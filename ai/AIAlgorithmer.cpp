@@ -119,6 +119,7 @@ void AIAlgorithmer::initVariables(const AICandidate* move) {
         initWeight();
         calculateRegionsValuesHeuristics();
         requestPrepared = true;
+        scoringReady = false;
     }
     const int cost = move != nullptr ? move->CalculateCost(game) : 0;
     moneyWeight = 1.2 * money2positionMultiplicator(cost, playerID);
@@ -329,10 +330,65 @@ void AIAlgorithmer::calculateEnemyArmiesInRegion(int r) {
     }
     heuristicWinningPlayerID[i] = winner;
     heuristicMaxNumberOfControlPoints[i] = best;
+    if (scoringReady && scoreContinent[i] >= 0)
+        continentEnemies[static_cast<std::size_t>(scoreContinent[i])].ready = false;
 }
 
 void AIAlgorithmer::calculateEnemyArmies() {
     for (int r = 0; r < numberOfRegions; ++r) calculateEnemyArmiesInRegion(r);
+    scoringReady = false;
+}
+
+void AIAlgorithmer::prepareScoring() {
+    // What the board value reads of a region that no search changes, in flat arrays; the values are the
+    // very doubles the scoring computed from the region each time.
+    const AIStateSnapshot& game = *gameState;
+    const std::size_t n = static_cast<std::size_t>(numberOfRegions);
+    scoreFlags.assign(n, 0);
+    scoreRegionValue.assign(n, 0);
+    scoreOwnToken.assign(n, -1);
+    scoreMine.assign(n, 0);
+    scoreContinent.assign(n, -1);
+    for (std::size_t c = 0; c < game.continents.size(); ++c) {
+        const auto& continent = game.continents[c];
+        for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r)
+            if (r >= 0 && r < numberOfRegions)
+                scoreContinent[static_cast<std::size_t>(r)] = static_cast<int>(c);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& region = game.regions[i];
+        std::uint8_t f = 0;
+        if (region.isStart) f |= ScoreStart;
+        if (region.mountain && region.mountainCityPlayer == -1) f |= ScoreFreeMountain;
+        if (region.mountainCityPlayer == playerID) f |= ScoreOwnMountainCity;
+        scoreFlags[i] = f;
+        scoreRegionValue[i] = HeuristicValue[i] + (region.mountain ? 1 : 0);
+        const int token = IndRegWithGoods[i];
+        if (token >= 0 && (!region.isStart || takeStartCityGoodIntoAccount)) scoreOwnToken[i] = token;
+    }
+    continentEnemies.assign(game.continents.size(), ContinentEnemies{});
+    scoringReady = true;
+}
+
+void AIAlgorithmer::prepareContinentEnemies(std::size_t c) {
+    // The opponents' shares of a continent are summed in region order as the scoring did, so the doubles
+    // are the same; they change only with the opponents' counts.
+    const AIStateSnapshot& game = *gameState;
+    const auto& continent = game.continents[c];
+    ContinentEnemies& e = continentEnemies[c];
+    e.control.fill(0);
+    e.castles.fill(0);
+    const std::size_t me = static_cast<std::size_t>(playerID);
+    for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r) {
+        const std::size_t i = static_cast<std::size_t>(r);
+        const bool start = game.regions[i].isStart;
+        for (std::size_t p = 0; p < 5; ++p) {
+            if (p == me) continue;
+            e.control[p] += heuristicNumberOfControlPoints[i][p] + (start ? 1 : 0);
+            if (OwnedCitiesCopy[i][p] > 0 || start) e.castles[p] = 1;
+        }
+    }
+    e.ready = true;
 }
 
 void AIAlgorithmer::calculateRegionsValuesHeuristics() {
@@ -372,6 +428,7 @@ void AIAlgorithmer::calculateRegionsValuesHeuristics() {
     for (int r = 0; r < numberOfRegions; ++r)
         if (game.regions[static_cast<std::size_t>(r)].anyWaterConnection)
             HeuristicValue[static_cast<std::size_t>(r)] += weightRegionNearSea;
+    scoringReady = false;
 }
 
 double AIAlgorithmer::GetHeuristicVictoryPointsForGoodsCollection(const AIGoods& goodsIn,
@@ -498,46 +555,57 @@ bool AIAlgorithmer::isOwnTokenRegion(int region) const {
 
 const std::vector<double>& AIAlgorithmer::getAllBoardHeuristic(std::vector<int>& pattern) {
     const AIStateSnapshot& game = *gameState;
+    if (!scoringReady) prepareScoring();
     std::fill(pattern.begin(), pattern.end(), 0);
     std::fill(allHeuristics.begin(), allHeuristics.end(), 0.0);
     const int players = static_cast<int>(allHeuristics.size());
     const std::size_t me = static_cast<std::size_t>(playerID);
-    for (int r = 0; r < numberOfRegions; ++r) {
-        const std::size_t i = static_cast<std::size_t>(r);
+    const double extra = weight_ExtraTroppsForCastle;
+    const int cityPower = game.cityPower;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(numberOfRegions); ++i) {
+        // heuristicNumberOfTropps and the cities' power, step by step as there.
         const int cities = OwnedCitiesCopy[i][me];
-        const double mine =
-            heuristicNumberOfTropps(r, OwnedTroopsCopy[i][me], cities, playerID) + cities * game.cityPower;
+        const std::uint8_t f = scoreFlags[i];
+        double mine = OwnedTroopsCopy[i][me];
+        if (cities >= 1 || (f & ScoreStart) != 0) mine += extra;
+        if ((f & ScoreOwnMountainCity) != 0 || (cities >= 1 && (f & ScoreFreeMountain) != 0)) mine += 1;
+        mine = mine + cities * cityPower;
+        scoreMine[i] = mine;
         heuristicNumberOfControlPoints[i][me] = mine;
         heuristicControlDelta[i] = mine - heuristicMaxNumberOfControlPoints[i];
     }
     for (std::size_t c = 0; c < game.continents.size(); ++c) {
         const auto& continent = game.continents[c];
+        ContinentEnemies& enemies = continentEnemies[c];
+        if (!enemies.ready) prepareContinentEnemies(c);
         numberOfRegionsInContinent.fill(0);
-        numberOfControlInContinent.fill(0);
-        hasCastlesInContinent.fill(0);
+        double ownControl = 0;
+        int ownCastle = 0;
         for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r) {
             const std::size_t i = static_cast<std::size_t>(r);
-            const auto& region = game.regions[i];
             const double delta = heuristicControlDelta[i];
-            const int w = heuristicWinningPlayerID[i];
-            const int token = IndRegWithGoods[i];
+            const bool start = (scoreFlags[i] & ScoreStart) != 0;
             if (delta >= heuristicControlThreshold) {
                 numberOfRegionsInContinent[me] += 1;
-                if (token >= 0 && (!region.isStart || takeStartCityGoodIntoAccount))
-                    pattern[static_cast<std::size_t>(token)] = playerID + 1;
-                if (playerID < players) allHeuristics[me] += HeuristicValue[i] + (region.mountain ? 1 : 0);
-            } else if (w != -1 && delta <= -heuristicControlThreshold) {
-                numberOfRegionsInContinent[static_cast<std::size_t>(w)] += 1;
-                if (w < players)
-                    allHeuristics[static_cast<std::size_t>(w)] +=
-                        HeuristicValue[i] + (region.mountain ? 1 : 0);
-                if (token >= 0) pattern[static_cast<std::size_t>(token)] = w + 1;
+                if (scoreOwnToken[i] >= 0) pattern[static_cast<std::size_t>(scoreOwnToken[i])] = playerID + 1;
+                if (playerID < players) allHeuristics[me] += scoreRegionValue[i];
+            } else {
+                const int w = heuristicWinningPlayerID[i];
+                if (w != -1 && delta <= -heuristicControlThreshold) {
+                    numberOfRegionsInContinent[static_cast<std::size_t>(w)] += 1;
+                    if (w < players) allHeuristics[static_cast<std::size_t>(w)] += scoreRegionValue[i];
+                    const int token = IndRegWithGoods[i];
+                    if (token >= 0) pattern[static_cast<std::size_t>(token)] = w + 1;
+                }
             }
-            for (std::size_t p = 0; p < 5; ++p) {
-                numberOfControlInContinent[p] +=
-                    heuristicNumberOfControlPoints[i][p] + (region.isStart ? 1 : 0);
-                if (OwnedCitiesCopy[i][p] > 0 || region.isStart) hasCastlesInContinent[p] = 1;
-            }
+            ownControl += scoreMine[i] + (start ? 1 : 0);
+            if (OwnedCitiesCopy[i][me] > 0 || start) ownCastle = 1;
+        }
+        numberOfControlInContinent = enemies.control;
+        hasCastlesInContinent = enemies.castles;
+        if (me < 5) {
+            numberOfControlInContinent[me] = ownControl;
+            hasCastlesInContinent[me] = ownCastle;
         }
         double total = 0;
         int strongholds = 0;

@@ -211,6 +211,24 @@ class AIAlgorithmer {
     RawGoods rawGoodsScratch;
     std::vector<std::pair<GoodInfo, std::unordered_map<std::uint64_t, RawGoods>>> rawGoodsByCard;
 
+    // Board scoring reads what no search changes from flat per-region arrays, and the opponents' sums of a
+    // continent (control points and strongholds) kept until their counts there change.
+    enum : std::uint8_t { ScoreStart = 1, ScoreFreeMountain = 2, ScoreOwnMountainCity = 4 };
+    struct ContinentEnemies {
+        std::array<double, 5> control{};
+        std::array<int, 5> castles{};
+        bool ready = false;
+    };
+    void prepareScoring();
+    void prepareContinentEnemies(std::size_t c);
+    bool scoringReady = false;
+    std::vector<std::uint8_t> scoreFlags;
+    std::vector<double> scoreRegionValue;  // HeuristicValue + 1 on a mountain token
+    std::vector<int> scoreOwnToken;        // the token the AI's hold of the region counts, or -1
+    std::vector<double> scoreMine;         // the AI's control points of the position scored last
+    std::vector<int> scoreContinent;       // the continent whose range holds the region, or -1
+    std::vector<ContinentEnemies> continentEnemies;
+
     const GoodInfo* currentCardGood = nullptr;
     bool requestPrepared = false;
     static const AIStateSnapshot::PlayerData kNoPlayer;
