@@ -92,7 +92,6 @@ void AIAlgorithmer::initVariables(const AICandidate* move) {
         heuristicNumberOfControlPoints.assign(n, {});
         heuristicMaxNumberOfControlPoints.assign(n, 0);
         heuristicWinningPlayerID.assign(n, -1);
-        heuristicControlDelta.assign(n, 0);
         HeuristicValue.assign(n, 0);
         IndRegWithGoods.assign(n, -1);
         Importance.assign(game.continents.size(), 0);
@@ -136,6 +135,7 @@ void AIAlgorithmer::initWeight() {
     weightControl_troops = 0.3 * a;
     weightControl_castles = a > 1 ? 0.5 * a : 0;
     if (a == 2) weightControl_castles /= 2;
+    scoringReady = false;
 }
 
 double AIAlgorithmer::money2positionMultiplicator(int moneyToTake, int id) const {
@@ -330,8 +330,8 @@ void AIAlgorithmer::calculateEnemyArmiesInRegion(int r) {
     }
     heuristicWinningPlayerID[i] = winner;
     heuristicMaxNumberOfControlPoints[i] = best;
-    if (scoringReady && scoreContinent[i] >= 0)
-        continentEnemies[static_cast<std::size_t>(scoreContinent[i])].ready = false;
+    if (scoringReady && scoreContinentOf[i] >= 0)
+        continentEnemies[static_cast<std::size_t>(scoreContinentOf[i])].ready = false;
 }
 
 void AIAlgorithmer::calculateEnemyArmies() {
@@ -347,14 +347,29 @@ void AIAlgorithmer::prepareScoring() {
     scoreFlags.assign(n, 0);
     scoreRegionValue.assign(n, 0);
     scoreOwnToken.assign(n, -1);
-    scoreMine.assign(n, 0);
-    scoreContinent.assign(n, -1);
+    recordTroops.assign(n, 0);
+    recordCities.assign(n, 0);
+    scoreContinentOf.assign(n, -1);
     for (std::size_t c = 0; c < game.continents.size(); ++c) {
         const auto& continent = game.continents[c];
         for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r)
             if (r >= 0 && r < numberOfRegions)
-                scoreContinent[static_cast<std::size_t>(r)] = static_cast<int>(c);
+                scoreContinentOf[static_cast<std::size_t>(r)] = static_cast<int>(c);
     }
+    continentRecords.assign(game.continents.size(), ContinentRecord{});
+    int adds = 0, tokens = 0;
+    for (std::size_t c = 0; c < game.continents.size(); ++c) {
+        ContinentRecord& record = continentRecords[c];
+        record.addBegin = adds;
+        record.tokenBegin = tokens;
+        // One addition per region held, two continent shares per slot and the continent's points.
+        adds += game.continents[c].regionCount + 2 * PlayerSlots + 1;
+        tokens += game.continents[c].regionCount;
+    }
+    recordAddSlot.assign(static_cast<std::size_t>(adds), 0);
+    recordAddValue.assign(static_cast<std::size_t>(adds), 0);
+    recordTokenIndex.assign(static_cast<std::size_t>(tokens), 0);
+    recordTokenValue.assign(static_cast<std::size_t>(tokens), 0);
     for (std::size_t i = 0; i < n; ++i) {
         const auto& region = game.regions[i];
         std::uint8_t f = 0;
@@ -558,90 +573,132 @@ const std::vector<double>& AIAlgorithmer::getAllBoardHeuristic(std::vector<int>&
     if (!scoringReady) prepareScoring();
     std::fill(pattern.begin(), pattern.end(), 0);
     std::fill(allHeuristics.begin(), allHeuristics.end(), 0.0);
+    const std::size_t me = static_cast<std::size_t>(playerID);
+    for (std::size_t c = 0; c < game.continents.size(); ++c) {
+        const auto& continent = game.continents[c];
+        ContinentEnemies& enemies = continentEnemies[c];
+        ContinentRecord& record = continentRecords[c];
+        if (!enemies.ready) {
+            prepareContinentEnemies(c);
+            record.valid = false;
+        }
+        bool same = record.valid;
+        for (int r = continent.firstRegion; same && r < continent.firstRegion + continent.regionCount; ++r) {
+            const std::size_t i = static_cast<std::size_t>(r);
+            same = OwnedTroopsCopy[i][me] == recordTroops[i] && OwnedCitiesCopy[i][me] == recordCities[i];
+        }
+        if (!same) {
+            scoreContinent(c, pattern);
+            continue;
+        }
+        // The AI's counts in the continent are those of the record: the same additions in the same order.
+        for (int k = 0; k < record.tokenCount; ++k) {
+            const std::size_t e = static_cast<std::size_t>(record.tokenBegin + k);
+            pattern[static_cast<std::size_t>(recordTokenIndex[e])] = recordTokenValue[e];
+        }
+        for (int k = 0; k < record.addCount; ++k) {
+            const std::size_t e = static_cast<std::size_t>(record.addBegin + k);
+            allHeuristics[static_cast<std::size_t>(recordAddSlot[e])] += recordAddValue[e];
+        }
+    }
+    return allHeuristics;
+}
+
+void AIAlgorithmer::scoreContinent(std::size_t c, std::vector<int>& pattern) {
+    // The board value of one continent; every addition to allHeuristics and every pattern entry is
+    // recorded with the AI's counts it came from, to be replayed while those counts stay.
+    const AIStateSnapshot& game = *gameState;
+    const auto& continent = game.continents[c];
+    ContinentRecord& record = continentRecords[c];
+    record.addCount = 0;
+    record.tokenCount = 0;
+    auto add = [&](std::size_t slot, double value) {
+        allHeuristics[slot] += value;
+        const std::size_t e = static_cast<std::size_t>(record.addBegin + record.addCount++);
+        recordAddSlot[e] = static_cast<std::int8_t>(slot);
+        recordAddValue[e] = value;
+    };
+    auto mark = [&](int token, int value) {
+        pattern[static_cast<std::size_t>(token)] = value;
+        const std::size_t e = static_cast<std::size_t>(record.tokenBegin + record.tokenCount++);
+        recordTokenIndex[e] = token;
+        recordTokenValue[e] = value;
+    };
     const int players = static_cast<int>(allHeuristics.size());
     const std::size_t me = static_cast<std::size_t>(playerID);
     const double extra = weight_ExtraTroppsForCastle;
     const int cityPower = game.cityPower;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(numberOfRegions); ++i) {
-        // heuristicNumberOfTropps and the cities' power, step by step as there.
+    numberOfRegionsInContinent.fill(0);
+    double ownControl = 0;
+    int ownCastle = 0;
+    for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r) {
+        const std::size_t i = static_cast<std::size_t>(r);
+        const int troops = OwnedTroopsCopy[i][me];
         const int cities = OwnedCitiesCopy[i][me];
+        recordTroops[i] = troops;
+        recordCities[i] = cities;
+        // heuristicNumberOfTropps and the cities' power, step by step as there.
         const std::uint8_t f = scoreFlags[i];
-        double mine = OwnedTroopsCopy[i][me];
-        if (cities >= 1 || (f & ScoreStart) != 0) mine += extra;
+        const bool start = (f & ScoreStart) != 0;
+        double mine = troops;
+        if (cities >= 1 || start) mine += extra;
         if ((f & ScoreOwnMountainCity) != 0 || (cities >= 1 && (f & ScoreFreeMountain) != 0)) mine += 1;
         mine = mine + cities * cityPower;
-        scoreMine[i] = mine;
         heuristicNumberOfControlPoints[i][me] = mine;
-        heuristicControlDelta[i] = mine - heuristicMaxNumberOfControlPoints[i];
+        const double delta = mine - heuristicMaxNumberOfControlPoints[i];
+        if (delta >= heuristicControlThreshold) {
+            numberOfRegionsInContinent[me] += 1;
+            if (scoreOwnToken[i] >= 0) mark(scoreOwnToken[i], playerID + 1);
+            if (playerID < players) add(me, scoreRegionValue[i]);
+        } else {
+            const int w = heuristicWinningPlayerID[i];
+            if (w != -1 && delta <= -heuristicControlThreshold) {
+                numberOfRegionsInContinent[static_cast<std::size_t>(w)] += 1;
+                if (w < players) add(static_cast<std::size_t>(w), scoreRegionValue[i]);
+                if (IndRegWithGoods[i] >= 0) mark(IndRegWithGoods[i], w + 1);
+            }
+        }
+        ownControl += mine + (start ? 1 : 0);
+        if (cities > 0 || start) ownCastle = 1;
     }
-    for (std::size_t c = 0; c < game.continents.size(); ++c) {
-        const auto& continent = game.continents[c];
-        ContinentEnemies& enemies = continentEnemies[c];
-        if (!enemies.ready) prepareContinentEnemies(c);
-        numberOfRegionsInContinent.fill(0);
-        double ownControl = 0;
-        int ownCastle = 0;
-        for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r) {
-            const std::size_t i = static_cast<std::size_t>(r);
-            const double delta = heuristicControlDelta[i];
-            const bool start = (scoreFlags[i] & ScoreStart) != 0;
-            if (delta >= heuristicControlThreshold) {
-                numberOfRegionsInContinent[me] += 1;
-                if (scoreOwnToken[i] >= 0) pattern[static_cast<std::size_t>(scoreOwnToken[i])] = playerID + 1;
-                if (playerID < players) allHeuristics[me] += scoreRegionValue[i];
-            } else {
-                const int w = heuristicWinningPlayerID[i];
-                if (w != -1 && delta <= -heuristicControlThreshold) {
-                    numberOfRegionsInContinent[static_cast<std::size_t>(w)] += 1;
-                    if (w < players) allHeuristics[static_cast<std::size_t>(w)] += scoreRegionValue[i];
-                    const int token = IndRegWithGoods[i];
-                    if (token >= 0) pattern[static_cast<std::size_t>(token)] = w + 1;
-                }
-            }
-            ownControl += scoreMine[i] + (start ? 1 : 0);
-            if (OwnedCitiesCopy[i][me] > 0 || start) ownCastle = 1;
-        }
-        numberOfControlInContinent = enemies.control;
-        hasCastlesInContinent = enemies.castles;
-        if (me < 5) {
-            numberOfControlInContinent[me] = ownControl;
-            hasCastlesInContinent[me] = ownCastle;
-        }
-        double total = 0;
-        int strongholds = 0;
-        for (std::size_t p = 0; p < 5; ++p) {
-            total += numberOfControlInContinent[p];
-            strongholds += hasCastlesInContinent[p];
-        }
-        const double importance = Importance[c];
-        if (total > 0) {
-            for (int j = 0; j < players && j < 5; ++j) {
-                const double points = numberOfControlInContinent[static_cast<std::size_t>(j)];
-                allHeuristics[static_cast<std::size_t>(j)] +=
-                    weightControl_troops * (points > 3 ? importance * 2 : importance) * points / total;
-            }
-        }
-        if (strongholds > 0) {
-            for (int j = 0; j < players && j < 5; ++j)
-                if (hasCastlesInContinent[static_cast<std::size_t>(j)])
-                    allHeuristics[static_cast<std::size_t>(j)] +=
-                        importance * weightControl_castles / strongholds;
-        }
-        int leader = -1;
-        int most = 0;
-        for (int p = 0; p < 5; ++p) {
-            const int count = numberOfRegionsInContinent[static_cast<std::size_t>(p)];
-            if (count > most) {
-                most = count;
-                leader = p;
-            } else if (count == most) {
-                leader = -1;
-            }
-        }
-        if (leader >= 0 && leader < players)
-            allHeuristics[static_cast<std::size_t>(leader)] += continent.victoryPoints;
+    numberOfControlInContinent = continentEnemies[c].control;
+    hasCastlesInContinent = continentEnemies[c].castles;
+    if (me < 5) {
+        numberOfControlInContinent[me] = ownControl;
+        hasCastlesInContinent[me] = ownCastle;
     }
-    return allHeuristics;
+    double total = 0;
+    int strongholds = 0;
+    for (std::size_t p = 0; p < 5; ++p) {
+        total += numberOfControlInContinent[p];
+        strongholds += hasCastlesInContinent[p];
+    }
+    const double importance = Importance[c];
+    if (total > 0) {
+        for (int j = 0; j < players && j < 5; ++j) {
+            const double points = numberOfControlInContinent[static_cast<std::size_t>(j)];
+            add(static_cast<std::size_t>(j),
+                weightControl_troops * (points > 3 ? importance * 2 : importance) * points / total);
+        }
+    }
+    if (strongholds > 0) {
+        for (int j = 0; j < players && j < 5; ++j)
+            if (hasCastlesInContinent[static_cast<std::size_t>(j)])
+                add(static_cast<std::size_t>(j), importance * weightControl_castles / strongholds);
+    }
+    int leader = -1;
+    int most = 0;
+    for (int p = 0; p < 5; ++p) {
+        const int count = numberOfRegionsInContinent[static_cast<std::size_t>(p)];
+        if (count > most) {
+            most = count;
+            leader = p;
+        } else if (count == most) {
+            leader = -1;
+        }
+    }
+    if (leader >= 0 && leader < players) add(static_cast<std::size_t>(leader), continent.victoryPoints);
+    record.valid = true;
 }
 
 double AIAlgorithmer::getBoardAndGoodsHeuristic(std::vector<int>& goodsPlayersControl,

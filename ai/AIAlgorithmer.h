@@ -174,7 +174,6 @@ class AIAlgorithmer {
     std::vector<std::array<double, 5>> heuristicNumberOfControlPoints;
     std::vector<double> heuristicMaxNumberOfControlPoints;
     std::vector<int> heuristicWinningPlayerID;
-    std::vector<double> heuristicControlDelta;
     std::vector<double> HeuristicValue;
     std::vector<int> IndRegWithGoods;  // -1 for regions without a tracked token
     std::vector<double> Importance;    // per continent
@@ -212,22 +211,35 @@ class AIAlgorithmer {
     std::vector<std::pair<GoodInfo, std::unordered_map<std::uint64_t, RawGoods>>> rawGoodsByCard;
 
     // Board scoring reads what no search changes from flat per-region arrays, and the opponents' sums of a
-    // continent (control points and strongholds) kept until their counts there change.
+    // continent (control points and strongholds) kept until their counts there change. A search changes
+    // the AI's counts in a few continents only: each continent's additions to the board values are
+    // recorded with the AI's counts they came from and replayed, in the same order, while those stay.
     enum : std::uint8_t { ScoreStart = 1, ScoreFreeMountain = 2, ScoreOwnMountainCity = 4 };
     struct ContinentEnemies {
         std::array<double, 5> control{};
         std::array<int, 5> castles{};
         bool ready = false;
     };
+    struct ContinentRecord {
+        bool valid = false;
+        int addBegin = 0, addCount = 0;
+        int tokenBegin = 0, tokenCount = 0;
+    };
     void prepareScoring();
+    void scoreContinent(std::size_t c, std::vector<int>& pattern);
     void prepareContinentEnemies(std::size_t c);
     bool scoringReady = false;
     std::vector<std::uint8_t> scoreFlags;
     std::vector<double> scoreRegionValue;  // HeuristicValue + 1 on a mountain token
     std::vector<int> scoreOwnToken;        // the token the AI's hold of the region counts, or -1
-    std::vector<double> scoreMine;         // the AI's control points of the position scored last
-    std::vector<int> scoreContinent;       // the continent whose range holds the region, or -1
+    std::vector<int> scoreContinentOf;     // the continent whose range holds the region, or -1
     std::vector<ContinentEnemies> continentEnemies;
+    std::vector<ContinentRecord> continentRecords;
+    std::vector<int> recordTroops,
+        recordCities;  // the AI's counts of a region when its continent was recorded
+    std::vector<std::int8_t> recordAddSlot;
+    std::vector<double> recordAddValue;
+    std::vector<int> recordTokenIndex, recordTokenValue;
 
     const GoodInfo* currentCardGood = nullptr;
     bool requestPrepared = false;
