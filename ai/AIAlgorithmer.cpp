@@ -531,14 +531,30 @@ const AIAlgorithmer::RawGoods& AIAlgorithmer::rawGoods(std::uint64_t key, const 
         rawGoodsScratch = computeRawGoods(pattern, goodInfo);
         return rawGoodsScratch;
     }
-    std::unordered_map<std::uint64_t, RawGoods>* cache = nullptr;
-    for (auto& [good, map] : rawGoodsByCard)
-        if (good == goodInfo) cache = &map;
-    if (cache == nullptr)
-        cache = &rawGoodsByCard.emplace_back(goodInfo, std::unordered_map<std::uint64_t, RawGoods>{}).second;
-    const auto [it, inserted] = cache->try_emplace(key);
-    if (inserted) it->second = computeRawGoods(pattern, goodInfo);
-    return it->second;
+    GoodsOfCard* cache = nullptr;
+    for (GoodsOfCard& card : rawGoodsByCard)
+        if (card.good == goodInfo) cache = &card;
+    if (cache == nullptr) {
+        cache = &rawGoodsByCard.emplace_back();
+        cache->good = goodInfo;
+    }
+    const auto [it, inserted] = cache->byPattern.try_emplace(key);
+    if (!inserted) return it->second;
+    RawGoods& raw = it->second;
+    const std::size_t tokens = std::min(regsWithGoods.size(), pattern.size());
+    for (int p = 0; p < gameState->NumberOfPlayers() && p < PlayerSlots; ++p) {
+        std::uint64_t held = 0;
+        for (std::size_t k = 0; k < tokens; ++k)
+            if (pattern[k] == p + 1) held |= std::uint64_t{1} << k;
+        const auto [own, fresh] =
+            cache->byPlayerTokens.try_emplace((held << 3) | static_cast<std::uint64_t>(p));
+        if (fresh)
+            own->second.value = calculateHeuristicOfSelectedCard_FarAnyPlayer_goods(goodInfo, pattern, p,
+                                                                                    own->second.builders);
+        raw.value[static_cast<std::size_t>(p)] = own->second.value;
+        raw.builders[static_cast<std::size_t>(p)] = own->second.builders;
+    }
+    return raw;
 }
 
 const std::array<double, 5>& AIAlgorithmer::GetAllGoodsHeuristic(const std::vector<int>& goodsPlayersControl,

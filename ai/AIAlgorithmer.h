@@ -208,7 +208,18 @@ class AIAlgorithmer {
     const RawGoods& rawGoods(std::uint64_t key, const std::vector<int>& pattern, const GoodInfo& goodInfo);
     RawGoods computeRawGoods(const std::vector<int>& pattern, const GoodInfo& goodInfo) const;
     RawGoods rawGoodsScratch;
-    std::vector<std::pair<GoodInfo, std::unordered_map<std::uint64_t, RawGoods>>> rawGoodsByCard;
+    // A player's goods value reads of a pattern only the tokens he holds in it, so it is also kept by
+    // player and those tokens (patterns that differ in another player's tokens share it).
+    struct PlayerGoods {
+        double value = 0;
+        bool builders = false;
+    };
+    struct GoodsOfCard {
+        GoodInfo good;
+        std::unordered_map<std::uint64_t, RawGoods> byPattern;
+        std::unordered_map<std::uint64_t, PlayerGoods> byPlayerTokens;
+    };
+    std::vector<GoodsOfCard> rawGoodsByCard;
 
     // Board scoring reads what no search changes from flat per-region arrays, and the opponents' sums of a
     // continent (control points and strongholds) kept until their counts there change. A search changes
