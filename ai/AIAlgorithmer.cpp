@@ -1,6 +1,7 @@
 #include "ai/AIAlgorithmer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cfloat>
 #include <cmath>
 
@@ -36,6 +37,16 @@ AIAlgorithmer::AIAlgorithmer(std::shared_ptr<const AIStateSnapshot> game, int pl
     }
     playerInfo = gameState->Player(playerID);
     if (playerInfo == nullptr) playerInfo = &kNoPlayer;
+    // Regions outside every continent's range count in a slot past the last continent.
+    const std::size_t continents = gameState->continents.size();
+    scoreContinentOf.assign(static_cast<std::size_t>(numberOfRegions), static_cast<int>(continents));
+    for (std::size_t c = 0; c < continents; ++c) {
+        const auto& continent = gameState->continents[c];
+        for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r)
+            if (r >= 0 && r < numberOfRegions)
+                scoreContinentOf[static_cast<std::size_t>(r)] = static_cast<int>(c);
+    }
+    continentTouched.assign(continents + 1, 1);
 }
 
 std::unique_ptr<AIAlgorithmer> AIAlgorithmer::GetAIOfType(PlayerType playerType, int playerId,
@@ -330,8 +341,8 @@ void AIAlgorithmer::calculateEnemyArmiesInRegion(int r) {
     }
     heuristicWinningPlayerID[i] = winner;
     heuristicMaxNumberOfControlPoints[i] = best;
-    if (scoringReady && scoreContinentOf[i] >= 0)
-        continentEnemies[static_cast<std::size_t>(scoreContinentOf[i])].ready = false;
+    const std::size_t c = static_cast<std::size_t>(scoreContinentOf[i]);
+    if (c < continentEnemies.size()) continentEnemies[c].ready = false;
 }
 
 void AIAlgorithmer::calculateEnemyArmies() {
@@ -347,24 +358,20 @@ void AIAlgorithmer::prepareScoring() {
     scoreFlags.assign(n, 0);
     scoreRegionValue.assign(n, 0);
     scoreOwnToken.assign(n, -1);
-    recordTroops.assign(n, 0);
-    recordCities.assign(n, 0);
-    scoreContinentOf.assign(n, -1);
-    for (std::size_t c = 0; c < game.continents.size(); ++c) {
-        const auto& continent = game.continents[c];
-        for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r)
-            if (r >= 0 && r < numberOfRegions)
-                scoreContinentOf[static_cast<std::size_t>(r)] = static_cast<int>(c);
-    }
-    continentRecords.assign(game.continents.size(), ContinentRecord{});
+    recordTroops.assign(RecordsPerContinent * n, 0);
+    recordCities.assign(RecordsPerContinent * n, 0);
+    continentRecords.assign(RecordsPerContinent * game.continents.size(), ContinentRecord{});
+    recentRecord.assign(game.continents.size(), 0);
+    std::fill(continentTouched.begin(), continentTouched.end(), 1);
     int adds = 0, tokens = 0;
-    for (std::size_t c = 0; c < game.continents.size(); ++c) {
-        ContinentRecord& record = continentRecords[c];
+    for (std::size_t k = 0; k < continentRecords.size(); ++k) {
+        ContinentRecord& record = continentRecords[k];
+        const int regions = game.continents[k / RecordsPerContinent].regionCount;
         record.addBegin = adds;
         record.tokenBegin = tokens;
         // One addition per region held, two continent shares per slot and the continent's points.
-        adds += game.continents[c].regionCount + 2 * PlayerSlots + 1;
-        tokens += game.continents[c].regionCount;
+        adds += regions + 2 * PlayerSlots + 1;
+        tokens += regions;
     }
     recordAddSlot.assign(static_cast<std::size_t>(adds), 0);
     recordAddValue.assign(static_cast<std::size_t>(adds), 0);
@@ -593,20 +600,32 @@ const std::vector<double>& AIAlgorithmer::getAllBoardHeuristic(std::vector<int>&
     for (std::size_t c = 0; c < game.continents.size(); ++c) {
         const auto& continent = game.continents[c];
         ContinentEnemies& enemies = continentEnemies[c];
-        ContinentRecord& record = continentRecords[c];
         if (!enemies.ready) {
             prepareContinentEnemies(c);
-            record.valid = false;
+            for (std::size_t k = 0; k < RecordsPerContinent; ++k)
+                continentRecords[c * RecordsPerContinent + k].valid = false;
         }
-        bool same = record.valid;
-        for (int r = continent.firstRegion; same && r < continent.firstRegion + continent.regionCount; ++r) {
-            const std::size_t i = static_cast<std::size_t>(r);
-            same = OwnedTroopsCopy[i][me] == recordTroops[i] && OwnedCitiesCopy[i][me] == recordCities[i];
+        // Untouched since the last position: the record used then. Else the last record first, then the
+        // other: a search moves between a few states of a continent.
+        const std::size_t recent = static_cast<std::size_t>(recentRecord[c]);
+        std::size_t found = RecordsPerContinent;
+        if (!continentTouched[c] && continentRecords[c * RecordsPerContinent + recent].valid) {
+            found = recent;
+            assert(recordMatches(c, recent));
         }
-        if (!same) {
-            scoreContinent(c, pattern);
+        continentTouched[c] = 0;
+        for (std::size_t t = 0; t < RecordsPerContinent && found == RecordsPerContinent; ++t) {
+            const std::size_t k = (recent + t) % RecordsPerContinent;
+            if (continentRecords[c * RecordsPerContinent + k].valid && recordMatches(c, k)) found = k;
+        }
+        if (found == RecordsPerContinent) {
+            const std::size_t k = (recent + 1) % RecordsPerContinent;
+            scoreContinent(c, k, pattern);
+            recentRecord[c] = static_cast<int>(k);
             continue;
         }
+        recentRecord[c] = static_cast<int>(found);
+        const ContinentRecord& record = continentRecords[c * RecordsPerContinent + found];
         // The AI's counts in the continent are those of the record: the same additions in the same order.
         for (int k = 0; k < record.tokenCount; ++k) {
             const std::size_t e = static_cast<std::size_t>(record.tokenBegin + k);
@@ -620,18 +639,32 @@ const std::vector<double>& AIAlgorithmer::getAllBoardHeuristic(std::vector<int>&
     return allHeuristics;
 }
 
-void AIAlgorithmer::scoreContinent(std::size_t c, std::vector<int>& pattern) {
+bool AIAlgorithmer::recordMatches(std::size_t c, std::size_t slot) const {
+    const auto& continent = gameState->continents[c];
+    const std::size_t me = static_cast<std::size_t>(playerID);
+    const int* troops = recordTroops.data() + slot * static_cast<std::size_t>(numberOfRegions);
+    const int* cities = recordCities.data() + slot * static_cast<std::size_t>(numberOfRegions);
+    for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r) {
+        const std::size_t i = static_cast<std::size_t>(r);
+        if (OwnedTroopsCopy[i][me] != troops[i] || OwnedCitiesCopy[i][me] != cities[i]) return false;
+    }
+    return true;
+}
+
+void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, std::vector<int>& pattern) {
     // The board value of one continent; every addition to allHeuristics and every pattern entry is
     // recorded with the AI's counts it came from, to be replayed while those counts stay.
     const AIStateSnapshot& game = *gameState;
     const auto& continent = game.continents[c];
-    ContinentRecord& record = continentRecords[c];
+    ContinentRecord& record = continentRecords[c * RecordsPerContinent + slot];
+    int* recordedTroops = recordTroops.data() + slot * static_cast<std::size_t>(numberOfRegions);
+    int* recordedCities = recordCities.data() + slot * static_cast<std::size_t>(numberOfRegions);
     record.addCount = 0;
     record.tokenCount = 0;
-    auto add = [&](std::size_t slot, double value) {
-        allHeuristics[slot] += value;
+    auto add = [&](std::size_t player, double value) {
+        allHeuristics[player] += value;
         const std::size_t e = static_cast<std::size_t>(record.addBegin + record.addCount++);
-        recordAddSlot[e] = static_cast<std::int8_t>(slot);
+        recordAddSlot[e] = static_cast<std::int8_t>(player);
         recordAddValue[e] = value;
     };
     auto mark = [&](int token, int value) {
@@ -651,8 +684,8 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::vector<int>& pattern) {
         const std::size_t i = static_cast<std::size_t>(r);
         const int troops = OwnedTroopsCopy[i][me];
         const int cities = OwnedCitiesCopy[i][me];
-        recordTroops[i] = troops;
-        recordCities[i] = cities;
+        recordedTroops[i] = troops;
+        recordedCities[i] = cities;
         // heuristicNumberOfTropps and the cities' power, step by step as there.
         const std::uint8_t f = scoreFlags[i];
         const bool start = (f & ScoreStart) != 0;
@@ -798,15 +831,15 @@ void AIAlgorithmer::performMovesOnBoard(const AICandidate& move) {
             case ActionType::MoveArmies:
             case ActionType::MoveArmiesOverWater:
                 if (!valid(m.source) || !valid(m.target)) break;
-                OwnedTroopsCopy[static_cast<std::size_t>(m.source)][me] -= m.amount;
-                OwnedTroopsCopy[t][me] += m.amount;
+                changeOwnTroops(static_cast<std::size_t>(m.source), -(m.amount));
+                changeOwnTroops(t, m.amount);
                 NumberOfCoinsInRegionCopy[t] = 0;
                 break;
             case ActionType::BuildCity:
-                if (valid(m.target)) OwnedCitiesCopy[t][me] += m.amount;
+                if (valid(m.target)) changeOwnCities(t, m.amount);
                 break;
             case ActionType::PlaceNewArmies:
-                if (valid(m.target)) OwnedTroopsCopy[t][me] += m.amount;
+                if (valid(m.target)) changeOwnTroops(t, m.amount);
                 break;
             case ActionType::DestroyArmies:
                 if (valid(m.target) && m.targetId >= 0 && m.targetId < PlayerSlots)

@@ -182,6 +182,18 @@ class AIAlgorithmer {
 
   protected:
     bool randomGate() const;
+    // The AI's own scratch counts, changed through these so that the scoring knows the continent moved.
+    void changeOwnTroops(std::size_t region, int d) {
+        OwnedTroopsCopy[region][static_cast<std::size_t>(playerID)] += d;
+        ownCountsChanged(region);
+    }
+    void changeOwnCities(std::size_t region, int d) {
+        OwnedCitiesCopy[region][static_cast<std::size_t>(playerID)] += d;
+        ownCountsChanged(region);
+    }
+    void ownCountsChanged(std::size_t region) {
+        continentTouched[static_cast<std::size_t>(scoreContinentOf[region])] = 1;
+    }
     bool isOwnTokenRegion(int region) const;
 
     // The goods value of a pattern, cached for the current step (heuristicsOfGoods) under a dense index
@@ -237,15 +249,21 @@ class AIAlgorithmer {
         int tokenBegin = 0, tokenCount = 0;
     };
     void prepareScoring();
-    void scoreContinent(std::size_t c, std::vector<int>& pattern);
+    void scoreContinent(std::size_t c, std::size_t slot, std::vector<int>& pattern);
+    bool recordMatches(std::size_t c, std::size_t slot) const;
+    static constexpr std::size_t RecordsPerContinent = 2;
     void prepareContinentEnemies(std::size_t c);
     bool scoringReady = false;
     std::vector<std::uint8_t> scoreFlags;
     std::vector<double> scoreRegionValue;  // HeuristicValue + 1 on a mountain token
     std::vector<int> scoreOwnToken;        // the token the AI's hold of the region counts, or -1
-    std::vector<int> scoreContinentOf;     // the continent whose range holds the region, or -1
+    std::vector<int> scoreContinentOf;     // the continent whose range holds the region (past the last: none)
     std::vector<ContinentEnemies> continentEnemies;
-    std::vector<ContinentRecord> continentRecords;
+    std::vector<ContinentRecord> continentRecords;  // RecordsPerContinent a continent
+    std::vector<int> recentRecord;                  // per continent, the record used last
+    // Per continent: the AI's counts there changed since the last position scored (else they are those
+    // of the record used last).
+    std::vector<std::uint8_t> continentTouched;
     std::vector<int> recordTroops,
         recordCities;  // the AI's counts of a region when its continent was recorded
     std::vector<std::int8_t> recordAddSlot;

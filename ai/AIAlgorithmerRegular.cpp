@@ -394,8 +394,8 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
         Factory::PathList* path = movesFIFO[head];
         bool sea = false;
         for (int c : *path) {
-            OwnedTroopsCopy[static_cast<std::size_t>(connectionSource[static_cast<std::size_t>(c)])][me] -= 1;
-            OwnedTroopsCopy[static_cast<std::size_t>(links[static_cast<std::size_t>(c)].target)][me] += 1;
+            changeOwnTroops(static_cast<std::size_t>(connectionSource[static_cast<std::size_t>(c)]), -1);
+            changeOwnTroops(static_cast<std::size_t>(links[static_cast<std::size_t>(c)].target), 1);
             moveStateStep(c, +1);
             sea = sea || links[static_cast<std::size_t>(c)].overWater;
         }
@@ -405,8 +405,8 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
             if (rotate) rotateConnections(r);
             for (int c : connectionOrder[ri]) {
                 const auto& link = links[static_cast<std::size_t>(c)];
-                OwnedTroopsCopy[ri][me] -= 1;
-                OwnedTroopsCopy[static_cast<std::size_t>(link.target)][me] += 1;
+                changeOwnTroops(ri, -1);
+                changeOwnTroops(static_cast<std::size_t>(link.target), 1);
                 moveStateStep(c, +1);
                 path->push_back(c);
                 const bool s = sea || link.overWater;
@@ -416,13 +416,13 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
                     movesFIFO.push_back(Factory::getFreeObjectCopyOf(*path));
                 path->pop_back();
                 moveStateStep(c, -1);
-                OwnedTroopsCopy[ri][me] += 1;
-                OwnedTroopsCopy[static_cast<std::size_t>(link.target)][me] -= 1;
+                changeOwnTroops(ri, 1);
+                changeOwnTroops(static_cast<std::size_t>(link.target), -1);
             }
         }
         for (int c : *path) {
-            OwnedTroopsCopy[static_cast<std::size_t>(connectionSource[static_cast<std::size_t>(c)])][me] += 1;
-            OwnedTroopsCopy[static_cast<std::size_t>(links[static_cast<std::size_t>(c)].target)][me] -= 1;
+            changeOwnTroops(static_cast<std::size_t>(connectionSource[static_cast<std::size_t>(c)]), 1);
+            changeOwnTroops(static_cast<std::size_t>(links[static_cast<std::size_t>(c)].target), -1);
             moveStateStep(c, -1);
         }
         Factory::releaseObject(path);
@@ -463,10 +463,10 @@ void AIAlgorithmerRegular::generateBestPlaceForCity(const GoodInfo& goodInfo) {
     for (int r = 0; r < numberOfRegions && budgetLeft(); ++r) {
         const std::size_t i = static_cast<std::size_t>(r);
         if (OwnedTroopsCopy[i][me] <= 0) continue;
-        OwnedCitiesCopy[i][me] += 1;
+        changeOwnCities(i, 1);
         ++counters.searchStates;
         const double v = scorePosition();
-        OwnedCitiesCopy[i][me] -= 1;
+        changeOwnCities(i, -1);
         const std::int16_t item = static_cast<std::int16_t>(r);
         const std::int8_t id = static_cast<std::int8_t>(-1);
         saveResult(v, lastPatternIndex, typeIndex(ActionType::BuildCity), 1, &item, &id, 1);
@@ -519,7 +519,7 @@ void AIAlgorithmerRegular::recruitRecursion(int depth, std::vector<std::int16_t>
         if (!own && !settlers) continue;
         regions.push_back(static_cast<std::int16_t>(r));
         ids.push_back(static_cast<std::int8_t>(own ? playerID : target));
-        OwnedTroopsCopy[i][me] += 1;
+        changeOwnTroops(i, 1);
         // A placement set reached again in another order is the same position with the same subtree:
         // every result it could give is stored already and would not replace the first.
         KeySet<MaxLevel + 1>::Key key;
@@ -534,7 +534,7 @@ void AIAlgorithmerRegular::recruitRecursion(int depth, std::vector<std::int16_t>
                        ids.data(), len);
             recruitRecursion(depth - 1, regions, ids, settlersUsed, settlersPrev);
         }
-        OwnedTroopsCopy[i][me] -= 1;
+        changeOwnTroops(i, -1);
         regions.pop_back();
         ids.pop_back();
     }
