@@ -26,7 +26,8 @@ AIAlgorithmer::AIAlgorithmer(std::shared_ptr<const AIStateSnapshot> game, int pl
     : playerType(playerType),
       gameState(std::move(game)),
       playerID(playerID),
-      aiparameters(std::move(aiparameters)) {
+      aiparameters(std::move(aiparameters)),
+      caches(TakeCaches()) {
     if (!gameState) gameState = std::make_shared<AIStateSnapshot>();
     numberOfRegions = static_cast<int>(gameState->regions.size());
     connectionOrder.resize(static_cast<std::size_t>(numberOfRegions));
@@ -62,6 +63,34 @@ std::unique_ptr<AIAlgorithmer> AIAlgorithmer::GetAIOfType(PlayerType playerType,
         default:
             return nullptr;
     }
+}
+
+namespace {
+
+// Cache sets kept on a thread: a few, for the objects a thread keeps alive at once.
+constexpr std::size_t kKeptCaches = 4;
+
+}  // namespace
+
+std::vector<std::unique_ptr<AIAlgorithmer::Caches>>& AIAlgorithmer::FreeCaches() {
+    thread_local std::vector<std::unique_ptr<Caches>> pool;
+    return pool;
+}
+
+std::unique_ptr<AIAlgorithmer::Caches, AIAlgorithmer::CachesBack> AIAlgorithmer::TakeCaches() {
+    auto& pool = FreeCaches();
+    std::unique_ptr<Caches, CachesBack> taken(pool.empty() ? new Caches() : pool.back().release());
+    if (!pool.empty()) pool.pop_back();
+    taken->cardsUsed = 0;
+    return taken;
+}
+
+void AIAlgorithmer::CachesBack::operator()(Caches* caches) const {
+    auto& pool = FreeCaches();
+    if (pool.size() < kKeptCaches)
+        pool.emplace_back(caches);
+    else
+        delete caches;
 }
 
 // ---- Level parameters -----------------------------------------------------------------------------------
@@ -285,9 +314,9 @@ bool AIAlgorithmer::randomGate() const {
 // ---- Patterns and the goods cache ---------------------------------------------------------------------
 
 void AIAlgorithmer::resetPatterns() {
-    patternIndex.clear();
-    patternKeys.clear();
-    patterns.clear();
+    caches->patternIndex.clear();
+    caches->patternKeys.clear();
+    caches->patterns.clear();
     lastPatternIndex = -1;
 }
 
@@ -301,9 +330,10 @@ std::uint64_t AIAlgorithmer::patternKey(const std::vector<int>& pattern) {
 }
 
 int AIAlgorithmer::internPattern(std::uint64_t key) {
-    const auto [it, inserted] = patternIndex.try_emplace(key, static_cast<int>(patterns.size()));
+    std::vector<PatternEntry>& patterns = caches->patterns;
+    const auto [it, inserted] = caches->patternIndex.try_emplace(key, static_cast<int>(patterns.size()));
     if (inserted) {
-        patternKeys.push_back(key);
+        caches->patternKeys.push_back(key);
         patterns.emplace_back();
     }
     return it->second;
@@ -539,11 +569,15 @@ const AIAlgorithmer::RawGoods& AIAlgorithmer::rawGoods(std::uint64_t key, const 
         return rawGoodsScratch;
     }
     GoodsOfCard* cache = nullptr;
-    for (GoodsOfCard& card : rawGoodsByCard)
-        if (card.good == goodInfo) cache = &card;
+    std::vector<GoodsOfCard>& cards = caches->goodsByCard;
+    for (std::size_t k = 0; k < caches->cardsUsed; ++k)
+        if (cards[k].good == goodInfo) cache = &cards[k];
     if (cache == nullptr) {
-        cache = &rawGoodsByCard.emplace_back();
+        if (caches->cardsUsed == cards.size()) cards.emplace_back();
+        cache = &cards[caches->cardsUsed++];
         cache->good = goodInfo;
+        cache->byPattern.clear();
+        cache->byPlayerTokens.clear();
     }
     const auto [it, inserted] = cache->byPattern.try_emplace(key);
     if (!inserted) return it->second;
@@ -568,7 +602,7 @@ const std::array<double, 5>& AIAlgorithmer::GetAllGoodsHeuristic(const std::vect
                                                                  const GoodInfo& goodInfo) {
     const std::uint64_t key = patternKey(goodsPlayersControl);
     const int index = internPattern(key);
-    PatternEntry& entry = patterns[static_cast<std::size_t>(index)];
+    PatternEntry& entry = caches->patterns[static_cast<std::size_t>(index)];
     lastPatternIndex = index;
     if (entry.goodsReady) return entry.goods;
     entry.goods.fill(0);

@@ -206,9 +206,6 @@ class AIAlgorithmer {
     int internPattern(std::uint64_t key);
     static std::uint64_t patternKey(const std::vector<int>& pattern);
     void resetPatterns();
-    std::unordered_map<std::uint64_t, int> patternIndex;
-    std::vector<std::uint64_t> patternKeys;
-    std::vector<PatternEntry> patterns;
     int lastPatternIndex = -1;
 
     // The players' goods values of a pattern depend only on the request, the pattern and the card's good,
@@ -231,7 +228,21 @@ class AIAlgorithmer {
         std::unordered_map<std::uint64_t, RawGoods> byPattern;
         std::unordered_map<std::uint64_t, PlayerGoods> byPlayerTokens;
     };
-    std::vector<GoodsOfCard> rawGoodsByCard;
+    // The request's caches of patterns and goods values: kept per thread between requests (an object
+    // takes a set and gives it back), so a request reuses the memory the last one reserved.
+    struct Caches {
+        std::unordered_map<std::uint64_t, int> patternIndex;
+        std::vector<std::uint64_t> patternKeys;
+        std::vector<PatternEntry> patterns;
+        std::vector<GoodsOfCard> goodsByCard;
+        std::size_t cardsUsed = 0;
+    };
+    struct CachesBack {
+        void operator()(Caches* caches) const;
+    };
+    static std::unique_ptr<Caches, CachesBack> TakeCaches();
+    static std::vector<std::unique_ptr<Caches>>& FreeCaches();
+    std::unique_ptr<Caches, CachesBack> caches;
 
     // Board scoring reads what no search changes from flat per-region arrays, and the opponents' sums of a
     // continent (control points and strongholds) kept until their counts there change. A search changes

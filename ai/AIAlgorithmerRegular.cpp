@@ -160,7 +160,7 @@ int AIAlgorithmerRegular::typeIndex(ActionType type) {
 }
 
 AIAlgorithmerRegular::ResultEntry& AIAlgorithmerRegular::result(int pattern, int type, int level) {
-    const std::size_t needed = patterns.size() * 5 * (MaxLevel + 1);
+    const std::size_t needed = caches->patterns.size() * 5 * (MaxLevel + 1);
     std::vector<ResultEntry>& results = tables->results;
     if (results.size() < needed) results.resize(needed);
     return results[(static_cast<std::size_t>(pattern) * 5 + static_cast<std::size_t>(type)) * (MaxLevel + 1) +
@@ -587,6 +587,7 @@ double AIAlgorithmerRegular::findBestHeuristic(ActionType actionType, int level,
     const int t = typeIndex(actionType);
     if (t < 0) return best;
     const int top = std::min(level, MaxLevel);
+    const std::vector<PatternEntry>& patterns = caches->patterns;
     const int count = static_cast<int>(patterns.size());
     for (int L = top; L >= 0; --L) {
         for (int p = 0; p < count; ++p) {

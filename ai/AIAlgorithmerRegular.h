@@ -77,7 +77,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
 
     // Read access for tests: the stored result of (pattern index, action type, level), or none.
     const ResultEntry* StoredResult(int patternIndex, ActionType type, int level) const;
-    int PatternCount() const { return static_cast<int>(patterns.size()); }
+    int PatternCount() const { return static_cast<int>(caches->patterns.size()); }
     long long EvaluationsOfStep() const { return evaluations; }
 
   private:
