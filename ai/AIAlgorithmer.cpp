@@ -639,26 +639,23 @@ const std::vector<double>& AIAlgorithmer::getAllBoardHeuristic(std::vector<int>&
             for (std::size_t k = 0; k < RecordsPerContinent; ++k)
                 continentRecords[c * RecordsPerContinent + k].valid = false;
         }
-        // Untouched since the last position: the record used then. Else the last record first, then the
-        // other: a search moves between a few states of a continent.
-        const std::size_t recent = static_cast<std::size_t>(recentRecord[c]);
-        std::size_t found = RecordsPerContinent;
-        if (!continentTouched[c] && continentRecords[c * RecordsPerContinent + recent].valid) {
-            found = recent;
-            assert(recordMatches(c, recent));
-        }
-        continentTouched[c] = 0;
-        for (std::size_t t = 0; t < RecordsPerContinent && found == RecordsPerContinent; ++t) {
-            const std::size_t k = (recent + t) % RecordsPerContinent;
-            if (continentRecords[c * RecordsPerContinent + k].valid && recordMatches(c, k)) found = k;
-        }
-        if (found == RecordsPerContinent) {
-            const std::size_t k = (recent + 1) % RecordsPerContinent;
-            scoreContinent(c, k, pattern);
+        // Untouched since the last position: the record used then. Else the record of the continent's
+        // counts, found by their hash: a search moves between a few states of a continent.
+        std::size_t found = static_cast<std::size_t>(recentRecord[c]);
+        if (continentTouched[c] || !continentRecords[c * RecordsPerContinent + found].valid) {
+            const std::uint64_t hash = ownCountsHash(c);
+            const std::size_t k = static_cast<std::size_t>(hash % RecordsPerContinent);
+            const ContinentRecord& candidate = continentRecords[c * RecordsPerContinent + k];
+            continentTouched[c] = 0;
             recentRecord[c] = static_cast<int>(k);
-            continue;
+            if (!candidate.valid || candidate.hash != hash || !recordMatches(c, k)) {
+                scoreContinent(c, k, pattern);
+                continentRecords[c * RecordsPerContinent + k].hash = hash;
+                continue;
+            }
+            found = k;
         }
-        recentRecord[c] = static_cast<int>(found);
+        assert(recordMatches(c, found));
         const ContinentRecord& record = continentRecords[c * RecordsPerContinent + found];
         // The AI's counts in the continent are those of the record: the same additions in the same order.
         for (int k = 0; k < record.tokenCount; ++k) {
@@ -671,6 +668,18 @@ const std::vector<double>& AIAlgorithmer::getAllBoardHeuristic(std::vector<int>&
         }
     }
     return allHeuristics;
+}
+
+std::uint64_t AIAlgorithmer::ownCountsHash(std::size_t c) const {
+    const auto& continent = gameState->continents[c];
+    const std::size_t me = static_cast<std::size_t>(playerID);
+    std::uint64_t h = 1469598103934665603ull;
+    for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r) {
+        const std::size_t i = static_cast<std::size_t>(r);
+        h = (h ^ static_cast<std::uint32_t>(OwnedTroopsCopy[i][me])) * 1099511628211ull;
+        h = (h ^ static_cast<std::uint32_t>(OwnedCitiesCopy[i][me])) * 1099511628211ull;
+    }
+    return h ^ (h >> 29);
 }
 
 bool AIAlgorithmer::recordMatches(std::size_t c, std::size_t slot) const {

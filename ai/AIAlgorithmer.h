@@ -256,13 +256,15 @@ class AIAlgorithmer {
     };
     struct ContinentRecord {
         bool valid = false;
+        std::uint64_t hash = 0;  // of the AI's counts it was recorded with
         int addBegin = 0, addCount = 0;
         int tokenBegin = 0, tokenCount = 0;
     };
     void prepareScoring();
     void scoreContinent(std::size_t c, std::size_t slot, std::vector<int>& pattern);
     bool recordMatches(std::size_t c, std::size_t slot) const;
-    static constexpr std::size_t RecordsPerContinent = 2;
+    std::uint64_t ownCountsHash(std::size_t c) const;
+    static constexpr std::size_t RecordsPerContinent = 16;
     void prepareContinentEnemies(std::size_t c);
     bool scoringReady = false;
     std::vector<std::uint8_t> scoreFlags;
