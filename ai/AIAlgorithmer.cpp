@@ -630,9 +630,7 @@ const std::vector<double>& AIAlgorithmer::getAllBoardHeuristic(std::vector<int>&
     if (!scoringReady) prepareScoring();
     std::fill(pattern.begin(), pattern.end(), 0);
     std::fill(allHeuristics.begin(), allHeuristics.end(), 0.0);
-    const std::size_t me = static_cast<std::size_t>(playerID);
     for (std::size_t c = 0; c < game.continents.size(); ++c) {
-        const auto& continent = game.continents[c];
         ContinentEnemies& enemies = continentEnemies[c];
         if (!enemies.ready) {
             prepareContinentEnemies(c);
@@ -866,7 +864,6 @@ void AIAlgorithmer::generateObserverEnemies() {
 }
 
 void AIAlgorithmer::performMovesOnBoard(const AICandidate& move) {
-    const std::size_t me = static_cast<std::size_t>(playerID);
     auto valid = [&](int r) { return r >= 0 && r < numberOfRegions; };
     for (const AIPlannedMove& m : move.DoneMoves) {
         const std::size_t t = static_cast<std::size_t>(m.target);
