@@ -270,7 +270,8 @@ int main(int argc, char** argv) {
     std::printf("times in ms on one thread; %d seeded game(s) a cell\n", games);
     PrintHeader();
     int failedGames = 0;
-    double hardTurnMedianWorst = 0, hardTurnMaxWorst = 0, frameWorst = 0, startWorst = 0;
+    double hardTurnMedianWorst = 0, hardTurnMaxWorst = 0, frameWorst = 0, startWorst = 0, turnWorst = 0;
+    std::string turnWorstCell;
     for (PlayerType level : levels) {
         for (int players : playerCounts) {
             for (int map : maps) {
@@ -279,6 +280,11 @@ int main(int argc, char** argv) {
                 failedGames += cell.failed;
                 frameWorst = std::max(frameWorst, cell.bidFrame.Max());
                 startWorst = std::max(startWorst, cell.start.Max());
+                if (cell.turn.Max() > turnWorst) {
+                    turnWorst = cell.turn.Max();
+                    turnWorstCell = std::string(LevelName(level)) + ", " + std::to_string(players) +
+                                    " players, map " + std::to_string(map);
+                }
                 if (level == PlayerType::AIHard && players == 5 && map != 0) {
                     hardTurnMedianWorst = std::max(hardTurnMedianWorst, cell.turn.Median());
                     hardTurnMaxWorst = std::max(hardTurnMaxWorst, cell.turn.Max());
@@ -286,11 +292,12 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::printf("\nworst over the cells: bid frame max %.2f ms, start choice max %.2f ms (target 8 ms)\n",
+    std::printf("\nworst over the cells: bid frame max %.2f ms (target 2 ms), start choice max %.2f ms\n",
                 frameWorst, startWorst);
+    std::printf("slowest turn: %.2f ms (%s; target 30 ms)\n", turnWorst, turnWorstCell.c_str());
     if (std::find(levels.begin(), levels.end(), PlayerType::AIHard) != levels.end() &&
         std::find(playerCounts.begin(), playerCounts.end(), 5) != playerCounts.end())
-        std::printf("hard, 5 players, worst map: turn median %.2f ms (target 20), max %.2f ms (target 150)\n",
+        std::printf("hard, 5 players, worst map: turn median %.2f ms (target 1), max %.2f ms (target 8)\n",
                     hardTurnMedianWorst, hardTurnMaxWorst);
 
     if (throughputGames > 0) {
@@ -300,8 +307,8 @@ int main(int argc, char** argv) {
         const double all = Throughput(threads, throughputGames, &failed);
         failedGames += failed;
         std::printf(
-            "self-play, four-player hard games: %.1f games/s on 1 thread, %.1f games/s on %d threads "
-            "(target 20)\n",
+            "self-play, four-player hard games: %.1f games/s on 1 thread (target 60), %.1f games/s on %d "
+            "threads\n",
             one, all, threads);
     }
     if (failedGames > 0) std::printf("%d game(s) did not finish cleanly\n", failedGames);
