@@ -59,20 +59,21 @@ void AIAlgorithmerRegular::KeySet<N>::Grow() {
     for (const Key& key : old) Insert(key);
 }
 
-template <class Same>
-bool AIAlgorithmerRegular::StateSet::Insert(std::uint64_t hash, const Path& path, int length,
-                                            const Same& same) {
+template <class Same, class Make>
+bool AIAlgorithmerRegular::StateSet::Insert(std::uint64_t hash, const Same& same, const Make& make) {
     if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask;; i = (i + 1) & mask) {
         if (!live(i)) {
             slots_[i] = static_cast<std::uint32_t>(entries_.size());
-            entries_.push_back(
-                {hash, path, static_cast<std::uint32_t>(i), static_cast<std::uint8_t>(length)});
+            Entry& e = entries_.emplace_back();
+            e.hash = hash;
+            e.slot = static_cast<std::uint32_t>(i);
+            make(e.state);
             return true;
         }
         const Entry& e = entries_[slots_[i]];
-        if (e.hash == hash && same(e.path, static_cast<int>(e.length))) return false;
+        if (e.hash == hash && same(e.state)) return false;
     }
 }
 
@@ -316,44 +317,50 @@ void AIAlgorithmerRegular::moveStateStep(int connection, int sign) {
     moveCoins += sign * here;
 }
 
-bool AIAlgorithmerRegular::moveStateIs(const StateSet::Path& path, int length) {
-    // The army changes and coin regions of the stored path against the current ones.
-    Tables& t = *tables;
-    if (++t.checkStamp == 0) {
-        std::fill(t.checkMark.begin(), t.checkMark.end(), 0u);
-        std::fill(t.coinMark.begin(), t.coinMark.end(), 0u);
-        t.checkStamp = 1;
-    }
-    for (int k = 0; k < length; ++k) {
-        const std::size_t c = static_cast<std::size_t>(path[static_cast<std::size_t>(k)]);
-        t.checkDelta[static_cast<std::size_t>(connectionSource[c])] -= 1;
-        t.checkDelta[static_cast<std::size_t>(gameState->connections[c].target)] += 1;
-    }
-    bool same = true;
-    int changed = 0, coinRegions = 0;
-    auto region = [&](std::size_t r) {
-        if (t.checkMark[r] == t.checkStamp) return;
-        t.checkMark[r] = t.checkStamp;
-        if (t.checkDelta[r] != 0) ++changed;
-        if (t.checkDelta[r] != t.moveDelta[r]) same = false;
-    };
-    for (int k = 0; k < length; ++k) {
-        const std::size_t c = static_cast<std::size_t>(path[static_cast<std::size_t>(k)]);
-        const std::size_t target = static_cast<std::size_t>(gameState->connections[c].target);
-        region(static_cast<std::size_t>(connectionSource[c]));
-        region(target);
-        if (NumberOfCoinsInRegionCopy[target] > 0 && t.coinMark[target] != t.checkStamp) {
-            t.coinMark[target] = t.checkStamp;
-            ++coinRegions;
-            if (t.moveEntered[target] <= 0) same = false;
+void AIAlgorithmerRegular::moveStateOf(const Factory::PathList& moves, MoveState& state) const {
+    int n = 0;
+    auto change = [&](int region, int d) {
+        for (int i = 0; i < n; ++i) {
+            if (state.regions[static_cast<std::size_t>(i)] == region) {
+                state.deltas[static_cast<std::size_t>(i)] =
+                    static_cast<std::int8_t>(state.deltas[static_cast<std::size_t>(i)] + d);
+                return;
+            }
         }
+        state.regions[static_cast<std::size_t>(n)] = static_cast<std::int16_t>(region);
+        state.deltas[static_cast<std::size_t>(n++)] = static_cast<std::int8_t>(d);
+    };
+    int coins = 0;
+    for (int c : moves) {
+        const int target = gameState->connections[static_cast<std::size_t>(c)].target;
+        change(connectionSource[static_cast<std::size_t>(c)], -1);
+        change(target, +1);
+        if (NumberOfCoinsInRegionCopy[static_cast<std::size_t>(target)] > 0 &&
+            std::find(state.coins.begin(), state.coins.begin() + coins, target) ==
+                state.coins.begin() + coins)
+            state.coins[static_cast<std::size_t>(coins++)] = static_cast<std::int16_t>(target);
     }
-    for (int k = 0; k < length; ++k) {
-        const std::size_t c = static_cast<std::size_t>(path[static_cast<std::size_t>(k)]);
-        t.checkDelta[static_cast<std::size_t>(connectionSource[c])] = 0;
-        t.checkDelta[static_cast<std::size_t>(gameState->connections[c].target)] = 0;
+    // Only the regions whose count changed are the state.
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+        if (state.deltas[static_cast<std::size_t>(i)] == 0) continue;
+        state.regions[static_cast<std::size_t>(k)] = state.regions[static_cast<std::size_t>(i)];
+        state.deltas[static_cast<std::size_t>(k++)] = state.deltas[static_cast<std::size_t>(i)];
     }
-    return same && changed == moveChanged && coinRegions == moveCoinRegions;
+    state.changes = static_cast<std::uint8_t>(k);
+    state.coinRegions = static_cast<std::uint8_t>(coins);
+}
+
+bool AIAlgorithmerRegular::moveStateIs(const MoveState& state) const {
+    if (state.changes != moveChanged || state.coinRegions != moveCoinRegions) return false;
+    for (int i = 0; i < state.changes; ++i)
+        if (tables->moveDelta[static_cast<std::size_t>(state.regions[static_cast<std::size_t>(i)])] !=
+            state.deltas[static_cast<std::size_t>(i)])
+            return false;
+    for (int i = 0; i < state.coinRegions; ++i)
+        if (tables->moveEntered[static_cast<std::size_t>(state.coins[static_cast<std::size_t>(i)])] <= 0)
+            return false;
+    return true;
 }
 
 void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, const GoodInfo& goodInfo) {
@@ -362,10 +369,6 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
     std::vector<Factory::PathList*>& movesFIFO = tables->movesFIFO;
     tables->moveDelta.assign(static_cast<std::size_t>(numberOfRegions), 0);
     tables->moveEntered.assign(static_cast<std::size_t>(numberOfRegions), 0);
-    tables->checkDelta.assign(static_cast<std::size_t>(numberOfRegions), 0);
-    tables->checkMark.assign(static_cast<std::size_t>(numberOfRegions), 0u);
-    tables->coinMark.assign(static_cast<std::size_t>(numberOfRegions), 0u);
-    tables->checkStamp = 0;
     std::vector<std::uint64_t>& parts = tables->moveParts;
     for (std::size_t i = parts.size(); i < static_cast<std::size_t>(numberOfRegions) * kMoveParts; ++i)
         parts.push_back(Mix(i));
@@ -421,12 +424,9 @@ bool AIAlgorithmerRegular::addBoardToDictionary_forMoveTreeAlg(const Factory::Pa
                                                                bool usedSea, const GoodInfo& goodInfo) {
     // The state: own armies per region (as changes against the step's position, which is fixed while the
     // search runs) and the coin regions the path enters, kept move by move by the search.
-    StateSet::Path path{};
-    const int length = std::min(static_cast<int>(moves.size()), MaxMoveDepth);
-    for (int i = 0; i < length; ++i)
-        path[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(moves[static_cast<std::size_t>(i)]);
-    if (!tables->moveStates.Insert(moveHash, path, length,
-                                   [this](const StateSet::Path& p, int l) { return moveStateIs(p, l); }))
+    if (!tables->moveStates.Insert(
+            moveHash, [this](const MoveState& state) { return moveStateIs(state); },
+            [&](MoveState& state) { moveStateOf(moves, state); }))
         return false;
     ++counters.searchStates;
 

@@ -97,23 +97,27 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         std::size_t count_ = 0;
     };
 
-    // The move search's states by a 64-bit hash, each with the path that reached it first: a hash match
-    // is confirmed on the full state of that path. The slots hold entry numbers only, and an entry knows
-    // its slot, so clearing per step is resetting the count (no memory given back, none to wipe).
+    // The move search's states by a 64-bit hash, each with its army changes and coin regions, so a hash
+    // match is confirmed on the full state. The slots hold entry numbers only, and an entry knows its slot,
+    // so clearing per step is resetting the count (no memory given back, none to wipe).
+    struct MoveState {
+        std::uint8_t changes = 0, coinRegions = 0;
+        std::array<std::int16_t, 2 * MaxMoveDepth> regions{};
+        std::array<std::int8_t, 2 * MaxMoveDepth> deltas{};
+        std::array<std::int16_t, MaxMoveDepth> coins{};
+    };
     class StateSet {
       public:
-        using Path = std::array<std::int16_t, MaxMoveDepth>;
         void Clear() { entries_.clear(); }
-        // True when new; same(path, length) confirms a stored state on a hash match.
-        template <class Same>
-        bool Insert(std::uint64_t hash, const Path& path, int length, const Same& same);
+        // True when new: then make(state) fills the stored state. same(state) confirms a hash match.
+        template <class Same, class Make>
+        bool Insert(std::uint64_t hash, const Same& same, const Make& make);
 
       private:
         struct Entry {
             std::uint64_t hash = 0;
-            Path path{};
             std::uint32_t slot = 0;
-            std::uint8_t length = 0;
+            MoveState state;
         };
         bool live(std::size_t slot) const {
             const std::uint32_t e = slots_[slot];
@@ -133,10 +137,8 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         std::vector<ResultEntry> results;
         std::vector<Factory::PathList*> movesFIFO;
         // The state of the move search's current path: the AI's army change and the entries into coin
-        // regions, per region; scratch of the confirmation of a stored path.
-        std::vector<int> moveDelta, moveEntered, checkDelta;
-        std::vector<std::uint32_t> checkMark, coinMark;
-        std::uint32_t checkStamp = 0;
+        // regions, per region.
+        std::vector<int> moveDelta, moveEntered;
         std::vector<std::uint64_t> moveParts;  // the hash parts: per region, 9 army changes and a coin entry
     };
     struct TablesBack {
@@ -159,7 +161,8 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     // The move search's state, changed move by move.
     void moveStateStep(int connection, int sign);
     void moveStateDelta(int region, int d);
-    bool moveStateIs(const StateSet::Path& path, int length);
+    bool moveStateIs(const MoveState& state) const;
+    void moveStateOf(const Factory::PathList& moves, MoveState& state) const;
 
     std::unique_ptr<Tables, TablesBack> tables;
     std::uint64_t moveHash = 0;
