@@ -388,8 +388,9 @@ void AIAlgorithmer::prepareScoring() {
     scoreFlags.assign(n, 0);
     scoreRegionValue.assign(n, 0);
     scoreOwnToken.assign(n, -1);
-    recordTroops.assign(RecordsPerContinent * n, 0);
-    recordCities.assign(RecordsPerContinent * n, 0);
+    // A record's counts and additions are written before it is marked valid: sized, not cleared.
+    recordTroops.resize(RecordsPerContinent * n);
+    recordCities.resize(RecordsPerContinent * n);
     continentRecords.assign(RecordsPerContinent * game.continents.size(), ContinentRecord{});
     recentRecord.assign(game.continents.size(), 0);
     std::fill(continentTouched.begin(), continentTouched.end(), 1);
@@ -403,10 +404,10 @@ void AIAlgorithmer::prepareScoring() {
         adds += regions + 2 * PlayerSlots + 1;
         tokens += regions;
     }
-    recordAddSlot.assign(static_cast<std::size_t>(adds), 0);
-    recordAddValue.assign(static_cast<std::size_t>(adds), 0);
-    recordTokenIndex.assign(static_cast<std::size_t>(tokens), 0);
-    recordTokenValue.assign(static_cast<std::size_t>(tokens), 0);
+    recordAddSlot.resize(static_cast<std::size_t>(adds));
+    recordAddValue.resize(static_cast<std::size_t>(adds));
+    recordTokenIndex.resize(static_cast<std::size_t>(tokens));
+    recordTokenValue.resize(static_cast<std::size_t>(tokens));
     for (std::size_t i = 0; i < n; ++i) {
         const auto& region = game.regions[i];
         std::uint8_t f = 0;

@@ -264,7 +264,7 @@ class AIAlgorithmer {
     void scoreContinent(std::size_t c, std::size_t slot, std::vector<int>& pattern);
     bool recordMatches(std::size_t c, std::size_t slot) const;
     std::uint64_t ownCountsHash(std::size_t c) const;
-    static constexpr std::size_t RecordsPerContinent = 16;
+    static constexpr std::size_t RecordsPerContinent = 64;
     void prepareContinentEnemies(std::size_t c);
     bool scoringReady = false;
     std::vector<std::uint8_t> scoreFlags;
