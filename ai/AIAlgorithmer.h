@@ -167,7 +167,9 @@ class AIAlgorithmer {
     double moneyWeight = 100.0;
     std::vector<int> regsWithGoods;  // region indices
 
-    // Scratch per region (the board model keeps the same fields for the same purpose).
+    // Scratch per region (the board model keeps the same fields for the same purpose). Set directly only
+    // before calculateEnemyArmies, which restarts the scoring's records; within a step the AI's own counts
+    // change through changeOwnTroops and changeOwnCities.
     std::vector<std::array<int, 5>> OwnedTroopsCopy;
     std::vector<std::array<int, 5>> OwnedCitiesCopy;
     std::vector<int> NumberOfCoinsInRegionCopy;
