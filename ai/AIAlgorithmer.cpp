@@ -389,14 +389,14 @@ void AIAlgorithmer::prepareScoring() {
     scoreRegionValue.assign(n, 0);
     scoreOwnToken.assign(n, -1);
     // A record's counts and additions are written before it is marked valid: sized, not cleared.
-    recordTroops.resize(RecordsPerContinent * n);
-    recordCities.resize(RecordsPerContinent * n);
-    continentRecords.assign(RecordsPerContinent * game.continents.size(), ContinentRecord{});
+    caches->recordTroops.resize(RecordsPerContinent * n);
+    caches->recordCities.resize(RecordsPerContinent * n);
+    caches->continentRecords.assign(RecordsPerContinent * game.continents.size(), ContinentRecord{});
     recentRecord.assign(game.continents.size(), 0);
     std::fill(continentTouched.begin(), continentTouched.end(), 1);
     int adds = 0, tokens = 0;
-    for (std::size_t k = 0; k < continentRecords.size(); ++k) {
-        ContinentRecord& record = continentRecords[k];
+    for (std::size_t k = 0; k < caches->continentRecords.size(); ++k) {
+        ContinentRecord& record = caches->continentRecords[k];
         const int regions = game.continents[k / RecordsPerContinent].regionCount;
         record.addBegin = adds;
         record.tokenBegin = tokens;
@@ -404,10 +404,10 @@ void AIAlgorithmer::prepareScoring() {
         adds += regions + 2 * PlayerSlots + 1;
         tokens += regions;
     }
-    recordAddSlot.resize(static_cast<std::size_t>(adds));
-    recordAddValue.resize(static_cast<std::size_t>(adds));
-    recordTokenIndex.resize(static_cast<std::size_t>(tokens));
-    recordTokenValue.resize(static_cast<std::size_t>(tokens));
+    caches->recordAddSlot.resize(static_cast<std::size_t>(adds));
+    caches->recordAddValue.resize(static_cast<std::size_t>(adds));
+    caches->recordTokenIndex.resize(static_cast<std::size_t>(tokens));
+    caches->recordTokenValue.resize(static_cast<std::size_t>(tokens));
     for (std::size_t i = 0; i < n; ++i) {
         const auto& region = game.regions[i];
         std::uint8_t f = 0;
@@ -636,34 +636,34 @@ const std::vector<double>& AIAlgorithmer::getAllBoardHeuristic(std::vector<int>&
         if (!enemies.ready) {
             prepareContinentEnemies(c);
             for (std::size_t k = 0; k < RecordsPerContinent; ++k)
-                continentRecords[c * RecordsPerContinent + k].valid = false;
+                caches->continentRecords[c * RecordsPerContinent + k].valid = false;
         }
         // Untouched since the last position: the record used then. Else the record of the continent's
         // counts, found by their hash: a search moves between a few states of a continent.
         std::size_t found = static_cast<std::size_t>(recentRecord[c]);
-        if (continentTouched[c] || !continentRecords[c * RecordsPerContinent + found].valid) {
+        if (continentTouched[c] || !caches->continentRecords[c * RecordsPerContinent + found].valid) {
             const std::uint64_t hash = ownCountsHash(c);
             const std::size_t k = static_cast<std::size_t>(hash % RecordsPerContinent);
-            const ContinentRecord& candidate = continentRecords[c * RecordsPerContinent + k];
+            const ContinentRecord& candidate = caches->continentRecords[c * RecordsPerContinent + k];
             continentTouched[c] = 0;
             recentRecord[c] = static_cast<int>(k);
             if (!candidate.valid || candidate.hash != hash || !recordMatches(c, k)) {
                 scoreContinent(c, k, pattern);
-                continentRecords[c * RecordsPerContinent + k].hash = hash;
+                caches->continentRecords[c * RecordsPerContinent + k].hash = hash;
                 continue;
             }
             found = k;
         }
         assert(recordMatches(c, found));
-        const ContinentRecord& record = continentRecords[c * RecordsPerContinent + found];
+        const ContinentRecord& record = caches->continentRecords[c * RecordsPerContinent + found];
         // The AI's counts in the continent are those of the record: the same additions in the same order.
         for (int k = 0; k < record.tokenCount; ++k) {
             const std::size_t e = static_cast<std::size_t>(record.tokenBegin + k);
-            pattern[static_cast<std::size_t>(recordTokenIndex[e])] = recordTokenValue[e];
+            pattern[static_cast<std::size_t>(caches->recordTokenIndex[e])] = caches->recordTokenValue[e];
         }
         for (int k = 0; k < record.addCount; ++k) {
             const std::size_t e = static_cast<std::size_t>(record.addBegin + k);
-            allHeuristics[static_cast<std::size_t>(recordAddSlot[e])] += recordAddValue[e];
+            allHeuristics[static_cast<std::size_t>(caches->recordAddSlot[e])] += caches->recordAddValue[e];
         }
     }
     return allHeuristics;
@@ -684,8 +684,8 @@ std::uint64_t AIAlgorithmer::ownCountsHash(std::size_t c) const {
 bool AIAlgorithmer::recordMatches(std::size_t c, std::size_t slot) const {
     const auto& continent = gameState->continents[c];
     const std::size_t me = static_cast<std::size_t>(playerID);
-    const int* troops = recordTroops.data() + slot * static_cast<std::size_t>(numberOfRegions);
-    const int* cities = recordCities.data() + slot * static_cast<std::size_t>(numberOfRegions);
+    const int* troops = caches->recordTroops.data() + slot * static_cast<std::size_t>(numberOfRegions);
+    const int* cities = caches->recordCities.data() + slot * static_cast<std::size_t>(numberOfRegions);
     for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r) {
         const std::size_t i = static_cast<std::size_t>(r);
         if (OwnedTroopsCopy[i][me] != troops[i] || OwnedCitiesCopy[i][me] != cities[i]) return false;
@@ -698,22 +698,22 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, std::vector<
     // recorded with the AI's counts it came from, to be replayed while those counts stay.
     const AIStateSnapshot& game = *gameState;
     const auto& continent = game.continents[c];
-    ContinentRecord& record = continentRecords[c * RecordsPerContinent + slot];
-    int* recordedTroops = recordTroops.data() + slot * static_cast<std::size_t>(numberOfRegions);
-    int* recordedCities = recordCities.data() + slot * static_cast<std::size_t>(numberOfRegions);
+    ContinentRecord& record = caches->continentRecords[c * RecordsPerContinent + slot];
+    int* recordedTroops = caches->recordTroops.data() + slot * static_cast<std::size_t>(numberOfRegions);
+    int* recordedCities = caches->recordCities.data() + slot * static_cast<std::size_t>(numberOfRegions);
     record.addCount = 0;
     record.tokenCount = 0;
     auto add = [&](std::size_t player, double value) {
         allHeuristics[player] += value;
         const std::size_t e = static_cast<std::size_t>(record.addBegin + record.addCount++);
-        recordAddSlot[e] = static_cast<std::int8_t>(player);
-        recordAddValue[e] = value;
+        caches->recordAddSlot[e] = static_cast<std::int8_t>(player);
+        caches->recordAddValue[e] = value;
     };
     auto mark = [&](int token, int value) {
         pattern[static_cast<std::size_t>(token)] = value;
         const std::size_t e = static_cast<std::size_t>(record.tokenBegin + record.tokenCount++);
-        recordTokenIndex[e] = token;
-        recordTokenValue[e] = value;
+        caches->recordTokenIndex[e] = token;
+        caches->recordTokenValue[e] = value;
     };
     const int players = static_cast<int>(allHeuristics.size());
     const std::size_t me = static_cast<std::size_t>(playerID);

@@ -230,14 +230,28 @@ class AIAlgorithmer {
         std::unordered_map<std::uint64_t, RawGoods> byPattern;
         std::unordered_map<std::uint64_t, PlayerGoods> byPlayerTokens;
     };
-    // The request's caches of patterns and goods values: kept per thread between requests (an object
-    // takes a set and gives it back), so a request reuses the memory the last one reserved.
+    // The request's caches of patterns, goods values and board scoring records: kept per thread between
+    // requests (an object takes a set and gives it back), so a request reuses the memory the last one
+    // reserved.
+    struct ContinentRecord {
+        bool valid = false;
+        std::uint64_t hash = 0;  // of the AI's counts it was recorded with
+        int addBegin = 0, addCount = 0;
+        int tokenBegin = 0, tokenCount = 0;
+    };
     struct Caches {
         std::unordered_map<std::uint64_t, int> patternIndex;
         std::vector<std::uint64_t> patternKeys;
         std::vector<PatternEntry> patterns;
         std::vector<GoodsOfCard> goodsByCard;
         std::size_t cardsUsed = 0;
+        // The board scoring's continent records (RecordsPerContinent a continent): the AI's counts of each
+        // region when its continent was recorded, and the additions and pattern entries to replay.
+        std::vector<ContinentRecord> continentRecords;
+        std::vector<int> recordTroops, recordCities;
+        std::vector<std::int8_t> recordAddSlot;
+        std::vector<double> recordAddValue;
+        std::vector<int> recordTokenIndex, recordTokenValue;
     };
     struct CachesBack {
         void operator()(Caches* caches) const;
@@ -256,12 +270,6 @@ class AIAlgorithmer {
         std::array<int, 5> castles{};
         bool ready = false;
     };
-    struct ContinentRecord {
-        bool valid = false;
-        std::uint64_t hash = 0;  // of the AI's counts it was recorded with
-        int addBegin = 0, addCount = 0;
-        int tokenBegin = 0, tokenCount = 0;
-    };
     void prepareScoring();
     void scoreContinent(std::size_t c, std::size_t slot, std::vector<int>& pattern);
     bool recordMatches(std::size_t c, std::size_t slot) const;
@@ -274,16 +282,10 @@ class AIAlgorithmer {
     std::vector<int> scoreOwnToken;        // the token the AI's hold of the region counts, or -1
     std::vector<int> scoreContinentOf;     // the continent whose range holds the region (past the last: none)
     std::vector<ContinentEnemies> continentEnemies;
-    std::vector<ContinentRecord> continentRecords;  // RecordsPerContinent a continent
-    std::vector<int> recentRecord;                  // per continent, the record used last
+    std::vector<int> recentRecord;  // per continent, the record used last
     // Per continent: the AI's counts there changed since the last position scored (else they are those
     // of the record used last).
     std::vector<std::uint8_t> continentTouched;
-    std::vector<int> recordTroops,
-        recordCities;  // the AI's counts of a region when its continent was recorded
-    std::vector<std::int8_t> recordAddSlot;
-    std::vector<double> recordAddValue;
-    std::vector<int> recordTokenIndex, recordTokenValue;
 
     const GoodInfo* currentCardGood = nullptr;
     bool requestPrepared = false;
