@@ -47,10 +47,12 @@ void Button::Awake() {
 }
 
 void Button::OnEnable() {
+    Selectable::OnEnable();
     ApplyState(true);
 }
 
 void Button::OnDisable() {
+    Selectable::OnDisable();
     hovered_ = pressed_ = false;
     ApplyState(true);
 }
