@@ -204,6 +204,7 @@ void InputField::ActivateInputField() {
     if (focused_ || !IsInteractable()) return;
     focused_ = true;
     endReason_ = EndReason::None;
+    if (Engine* engine = Engine::Current()) activatedFrame_ = engine->clock().frameCount();
     EnsureOverlay();
     if (auto& factory = screenKeyboardFactory()) keyboard_ = factory();
     PlaceCandidateWindow();
@@ -339,6 +340,8 @@ void InputField::Update() {
                                                                      : EndReason::FocusLost);
         return;
     }
+    // The keys of the frame that started the edit (a "Submit", say) were not typed into it.
+    if (engine->clock().frameCount() == activatedFrame_) return;
     for (const TextInputEvent& e : engine->input().textEvents()) {
         if (!focused_) break;
         if (e.kind == TextInputEvent::Kind::Key && HandleKey(e)) continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -108,6 +109,7 @@ class InputField : public Selectable,
     bool focused_ = false;
     EndReason endReason_ = EndReason::None;
     double caretStart_ = 0;
+    std::uint64_t activatedFrame_ = ~std::uint64_t{0};
     std::unique_ptr<ScreenKeyboard> keyboard_;
     Ref<InputFieldOverlay> overlay_;
 };
