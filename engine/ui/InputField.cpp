@@ -344,24 +344,28 @@ void InputField::Update() {
     if (engine->clock().frameCount() == activatedFrame_) return;
     for (const TextInputEvent& e : engine->input().textEvents()) {
         if (!focused_) break;
-        if (e.kind == TextInputEvent::Kind::Key && HandleKey(e)) continue;
-        const std::string before = editor_.text();
-        const TextEditor::Result r = editor_.Apply(e);
-        switch (r) {
-            case TextEditor::Result::Submit:
-                DeactivateInputField(EndReason::Submit);
-                break;
-            case TextEditor::Result::Cancel:
-                DeactivateInputField(EndReason::Cancel);
-                break;
-            case TextEditor::Result::Changed:
-            case TextEditor::Result::Moved:
-                Refresh();
-                if (editor_.text() != before) onValueChanged.Raise(editor_.text());
-                break;
-            case TextEditor::Result::None:
-                break;
-        }
+        ProcessEvent(e);
+    }
+}
+
+void InputField::ProcessEvent(const TextInputEvent& e) {
+    if (!focused_) return;
+    if (e.kind == TextInputEvent::Kind::Key && HandleKey(e)) return;
+    const std::string before = editor_.text();
+    switch (editor_.Apply(e)) {
+        case TextEditor::Result::Submit:
+            DeactivateInputField(EndReason::Submit);
+            break;
+        case TextEditor::Result::Cancel:
+            DeactivateInputField(EndReason::Cancel);
+            break;
+        case TextEditor::Result::Changed:
+        case TextEditor::Result::Moved:
+            Refresh();
+            if (editor_.text() != before) onValueChanged.Raise(editor_.text());
+            break;
+        case TextEditor::Result::None:
+            break;
     }
 }
 

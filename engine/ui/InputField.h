@@ -72,6 +72,9 @@ class InputField : public Selectable,
     bool isFocused() const { return focused_; }
     EndReason endReason() const { return endReason_; }
     void ActivateInputField();
+    // One key, text or composition event as the focused field takes it (the frame's events come
+    // through here).
+    void ProcessEvent(const TextInputEvent& event);
     void DeactivateInputField(EndReason reason);
     // The string the text component shows (dots in password fields).
     std::string ShownText() const;

@@ -55,6 +55,8 @@ std::string TextEditor::Filter(std::string_view utf8) const {
 }
 
 void TextEditor::SetText(std::string_view utf8) {
+    const std::string copy(utf8);  // it may view the text itself
+    utf8 = copy;
     text_.clear();
     caret_ = anchor_ = 0;
     composition_.clear();

@@ -17,6 +17,10 @@ void Toggle::OnEnable() {
     ShowGraphic();
 }
 
+void Toggle::Start() {
+    ShowGraphic();  // the graphic may have been set after the toggle was enabled
+}
+
 void Toggle::OnDisable() {
     Selectable::OnDisable();
 }
@@ -43,7 +47,10 @@ void Toggle::SetGroup(ToggleGroup* group) {
 }
 
 void Toggle::SetIsOn(bool on, bool notify) {
-    if (on == isOn_) return;
+    if (on == isOn_) {
+        ShowGraphic();
+        return;
+    }
     if (!on && group_ && !group_->allowSwitchOff && notify) {
         // The last one on stays on unless the group allows none.
         bool other = false;

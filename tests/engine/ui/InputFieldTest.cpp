@@ -143,6 +143,15 @@ TEST_F(InputFieldTest, PasswordShowsDotsAndAClickPlacesTheCaret) {
     EXPECT_EQ(field->editor().caret(), field->text().size());
 }
 
+TEST_F(InputFieldTest, ALimitOrLineTypeSetLaterCutsTheTextItHas) {
+    field->SetLineType(InputField::LineType::MultiLineNewline);
+    field->SetText("Zażółć\ngęślą");
+    field->SetCharacterLimit(9);
+    EXPECT_EQ(field->text(), "Zażółć\ngę");
+    field->SetLineType(InputField::LineType::SingleLine);
+    EXPECT_EQ(field->text(), "Zażółć");
+}
+
 TEST_F(InputFieldTest, AnOnScreenKeyboardEndsTheEditByItsStatus) {
     InputField::screenKeyboardFactory() = [] { return std::make_unique<FakeKeyboard>(); };
     struct Case {
