@@ -333,11 +333,11 @@ void InputField::Update() {
     if (!focused_) return;
     Engine* engine = Engine::Current();
     if (engine == nullptr) return;
-    if (keyboard_ && keyboard_->status() != ScreenKeyboard::Status::Visible) {
-        const auto s = keyboard_->status();
-        DeactivateInputField(s == ScreenKeyboard::Status::Done       ? EndReason::Submit
-                             : s == ScreenKeyboard::Status::Canceled ? EndReason::Cancel
-                                                                     : EndReason::FocusLost);
+    if (keyboard_ && !keyboard_->active()) {
+        const bool canceled = keyboard_->canceled();
+        DeactivateInputField(canceled            ? EndReason::Cancel
+                             : keyboard_->done() ? EndReason::Submit
+                                                 : EndReason::FocusLost);
         return;
     }
     // The keys of the frame that started the edit (a "Submit", say) were not typed into it.

@@ -19,14 +19,14 @@ namespace engine::ui {
 class Text;
 class InputFieldOverlay;
 
-// An on-screen keyboard as a touch platform opens it for a field. Desktops have none.
+// An on-screen keyboard as a touch platform opens it for a field: open (active), closed by its done
+// key, cancelled. Closed with neither, it was closed by a touch outside. Desktops have none.
 class ScreenKeyboard {
   public:
-    enum class Status { Visible, Done, Canceled, LostFocus };
     virtual ~ScreenKeyboard() = default;
     virtual bool active() const = 0;
-    virtual Status status() const = 0;
-    virtual std::string text() const = 0;
+    virtual bool done() const = 0;
+    virtual bool canceled() const = 0;
 };
 
 // A text field: a click or the focus starts editing (SDL text input and the IME on only then),

@@ -14,10 +14,10 @@ namespace {
 
 class FakeKeyboard : public ScreenKeyboard {
   public:
-    static inline Status next = Status::Visible;
-    bool active() const override { return next == Status::Visible; }
-    Status status() const override { return next; }
-    std::string text() const override { return ""; }
+    static inline bool open = true, isDone = false, isCanceled = false;
+    bool active() const override { return open; }
+    bool done() const override { return isDone; }
+    bool canceled() const override { return isCanceled; }
 };
 
 // A 300 x 40 field at the screen centre (x 490..790, y 340..380).
@@ -155,24 +155,27 @@ TEST_F(InputFieldTest, ALimitOrLineTypeSetLaterCutsTheTextItHas) {
 TEST_F(InputFieldTest, AnOnScreenKeyboardEndsTheEditByItsStatus) {
     InputField::screenKeyboardFactory() = [] { return std::make_unique<FakeKeyboard>(); };
     struct Case {
-        ScreenKeyboard::Status status;
+        bool done, canceled;
         InputField::EndReason reason;
-    } cases[] = {{ScreenKeyboard::Status::Done, InputField::EndReason::Submit},
-                 {ScreenKeyboard::Status::Canceled, InputField::EndReason::Cancel},
-                 {ScreenKeyboard::Status::LostFocus, InputField::EndReason::FocusLost}};
+    } cases[] = {{true, false, InputField::EndReason::Submit},
+                 {false, true, InputField::EndReason::Cancel},
+                 {true, true, InputField::EndReason::Cancel},
+                 {false, false, InputField::EndReason::FocusLost}};
     Step();
     for (const Case& c : cases) {
-        FakeKeyboard::next = ScreenKeyboard::Status::Visible;
+        FakeKeyboard::open = true;
+        FakeKeyboard::isDone = FakeKeyboard::isCanceled = false;
         field->ActivateInputField();
         Step();
         ASSERT_NE(field->screenKeyboard(), nullptr);
         EXPECT_TRUE(field->isFocused());
-        FakeKeyboard::next = c.status;
+        FakeKeyboard::open = false;
+        FakeKeyboard::isDone = c.done;
+        FakeKeyboard::isCanceled = c.canceled;
         Step();
         EXPECT_FALSE(field->isFocused());
         EXPECT_EQ(field->endReason(), c.reason);
     }
-    FakeKeyboard::next = ScreenKeyboard::Status::Visible;
 }
 
 }  // namespace
