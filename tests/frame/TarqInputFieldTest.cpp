@@ -161,9 +161,9 @@ TEST_F(TarqInputFieldTest, TabSwitchMovesDownUpAndToTheFirstSelected) {
     // The field's own Tab has no links to follow (automatic navigation); the behaviour moves it.
     EXPECT_EQ(tab(false), "bottom");
     EXPECT_TRUE(bottom->isFocused());
-    EXPECT_EQ(tab(false), "top");  // nothing below: the first selected
-    EXPECT_EQ(tab(true),
-              "top");  // nothing above: the previous one, which is bottom... was selected before top
+    EXPECT_EQ(tab(false), "top");    // nothing below: the first selected
+    EXPECT_EQ(tab(true), "bottom");  // nothing above: the previous selection
+    EXPECT_EQ(tab(true), "top");     // above
 }
 
 }  // namespace
