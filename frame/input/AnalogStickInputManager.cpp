@@ -1,4 +1,4 @@
-#include "frame/AnalogStickInputManager.h"
+#include "frame/input/AnalogStickInputManager.h"
 
 #include <algorithm>
 #include <cmath>

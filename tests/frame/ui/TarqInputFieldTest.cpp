@@ -10,8 +10,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "frame/TabSwitchBehaviour.h"
-#include "frame/TarqInputField.h"
+#include "frame/ui/TabSwitchBehaviour.h"
+#include "frame/ui/TarqInputField.h"
 
 using engine::GameObject;
 using engine::KeyCode;

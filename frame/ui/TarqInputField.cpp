@@ -1,4 +1,4 @@
-#include "frame/TarqInputField.h"
+#include "frame/ui/TarqInputField.h"
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

@@ -5,8 +5,8 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Object.h"
-#include "frame/AnalogStickInputManager.h"
-#include "frame/InputManager.h"
+#include "frame/input/AnalogStickInputManager.h"
+#include "frame/input/InputManager.h"
 
 namespace engine {
 class GameObject;

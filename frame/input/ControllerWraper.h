@@ -6,8 +6,8 @@
 #include "engine/Component.h"
 #include "engine/KeyCode.h"
 #include "engine/Vector.h"
-#include "frame/AnalogStickInputManager.h"
-#include "frame/InputManager.h"
+#include "frame/input/AnalogStickInputManager.h"
+#include "frame/input/InputManager.h"
 
 // The base of a platform's game-controller adapter: the button arrays of the frame, a stick manager
 // per stick and the button and direction events the input manager relays.

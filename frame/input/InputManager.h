@@ -7,7 +7,7 @@
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/Vector.h"
-#include "frame/AnalogStickInputManager.h"
+#include "frame/input/AnalogStickInputManager.h"
 
 class ControllerWraper;
 class SelectableComponent;

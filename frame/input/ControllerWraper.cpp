@@ -1,4 +1,4 @@
-#include "frame/ControllerWraper.h"
+#include "frame/input/ControllerWraper.h"
 
 #include <algorithm>
 #include <cmath>

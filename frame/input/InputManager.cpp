@@ -1,13 +1,13 @@
-#include "frame/InputManager.h"
+#include "frame/input/InputManager.h"
 
 #include <algorithm>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
-#include "frame/ControllerWraper.h"
 #include "frame/PlatformHelper.h"
-#include "frame/SelectableComponent.h"
+#include "frame/input/ControllerWraper.h"
+#include "frame/input/SelectableComponent.h"
 
 namespace {
 engine::Ref<InputManager>& Singleton() {

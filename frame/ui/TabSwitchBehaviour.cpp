@@ -1,4 +1,4 @@
-#include "frame/TabSwitchBehaviour.h"
+#include "frame/ui/TabSwitchBehaviour.h"
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

@@ -1,4 +1,4 @@
-#include "frame/SelectableComponent.h"
+#include "frame/input/SelectableComponent.h"
 
 #include <set>
 

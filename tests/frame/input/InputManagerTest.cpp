@@ -11,11 +11,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIAlphaAnimation.h"
-#include "frame/AnalogStickInputManager.h"
-#include "frame/ControllerWraper.h"
-#include "frame/InputManager.h"
 #include "frame/PlatformHelper.h"
-#include "frame/SelectableComponent.h"
+#include "frame/input/AnalogStickInputManager.h"
+#include "frame/input/ControllerWraper.h"
+#include "frame/input/InputManager.h"
+#include "frame/input/SelectableComponent.h"
 
 using engine::GameObject;
 using engine::Vector2;
