@@ -186,13 +186,14 @@ void EventSystem::ProcessPointer(Pointer& pointer, Vector2 position, bool down, 
         data.pressPosition = position;
         data.eligibleForClick = true;
         data.dragging = false;
+        // A press moves the selection to what it lands on, or clears it, before the press itself:
+        // the old selection lets go first (a text field ends its edit) and the new one takes it.
+        SetSelectedGameObject(ExecuteEvents::GetEventHandler<ISelectHandler>(target));
         GameObject* pressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
             target, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
         if (pressed == nullptr) pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(target);
         data.pointerPress = pressed;
         data.rawPointerPress = target;
-        // A press moves the selection to what it lands on, or clears it.
-        SetSelectedGameObject(ExecuteEvents::GetEventHandler<ISelectHandler>(target));
         data.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(target);
         pointer.pressed = true;
     }

@@ -43,6 +43,12 @@ void SetClipboard(const std::string& text) {
     LocalClipboard() = text;
 }
 
+// The fields editing now; gone ones drop out.
+std::vector<Ref<InputField>>& FocusedFields() {
+    static std::vector<Ref<InputField>> fields;
+    return fields;
+}
+
 Vector2 Fractions(TextAnchor anchor) {
     const int i = static_cast<int>(anchor);
     return {(i % 3) * 0.5f, (i / 3) * 0.5f};
@@ -203,6 +209,7 @@ void InputField::EnsureOverlay() {
 void InputField::ActivateInputField() {
     if (focused_ || !IsInteractable()) return;
     focused_ = true;
+    FocusedFields().emplace_back(this);
     endReason_ = EndReason::None;
     if (Engine* engine = Engine::Current()) activatedFrame_ = engine->clock().frameCount();
     EnsureOverlay();
@@ -217,7 +224,12 @@ void InputField::DeactivateInputField(EndReason reason) {
     // A composition the user has not committed is dropped, not typed.
     editor_.CancelComposition();
     editor_.MoveCaret(editor_.caret(), false);
-    if (Engine* engine = Engine::Current()) engine->input().StopTextInput();
+    // Text input stays on while another field still edits.
+    auto& editing = FocusedFields();
+    std::erase_if(editing, [this](const Ref<InputField>& f) { return !f || f.get() == this; });
+    if (editing.empty()) {
+        if (Engine* engine = Engine::Current()) engine->input().StopTextInput();
+    }
     keyboard_.reset();
     endReason_ = reason;
     Refresh();

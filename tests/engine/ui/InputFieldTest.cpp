@@ -72,6 +72,25 @@ TEST_F(InputFieldTest, TextInputIsOnOnlyWhileTheFieldHasTheFocus) {
     EXPECT_EQ(ended, std::vector<std::string>{"Zażółć"});
 }
 
+TEST_F(InputFieldTest, AClickOnAnotherFieldMovesTheEditThere) {
+    Image* back = MakeImage("second", field->gameObject()->parent(), {0, -100}, {300, 40});
+    Text* text = MakeNode("text", back->gameObject())->AddComponent<Text>();
+    text->raycastTarget = false;
+    auto* second = back->gameObject()->AddComponent<InputField>();
+    second->textComponent = text;
+    Step();
+    Click(kField);
+    Click({640, 260});
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(field->endReason(), InputField::EndReason::FocusLost);
+    EXPECT_TRUE(second->isFocused());
+    EXPECT_TRUE(engine.input().textInputActive());
+    engine.input().QueueText("x");
+    Step();
+    EXPECT_EQ(second->text(), "x");
+    EXPECT_EQ(field->text(), "");
+}
+
 TEST_F(InputFieldTest, ReturnSubmitsEscapeCancelsAndSubmitStartsAgain) {
     struct Case {
         KeyCode key;
