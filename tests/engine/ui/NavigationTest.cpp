@@ -72,6 +72,9 @@ TEST_F(NavigationTest, ArrowsMoveToTheNearestInTheirDirection) {
         EXPECT_EQ(Selected(), c.then);
     }
     EXPECT_EQ(events->previousSelectedGameObject()->name(), "c");
+    // The focus shows as hover does.
+    EXPECT_EQ(buttons["f"]->currentState(), Button::State::Highlighted);
+    EXPECT_EQ(buttons["c"]->currentState(), Button::State::Normal);
 }
 
 TEST_F(NavigationTest, PadAndStickMoveOncePerPush) {
