@@ -35,7 +35,8 @@ class InputFieldTest : public UiTest {
         text->raycastTarget = false;
         field = back->gameObject()->AddComponent<InputField>();
         field->textComponent = text;
-        field->onEndEdit.Subscribe([this](const std::string& s) { ended.push_back(s); });
+        // The journal outlives the engine, whose teardown ends an edit still open.
+        field->onEndEdit.Subscribe([this](const std::string& s) { journal.push_back(s); });
     }
     ~InputFieldTest() override { InputField::screenKeyboardFactory() = nullptr; }
     void Click(Vector2 at) {
@@ -51,7 +52,6 @@ class InputFieldTest : public UiTest {
         Step();
     }
     InputField* field = nullptr;
-    std::vector<std::string> ended;
     static constexpr Vector2 kField{640, 360}, kOutside{100, 100};
 };
 
@@ -69,7 +69,7 @@ TEST_F(InputFieldTest, TextInputIsOnOnlyWhileTheFieldHasTheFocus) {
     EXPECT_FALSE(field->isFocused());
     EXPECT_FALSE(engine.input().textInputActive());
     EXPECT_EQ(field->endReason(), InputField::EndReason::FocusLost);
-    EXPECT_EQ(ended, std::vector<std::string>{"Zażółć"});
+    EXPECT_EQ(journal, Journal{"Zażółć"});
 }
 
 TEST_F(InputFieldTest, AClickOnAnotherFieldMovesTheEditThere) {
@@ -107,7 +107,7 @@ TEST_F(InputFieldTest, ReturnSubmitsEscapeCancelsAndSubmitStartsAgain) {
         EXPECT_EQ(field->endReason(), c.reason);
         Key(KeyCode::Return);  // still selected: "Submit" edits again
     }
-    EXPECT_EQ(ended.size(), 3u);
+    EXPECT_EQ(journal.size(), 3u);
 }
 
 TEST_F(InputFieldTest, FocusLostMidCompositionDropsIt) {
