@@ -270,6 +270,20 @@ TEST_F(InputManagerTest, TheStickMovesTheFocusToTheDefaultLinkWhenThePrimaryIsIn
     EXPECT_FALSE(from.component->Selected());
 }
 
+TEST_F(InputManagerTest, EnteringAnInactiveComponentPassesTheFocusOnOrTakesItItself) {
+    Item off = MakeItem("off"), next = MakeItem("next"), lonely = MakeItem("lonely");
+    off.component->primaryDown = next.component;
+    off.button->SetInteractable(false);
+    lonely.button->SetInteractable(false);
+    Step();
+    off.component->Enter(false, AnalogStickInputManager::Down);
+    EXPECT_EQ(InputManager::Instance()->CurrentSelected(), next.component);
+    EXPECT_FALSE(off.component->Selected());
+    lonely.component->Enter(false, AnalogStickInputManager::Up);  // its links lead nowhere
+    EXPECT_EQ(InputManager::Instance()->CurrentSelected(), lonely.component);
+    EXPECT_TRUE(lonely.component->Selected());
+}
+
 TEST_F(InputManagerTest, SetupChainsTheChildrenBetweenTheContainersLinks) {
     GameObject* box = GameObject::Create("box", canvas);
     box->AddComponent<engine::ui::RectTransform>();
