@@ -12,6 +12,7 @@
 #include "engine/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FontLibrary.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
@@ -188,12 +189,41 @@ void InputField::Refresh() {
         const std::string shown = ShownText();
         if (textComponent->text != shown) textComponent->text = shown;
         textComponent->supportRichText = false;
-        if (editor_.lineType == LineType::SingleLine)
-            textComponent->horizontalOverflow = HorizontalWrapMode::Overflow;
+        // Lines break only at line breaks, where the caret geometry expects them.
+        textComponent->horizontalOverflow = HorizontalWrapMode::Overflow;
+        ScrollToCaret();
     }
     if (placeholder) placeholder->SetEnabled(editor_.DisplayText().empty());
     caretStart_ = Time::realtimeSinceStartup();
     if (focused_) PlaceCandidateWindow();
+}
+
+void InputField::ScrollToCaret() {
+    auto* rt = textComponent ? textComponent->GetComponent<RectTransform>() : nullptr;
+    if (rt == nullptr) return;
+    if (!scrollBaseSet_) {
+        scrollBase_ = rt->anchoredPosition();
+        scrollBaseSet_ = true;
+    }
+    float scroll = 0;
+    if (focused_ && editor_.lineType == LineType::SingleLine) {
+        // A single line longer than the field slides so that the caret stays in view.
+        Measure m(*textComponent, rt->LocalToScreen().ScaleY());
+        const std::string shown = ShownText();
+        const float width = rt->rect().width;
+        const float full = m.Width(shown);
+        const std::size_t at = ShownOffset(editor_.composing() ? editor_.selectionStart() : editor_.caret());
+        const float caret = m.Width(std::string_view(shown).substr(0, std::min(at, shown.size()))) +
+                            (editor_.composing() ? m.Width(editor_.composition()) : 0);
+        scroll = scroll_;
+        if (caret - scroll > width - caretWidth) scroll = caret - width + caretWidth;
+        if (caret - scroll < 0) scroll = caret;
+        scroll = std::clamp(scroll, 0.0f, std::max(0.0f, full - width + caretWidth));
+    }
+    scroll_ = scroll;
+    const Vector2 want{scrollBase_.x - scroll, scrollBase_.y};
+    if (rt->anchoredPosition().x != want.x || rt->anchoredPosition().y != want.y)
+        rt->SetAnchoredPosition(want);
 }
 
 void InputField::EnsureOverlay() {
@@ -204,6 +234,8 @@ void InputField::EnsureOverlay() {
     overlay->field = this;
     overlay->raycastTarget = false;
     overlay_ = overlay;
+    // The text slides inside the field; what leaves it is clipped.
+    if (GetComponent<RectMask>() == nullptr) gameObject()->AddComponent<RectMask>();
 }
 
 void InputField::ActivateInputField() {

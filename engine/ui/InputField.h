@@ -91,6 +91,7 @@ class InputField : public Selectable,
     void OnDrag(PointerEventData& data) override;
     void OnPointerClick(PointerEventData&) override {}
 
+    float horizontalScroll() const { return scroll_; }
     // Whether the caret shows this frame (blinking; on after every change).
     bool caretVisible() const;
 
@@ -104,6 +105,7 @@ class InputField : public Selectable,
   private:
     friend class InputFieldOverlay;
     void Refresh();
+    void ScrollToCaret();
     void EnsureOverlay();
     std::size_t OffsetAtScreen(Vector2 screen) const;
     void PlaceCandidateWindow();
@@ -115,6 +117,9 @@ class InputField : public Selectable,
     std::uint64_t activatedFrame_ = ~std::uint64_t{0};
     std::unique_ptr<ScreenKeyboard> keyboard_;
     Ref<InputFieldOverlay> overlay_;
+    float scroll_ = 0;  // how far a long single line has slid left
+    Vector2 scrollBase_;
+    bool scrollBaseSet_ = false;
 };
 
 // Draws the selection, the caret and the composition underline of a field over its text.

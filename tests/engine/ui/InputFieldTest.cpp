@@ -162,6 +162,29 @@ TEST_F(InputFieldTest, PasswordShowsDotsAndAClickPlacesTheCaret) {
     EXPECT_EQ(field->editor().caret(), field->text().size());
 }
 
+TEST_F(InputFieldTest, ALongLineSlidesToKeepTheCaretInView) {
+    Step();
+    Click(kField);
+    engine.input().QueueText(std::string(60, 'w'));
+    Step();
+    auto* overlay = field->textComponent->gameObject()->GetComponentInChildren<InputFieldOverlay>();
+    ASSERT_NE(overlay, nullptr);
+    auto caretOnScreen = [&] {
+        const auto q = overlay->Compute(Rt(overlay)->rect(), 1);
+        return Rt(overlay)->LocalToScreen().Apply(q.caretRect.min()).x;
+    };
+    // The field spans x 490..790 and its text 498..782.
+    EXPECT_GT(field->horizontalScroll(), 100);
+    EXPECT_GT(caretOnScreen(), 700);
+    EXPECT_LE(caretOnScreen(), 782);
+    engine.input().QueueKey(KeyCode::Home, true);
+    Step();
+    EXPECT_FLOAT_EQ(field->horizontalScroll(), 0);
+    EXPECT_NEAR(caretOnScreen(), 498, 0.5f);
+    Click(kOutside);
+    EXPECT_FLOAT_EQ(field->horizontalScroll(), 0);  // the start shows when the edit ends
+}
+
 TEST_F(InputFieldTest, ALimitOrLineTypeSetLaterCutsTheTextItHas) {
     field->SetLineType(InputField::LineType::MultiLineNewline);
     field->SetText("Zażółć\ngęślą");
