@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
-#include <utility>  // before asio: its coroutine header needs std::exchange
+#include <utility>
 
 #include "platform/wire/Codes.h"
 #include "server/Crypto.h"

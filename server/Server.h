@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>  // ahead of Boost.Asio in Server.cpp: its coroutine header needs std::exchange
 
 namespace server {
 
