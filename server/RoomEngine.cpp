@@ -615,7 +615,8 @@ void RoomEngine::JoinRoom(Client& c, const Frame& f, int64_t nowMs, bool passwor
     response.params = EntryParams(*room, *member);
     const Frame join = EventFrame(ev::Join, {{key::ActorNr, Value(member->nr)},
                                              {key::ActorProperties, Value(ActorTable(*member))},
-                                             {key::ActorList, Value(ActorNumbers(*room))}});
+                                             {key::ActorList, Value(ActorNumbers(*room))},
+                                             {key::MasterActorNr, Value(Master(*room))}});
     std::vector<ClientId> receivers;
     for (const auto& [nr, a] : room->actors)
         if (!a.inactive && a.client) receivers.push_back(a.client);

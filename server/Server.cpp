@@ -197,6 +197,7 @@ struct Shared {
     std::unique_ptr<RoomEngine> engine;
     ClientId nextClient = 1;
     int headerTimeoutMs = 10000;
+    int idleTimeoutMs = 300000;
     bool stopping = false;
     asio::io_context io{1};
 };
@@ -212,7 +213,9 @@ class WsSession final : public SessionBase, public std::enable_shared_from_this<
     template <class Request>
     void Accept(Request req) {
         beast::get_lowest_layer(ws_).expires_never();
-        ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+        auto timeout = websocket::stream_base::timeout::suggested(beast::role_type::server);
+        timeout.idle_timeout = std::chrono::milliseconds(shared_.idleTimeoutMs);
+        ws_.set_option(timeout);
         ws_.read_message_max(kMaxFrameBytes);
         ws_.binary(true);
         ws_.async_accept(req, [self = this->shared_from_this()](beast::error_code ec) {
@@ -512,6 +515,7 @@ bool Server::Start(std::string& error) {
         }
     }
     m.shared.headerTimeoutMs = s.headerTimeoutMs;
+    m.shared.idleTimeoutMs = s.idleTimeoutMs;
     m.storeThread = std::make_unique<StoreThread>(*m.store, m.shared.io);
     m.crypto = std::make_unique<CryptoPool>(m.shared.io);
     m.shared.engine = std::make_unique<RoomEngine>(es, m.shared.connections, *m.storeThread, *m.crypto);

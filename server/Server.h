@@ -20,6 +20,8 @@ struct ServerSettings {
     int64_t emptyRoomTtlMs = 60000;
     int messagesPerSecond = 100;
     int headerTimeoutMs = 10000;
+    // A WebSocket that answers no ping for this long is closed (pings go out at half of it).
+    int idleTimeoutMs = 300000;
     bool embedded = false;
 };
 
