@@ -1,8 +1,10 @@
+// clang-format off
+#include <utility>  // ahead of Boost.Asio: its coroutine header needs std::exchange
+// clang-format on
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
-#include <utility>  // ahead of Boost.Asio: its coroutine header needs std::exchange
 
 #include "platform/wire/Codes.h"
 #include "tests/server/ServerFixture.h"
