@@ -59,7 +59,8 @@ TEST(WireTest, IntegersOfEqualValueStayDistinct) {
             {Key{std::string("d")}, Value(1.0)}};
     Frame f;
     f.params[key::Properties] = t;
-    const Table& back = *RoundTrip(f).params.at(key::Properties).Get<Table>();
+    const Frame kept = RoundTrip(f);
+    const Table& back = *kept.params.at(key::Properties).Get<Table>();
     EXPECT_TRUE(back.at(std::string("a")).Is<int32_t>());
     EXPECT_TRUE(back.at(std::string("b")).Is<int64_t>());
     EXPECT_TRUE(back.at(std::string("c")).Is<float>());
@@ -71,7 +72,8 @@ TEST(WireTest, ByteAndTextKeysNeverMerge) {
     Table t{{Key{uint8_t{49}}, Value(int32_t{1})}, {Key{std::string("1")}, Value(int32_t{2})}};
     Frame f;
     f.params[key::Properties] = t;
-    const Table& back = *RoundTrip(f).params.at(key::Properties).Get<Table>();
+    const Frame kept = RoundTrip(f);
+    const Table& back = *kept.params.at(key::Properties).Get<Table>();
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back.at(uint8_t{49}), Value(int32_t{1}));
     EXPECT_EQ(back.at(std::string("1")), Value(int32_t{2}));
@@ -124,7 +126,9 @@ TEST(WireTest, LimitsRefuseDeepWideAndLargeInput) {
         f.params[key::Data] = c.value;
         const DecodeResult r = Decode(Encode(f));
         EXPECT_EQ(r.frame.has_value(), c.accepted) << c.name << ": " << r.error;
-        if (!c.accepted) EXPECT_FALSE(r.error.empty()) << c.name;
+        if (!c.accepted) {
+            EXPECT_FALSE(r.error.empty()) << c.name;
+        }
     }
     Frame big;
     big.params[key::Data] = Bytes((1u << 20) + 1, 7);
@@ -135,9 +139,11 @@ TEST(WireTest, MalformedAndTruncatedBytesAreRefused) {
     Frame f;
     f.params[key::Data] = Table{{Key{std::string("l")}, Value(Bytes(100, 3))}};
     const std::string good = Encode(f);
-    for (size_t cut = 1; cut < good.size(); cut += 7) {
+    // Every cut inside the byte array's payload leaves a length that runs past the end.
+    for (size_t cut = good.size() - 99; cut < good.size(); cut += 7) {
         const DecodeResult r = Decode(std::string_view(good).substr(0, cut));
-        if (r.frame) EXPECT_TRUE(r.error.empty());  // a cut on a field edge may still be a frame
+        EXPECT_FALSE(r.frame) << cut;
+        EXPECT_FALSE(r.error.empty()) << cut;
     }
     EXPECT_FALSE(Decode(std::string("\xFF\xFF\xFF\xFF", 4)).frame);
     // A frame without a kind, and a value without a type, are malformed.
