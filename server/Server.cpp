@@ -47,7 +47,7 @@ int64_t SteadyMs() {
         .count();
 }
 
-// The store on a thread of its own. Commits that arrive within 5 ms of each other share one transaction.
+// The store on a thread of its own. Commits that queue up while a transaction runs share the next one.
 class StoreThread final : public RoomStorage {
   public:
     StoreThread(Store& store, asio::io_context& io) : store_(store), io_(io), thread_([this] { Loop(); }) {}
@@ -106,15 +106,11 @@ class StoreThread final : public RoomStorage {
             }
             std::vector<Job> group;
             group.push_back(std::move(first));
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
-            while (!stopping_) {
-                while (!queue_.empty() && !queue_.front().loaded) {
-                    group.push_back(std::move(queue_.front()));
-                    queue_.pop_front();
-                }
-                if (!queue_.empty() ||
-                    !cv_.wait_until(lock, until, [this] { return stopping_ || !queue_.empty(); }))
-                    break;
+            // Whatever queued up while the last transaction ran goes into this one; a change waits at
+            // most one transaction (a few milliseconds) for its commit.
+            while (!queue_.empty() && !queue_.front().loaded && group.size() < 4096) {
+                group.push_back(std::move(queue_.front()));
+                queue_.pop_front();
             }
             lock.unlock();
             std::vector<StoreOp> all;
@@ -381,6 +377,9 @@ struct Server::Impl {
             asio::make_strand(shared.io), [this](beast::error_code ec, tcp::socket socket) {
                 if (shared.stopping) return;
                 if (!ec) {
+                    // Frames are small and answered at once: no waiting for more bytes to fill a segment.
+                    beast::error_code nodelay;
+                    socket.set_option(tcp::no_delay(true), nodelay);
                     beast::tcp_stream stream(std::move(socket));
                     if (shared.tls) {
                         auto tlsStream = std::make_shared<beast::ssl_stream<beast::tcp_stream>>(

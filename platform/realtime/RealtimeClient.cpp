@@ -170,6 +170,7 @@ bool RealtimeClient::Connect(const ConnectOptions& options) {
                 auto& ws = *net->secure;
                 beast::get_lowest_layer(ws).expires_after(std::chrono::seconds(10));
                 beast::get_lowest_layer(ws).connect(endpoints);
+                beast::get_lowest_layer(ws).socket().set_option(tcp::no_delay(true));
                 ws.next_layer().set_verify_callback(asio::ssl::host_name_verification(options.host));
                 SSL_set_tlsext_host_name(ws.next_layer().native_handle(), options.host.c_str());
                 failure = status::SecurityExceptionOnConnect;
@@ -185,6 +186,7 @@ bool RealtimeClient::Connect(const ConnectOptions& options) {
                 auto& ws = *net->plain;
                 beast::get_lowest_layer(ws).expires_after(std::chrono::seconds(10));
                 beast::get_lowest_layer(ws).connect(endpoints);
+                beast::get_lowest_layer(ws).socket().set_option(tcp::no_delay(true));
                 beast::get_lowest_layer(ws).expires_never();
                 ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
                 ws.read_message_max(1u << 20);
