@@ -371,6 +371,7 @@ struct Server::Impl {
     std::optional<asio::steady_timer> ticker;
     std::optional<asio::signal_set> signals;
     uint16_t port = 0;
+    pid_t parent = ::getppid();
 
     void Accept() {
         acceptor->async_accept(
@@ -406,7 +407,7 @@ struct Server::Impl {
         ticker->async_wait([this](beast::error_code ec) {
             if (ec || shared.stopping) return;
             shared.engine->Tick(SteadyMs());
-            if (settings.embedded && ::getppid() == 1) {
+            if (settings.embedded && ::getppid() != parent) {
                 LogInfo("gameserver: the game that started it has gone; stopping");
                 return StopNow();
             }

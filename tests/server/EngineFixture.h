@@ -77,13 +77,13 @@ class EngineTest : public ::testing::Test {
   protected:
     EngineTest() { Make(); }
 
-    void Make() {
+    void Make(server::WebHooks* hooks = nullptr) {
         server::EngineSettings s;
         s.appId = kApp;
         s.tokenKey = kKey;
         s.pbkdf2Iterations = 1000;
         s.nowSeconds = [] { return kNowSeconds; };
-        engine = std::make_unique<server::RoomEngine>(s, transport, storage, crypto);
+        engine = std::make_unique<server::RoomEngine>(s, transport, storage, crypto, hooks);
     }
 
     ClientId Open() {

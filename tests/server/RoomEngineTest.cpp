@@ -415,6 +415,40 @@ TEST_F(EngineTest, WebCallsGoToTheHook) {
     EXPECT_EQ(wire::AsString(r.Param(key::RpcName)), "GetGameList");
 }
 
+struct RecordingHooks : server::WebHooks {
+    std::vector<std::string> seen;
+    void Call(const std::string& user, const std::string& name, const Value&, Reply reply) override {
+        seen.push_back("call " + name + " by " + user);
+        reply(0, "", Value(Table{{Key{std::string("ok")}, Value(true)}}));
+    }
+    void ForwardedWrite(const std::string& room, int32_t actor, int32_t, const Table& props) override {
+        seen.push_back("write " + room + " by " + std::to_string(actor) + " keys " +
+                       std::to_string(props.size()));
+    }
+    void ForwardedEvent(const std::string& room, int32_t actor, uint8_t code, const Value&) override {
+        seen.push_back("event " + std::to_string(code) + " in " + room + " by " + std::to_string(actor));
+    }
+};
+
+TEST_F(EngineTest, WebForwardedWritesAndEventsReachTheHookOnlyWhenFlagged) {
+    RecordingHooks hooks;
+    Make(&hooks);
+    const ClientId a = Connect("a");
+    Create(a, "r");
+    Write(a, Props({{"x", Value(true)}}));
+    Request(a, wire::op::SetProperties,
+            {{key::Properties, Value(Props({{"r1", Value(true)}, {"pc0", Value(int32_t{1})}}))},
+             {key::WebFlags, Value(int32_t{1})}});
+    Raise(a, 11, Value(int32_t{1}));
+    Request(a, wire::op::RaiseEvent,
+            {{key::EventCode, Value(int32_t{10})}, {key::WebFlags, Value(int32_t{1})}});
+    const Frame r = Request(a, wire::op::WebRpc, {{key::RpcName, Value("GetGameList")}});
+    EXPECT_EQ(r.returnCode, 0);
+    EXPECT_EQ(hooks.seen, (std::vector<std::string>{"write r by 1 keys 2", "event 10 in r by 1",
+                                                    "call GetGameList by a"}));
+    engine.reset();  // before the hooks go
+}
+
 TEST_F(EngineTest, RoomPasswordsAreStoredOnlyAsSaltedHashes) {
     const ClientId a = Connect("a");
     ASSERT_EQ(Create(a, "r", Props({{"p", Value(true)}}), "open sesame").returnCode, rc::Ok);
