@@ -212,7 +212,9 @@ bool RealtimeClient::Connect(const ConnectOptions& options) {
 void RealtimeClient::StopNet() {
     auto net = net_;
     if (!net) return;
-    asio::post(net->io, [net] { net->Close(websocket::close_code::normal); });
+    asio::post(net->io, [w = std::weak_ptr<Net>(net)] {
+        if (auto n = w.lock()) n->Close(websocket::close_code::normal);
+    });
     // The close handshake gets a moment; then the loop stops anyway.
     for (int i = 0; i < 100 && !net->finished; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -230,7 +232,9 @@ void RealtimeClient::Disconnect() {
     }
     if (net_) {
         auto net = net_;
-        asio::post(net->io, [net] { net->Close(websocket::close_code::normal); });
+        asio::post(net->io, [w = std::weak_ptr<Net>(net)] {
+            if (auto n = w.lock()) n->Close(websocket::close_code::normal);
+        });
     }
     if (listener_)
         for (auto [from, to] : changes) listener_->OnStateChanged(from, to);
@@ -287,7 +291,10 @@ bool RealtimeClient::Send(Frame frame) {
     if (bytes.size() > (1u << 20)) return false;
     auto net = net_;
     if (!net) return false;
-    asio::post(net->io, [net, bytes = std::move(bytes)]() mutable { net->Queue(std::move(bytes)); });
+    // Handlers hold the network side weakly: the loop lives inside it, so a strong hold would be a cycle.
+    asio::post(net->io, [w = std::weak_ptr<Net>(net), bytes = std::move(bytes)]() mutable {
+        if (auto n = w.lock()) n->Queue(std::move(bytes));
+    });
     return true;
 }
 
@@ -637,7 +644,10 @@ void RealtimeClient::Apply(const Incoming& in) {
                                 again.kind = FrameKind::Request;
                                 if (net_) {
                                     auto net = net_;
-                                    asio::post(net->io, [net, b = wire::Encode(again)] { net->Queue(b); });
+                                    asio::post(net->io,
+                                               [w = std::weak_ptr<Net>(net), b = wire::Encode(again)] {
+                                                   if (auto n = w.lock()) n->Queue(b);
+                                               });
                                 }
                             }
                             break;
