@@ -231,7 +231,7 @@ void RoomEngine::JoinLobby(Client& c, const Frame& f) {
     Reply(c.id, f, rc::Ok);
     wire::Array rows;
     for (const auto& [name, e] : index_) {
-        if (!Listed(e)) continue;
+        if (!Listed(e) || !e.committed) continue;
         if (rows.size() >= settings_.maxLobbyRows) break;
         rows.push_back(LobbyRow(name, e, false));
     }
@@ -496,6 +496,7 @@ void RoomEngine::FinishCreate(ClientId id, Frame f, std::string passwordHash) {
     c->inLobby = false;
     lobby_.erase(id);
     const bool lobbyNews = UpdateIndex(r);
+    index_[name].committed = false;
     LogInfo("room " + name + " created by " + c->userId);
     const Actor& creator = r.actors.at(1);
     Frame response;
@@ -505,7 +506,11 @@ void RoomEngine::FinishCreate(ClientId id, Frame f, std::string passwordHash) {
     const Frame join = EventFrame(ev::Join, {{key::ActorNr, Value(1)},
                                              {key::ActorProperties, Value(ActorTable(creator))},
                                              {key::ActorList, Value(ActorNumbers(r))}});
-    std::vector<std::function<void()>> sends{[this, id, response] { transport_.Send(id, response); },
+    std::vector<std::function<void()>> sends{[this, name] {
+                                                 auto e = index_.find(name);
+                                                 if (e != index_.end()) e->second.committed = true;
+                                             },
+                                             [this, id, response] { transport_.Send(id, response); },
                                              [this, id, join] { transport_.Send(id, join); }};
     if (lobbyNews) sends.push_back([this, name] { LobbyBroadcast(name); });
     Gate(r, std::move(ops), std::move(sends));

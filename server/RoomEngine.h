@@ -132,6 +132,7 @@ class RoomEngine {
         int32_t members = 0;
         bool loaded = false;
         bool loading = false;
+        bool committed = true;  // false while the creation is still on its way to the store
         std::vector<std::pair<ClientId, wire::Frame>> waiting;
     };
 

@@ -271,12 +271,22 @@ TEST_F(EngineTest, TheLobbySeesOpenVisibleRoomsAndListedKeysOnly) {
     ASSERT_EQ(gone.size(), 1u);
     const Table& removed = *gone[0].Param(key::RoomList)->Get<wire::Array>()->at(0).Get<Table>();
     EXPECT_EQ(removed.at(wire::lobbykey::Removed), Value(true));
-    // A fresh lobby member sees no hidden room.
+    // A room whose creation is not yet committed is in nobody's list.
+    storage.hold = true;
+    Create(Connect("b"), "pending", Props({{"n", Value("Pending")}}));
+    const ClientId early = Connect("early");
+    Request(early, wire::op::JoinLobby);
+    EXPECT_TRUE(Events(early)[0].Param(key::RoomList)->Get<wire::Array>()->empty());
+    storage.Release();
+    EXPECT_EQ(Events(early).size(), 1u);  // and then it is news
+    // A fresh lobby member sees the committed room but not the hidden one.
     const ClientId late = Connect("late");
     Request(late, wire::op::JoinLobby);
     const auto list = Events(late);
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_TRUE(list[0].Param(key::RoomList)->Get<wire::Array>()->empty());
+    const wire::Array& rows = *list[0].Param(key::RoomList)->Get<wire::Array>();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Get<Table>()->at(wire::lobbykey::Name), Value("pending"));
 }
 
 TEST_F(EngineTest, WritesAndEventsLeaveOnlyAfterTheCommitAndInOrder) {
