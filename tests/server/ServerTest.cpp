@@ -236,6 +236,10 @@ TEST(ServerClientTest, TwoClientsPlayThroughARoom) {
         return b.State() == ClientState::Disconnected && a.CurrentRoom()->players.at(2).inactive;
     }));
     EXPECT_EQ(rb.statuses.back(), realtime::status::Disconnect);
+    // The states the facade follows, in the order bob went through them: connecting, authenticating,
+    // master (15), lobby (4), joining, joined, leaving, master, lobby again, joining, joined,
+    // disconnecting, disconnected (14).
+    EXPECT_EQ(rb.states, (std::vector<int>{1, 2, 15, 4, 6, 9, 11, 15, 4, 6, 9, 13, 14}));
 }
 
 TEST(ServerClientTest, RefusedAuthenticationDisconnects) {
