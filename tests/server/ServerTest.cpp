@@ -242,6 +242,34 @@ TEST(ServerClientTest, TwoClientsPlayThroughARoom) {
     EXPECT_EQ(rb.states, (std::vector<int>{1, 2, 15, 4, 6, 9, 11, 15, 4, 6, 9, 13, 14}));
 }
 
+TEST(ServerClientTest, SendingFromTwoThreadsKeepsEachThreadsOrder) {
+    TestServer srv;
+    Recorder ra, rb;
+    realtime::RealtimeClient a(&ra), b(&rb);
+    ASSERT_TRUE(a.Connect(srv.Options("alice")));
+    ASSERT_TRUE(b.Connect(srv.Options("bob")));
+    ASSERT_TRUE(Until({&a, &b}, [&] { return a.IsConnected() && b.IsConnected(); }));
+    ASSERT_TRUE(a.OpCreateRoom("r", {}, 2, {}));
+    ASSERT_TRUE(Until({&a}, [&] { return a.InRoom(); }));
+    ASSERT_TRUE(b.OpJoinRoom("r"));
+    ASSERT_TRUE(Until({&a, &b}, [&] { return b.InRoom(); }));
+    rb.events.clear();
+    auto sender = [&a](int32_t base) {
+        for (int32_t i = 0; i < 40; ++i) EXPECT_TRUE(a.OpRaiseEvent(11, wire::Value(base + i)));
+    };
+    std::thread t1(sender, 0), t2(sender, 1000);
+    t1.join();
+    t2.join();
+    ASSERT_TRUE(Until({&a, &b}, [&] { return rb.events.size() == 80; }));
+    int32_t last0 = -1, last1 = 999;
+    for (const auto& e : rb.events) {
+        const int32_t v = *e.Param(wire::key::Data)->Get<int32_t>();
+        int32_t& last = v >= 1000 ? last1 : last0;
+        EXPECT_EQ(v, last + 1);
+        last = v;
+    }
+}
+
 TEST(ServerClientTest, RefusedAuthenticationDisconnects) {
     TestServer srv;
     Recorder r;
