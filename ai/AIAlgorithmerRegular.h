@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ai/AIAlgorithmer.h"
-#include "rules/Factory.h"
+#include "ai/Factory.h"
 
 // The computer player of every level: the searches of one action with their result tables, the choice
 // of the turn, its finishing, the bid and the choice of the first player.

@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "ai/AIAlgorithmer.h"
+#include "ai/Factory.h"
 #include "engine/Log.h"
 #include "rules/Board.h"
-#include "rules/Factory.h"
 #include "rules/GameState.h"
 #include "rules/Region.h"
 

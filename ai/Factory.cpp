@@ -1,7 +1,9 @@
-#include "rules/Factory.h"
+#include "ai/Factory.h"
 
 #include <atomic>
 #include <memory>
+
+#include "rules/GameState.h"
 
 namespace {
 
@@ -62,4 +64,5 @@ int Factory::counter() {
 void Factory::PublishPeak() {
     const int seen = peak.load(std::memory_order_relaxed);
     if (seen > maxCounter) maxCounter = seen;
+    GameState::aiPathListsPeak = maxCounter;
 }

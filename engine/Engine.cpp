@@ -7,6 +7,7 @@
 #include "engine/AudioDevice.h"
 #include "engine/Camera.h"
 #include "engine/Graphics.h"
+#include "engine/HeadlessDrivers.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/MixerAudioDevice.h"
@@ -14,6 +15,8 @@
 #include "engine/RecordingAudioDevice.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
+#include "engine/Tweener.h"
+#include "engine/ui/UISystem.h"
 
 namespace engine {
 
@@ -27,6 +30,7 @@ Engine* Engine::Current() {
 
 Engine::Engine(Options options)
     : options_(std::move(options)), clock_(*this, options_.clock), scenes_(*this) {
+    if (options_.headless) UseDummyDrivers();
     previous_ = g_current;
     g_current = this;
     activeScene_ = std::make_unique<Scene>("Untitled", -1);
@@ -36,6 +40,8 @@ Engine::Engine(Options options)
     graphics_ = std::make_unique<Graphics>(options_);
     input_ = std::make_unique<Input>(!options_.headless);
     screen_ = std::make_unique<Screen>(*graphics_);
+    ui_ = std::make_unique<ui::UISystem>(*this);
+    tweens_ = std::make_unique<Tweener>();
     if (options_.createAudioDevice) {
         auto mixer = std::make_unique<MixerAudioDevice>();
         if (mixer->ok()) {
@@ -51,6 +57,8 @@ Engine::Engine(Options options)
 Engine::~Engine() {
     DestroyEverything();
     routines_.StopEverything();
+    tweens_.reset();
+    ui_.reset();
     audio_.reset();
     screen_.reset();
     input_.reset();
@@ -316,10 +324,13 @@ void Engine::RunFrame(float dt) {
     input_->ApplyQueued(*screen_);
     if (input_->quitRequested()) Quit();
     graphics_->SyncSize(*screen_);
+    ui_->BeginFrame();
+    ui_->ProcessInput();
     DispatchClickReleases();
 
     RunStarts();
     RunUpdates();
+    tweens_->Step(dt);
     routines_.RunFramePhase();
     graphics_->Render(*this);
     routines_.RunEndOfFramePhase();
@@ -358,7 +369,10 @@ void Engine::RunUpdates() {
 
 void Engine::DispatchClickReleases() {
     if (input_->GetMouseButtonDown(0)) {
-        pressedCollider_ = PolygonCollider2D::HitAtScreenPoint(input_->mouseDownPosition());
+        // A press that begins over UI belongs to the UI, never to the board below it.
+        pressedCollider_ = ui_->pressBeganOverUI()
+                               ? nullptr
+                               : PolygonCollider2D::HitAtScreenPoint(input_->mouseDownPosition());
     }
     if (!input_->GetMouseButtonUp(0)) return;
     Ref<Component> pressed = std::exchange(pressedCollider_, {});

@@ -21,12 +21,17 @@ class Graphics;
 class Input;
 class Scene;
 class Screen;
+class Tweener;
+namespace ui {
+class UISystem;
+}
 
 // The running engine: the object tree and its scenes, the frame loop, the clock, routines, templates,
 // input, graphics and audio. One engine is current at a time (tests make one per case).
 //
-// One frame, in this order: input (and click releases on colliders); Start of new components, then
-// Update; routines waiting for a frame, seconds or a condition; rendering; routines waiting for the
+// One frame, in this order: input (the UI's pointer events, then click releases on colliders, which
+// skip a press that began over UI); Start of new components, then
+// Update; tweens; routines waiting for a frame, seconds or a condition; rendering; routines waiting for the
 // end of the frame; destruction of what was destroyed; pending scene loads; quitting when asked.
 class Engine {
   public:
@@ -56,6 +61,8 @@ class Engine {
     Graphics& graphics() { return *graphics_; }
     Screen& screen() { return *screen_; }
     AudioDevice& audio() { return *audio_; }
+    ui::UISystem& ui() { return *ui_; }
+    Tweener& tweens() { return *tweens_; }
     void SetAudioDevice(std::unique_ptr<AudioDevice> device);
 
     // One frame of dt seconds (the clocks call this).
@@ -128,6 +135,8 @@ class Engine {
     std::unique_ptr<Graphics> graphics_;
     std::unique_ptr<Screen> screen_;
     std::unique_ptr<AudioDevice> audio_;
+    std::unique_ptr<ui::UISystem> ui_;
+    std::unique_ptr<Tweener> tweens_;
 
     std::unique_ptr<Scene> activeScene_;
     std::unique_ptr<Scene> persistent_;

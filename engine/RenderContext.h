@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "engine/Color.h"
@@ -36,6 +37,16 @@ class RenderContext {
     // A textured or plain quad from four corners in pixels (bottom-left, bottom-right, top-right, top-left).
     void DrawQuad(const Vector2 corners[4], Color color, Texture* texture, Vector2 uvMin, Vector2 uvMax);
 
+    // The frame's stencil: convex areas (polygons in pixels) marked with a reference value, in drawing order.
+    using StencilArea = std::vector<Vector2>;
+    void MarkStencil(int referenceValue, StencilArea area) {
+        stencil_[referenceValue].push_back(std::move(area));
+    }
+    const std::vector<StencilArea>* StencilAreas(int referenceValue) const {
+        const auto found = stencil_.find(referenceValue);
+        return found == stencil_.end() ? nullptr : &found->second;
+    }
+
     void Record(DrawRecord record) { records_.push_back(std::move(record)); }
     std::vector<DrawRecord>& records() { return records_; }
 
@@ -47,6 +58,7 @@ class RenderContext {
     Vector3 cameraPosition_;
     float pixelsPerUnit_ = 1;
     std::vector<DrawRecord> records_;
+    std::map<int, std::vector<StencilArea>> stencil_;
 };
 
 }  // namespace engine

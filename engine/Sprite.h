@@ -17,6 +17,10 @@ struct Sprite {
     Rect rect;
     Vector2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 100;
+    // Nine-slice border in pixels (left, bottom, right, top); zero for a plain picture.
+    float borderLeft = 0, borderBottom = 0, borderRight = 0, borderTop = 0;
+
+    bool hasBorder() const { return borderLeft > 0 || borderBottom > 0 || borderRight > 0 || borderTop > 0; }
 
     // Size in world units.
     Vector2 size() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }

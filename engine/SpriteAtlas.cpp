@@ -57,14 +57,32 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadDescription(const std::string& nam
         const Rect bounds(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
         if (sprite->rect.width <= 0 || sprite->rect.height <= 0 || sprite->rect.x < 0 || sprite->rect.y < 0 ||
             sprite->rect.xMax() > bounds.width || sprite->rect.yMax() > bounds.height) {
-            Log::Warning("Atlas " + name + ": sprite outside the image: " + sprite->name);
-            continue;
+            Log::Error("Atlas " + name + " refused: sprite " + sprite->name + " lies outside its image " +
+                       path);
+            return nullptr;
         }
         if (entry.contains("pivot") && entry["pivot"].is_array() && entry["pivot"].size() == 2 &&
             entry["pivot"][0].is_number() && entry["pivot"][1].is_number()) {
             sprite->pivot = {entry["pivot"][0].get<float>(), entry["pivot"][1].get<float>()};
         }
-        sprite->pixelsPerUnit = ppu;
+        // Nine-slice border (left, bottom, right, top) in pixels; one that leaves no centre is refused.
+        if (entry.contains("border") && entry["border"].is_array() && entry["border"].size() == 4 &&
+            std::all_of(entry["border"].begin(), entry["border"].end(),
+                        [](const auto& v) { return v.is_number() && v.template get<float>() >= 0; })) {
+            const auto& b = entry["border"];
+            const float l = b[0].get<float>(), bo = b[1].get<float>(), ri = b[2].get<float>(),
+                        t = b[3].get<float>();
+            if (l + ri <= sprite->rect.width && bo + t <= sprite->rect.height) {
+                sprite->borderLeft = l;
+                sprite->borderBottom = bo;
+                sprite->borderRight = ri;
+                sprite->borderTop = t;
+            } else {
+                Log::Warning("Atlas " + name + ": border larger than the sprite: " + sprite->name);
+            }
+        }
+        const auto& own = entry.contains("pixelsPerUnit") ? entry["pixelsPerUnit"] : nlohmann::json();
+        sprite->pixelsPerUnit = own.is_number() && own.get<float>() > 0 ? own.get<float>() : ppu;
         sprite->texture = texture;
         atlas->Add(sprite);
     }

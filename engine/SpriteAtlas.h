@@ -15,12 +15,14 @@ namespace engine {
 //
 // Description: {"image": "ui.png", "pixelsPerUnit": 100,
 //               "sprites": [{"name": "crest", "rect": [x, y, w, h], "pivot": [0.5, 0.5]}, ...]}
-// with the image path relative to the description and rectangles in pixels from the top left.
+// with the image path relative to the description and rectangles in pixels from the top left. A sprite
+// may carry its own "pixelsPerUnit" and nine-slice "border" [left, bottom, right, top].
 class SpriteAtlas {
   public:
     explicit SpriteAtlas(std::string name) : name_(std::move(name)) {}
 
-    // Null (and a warning) when the description or its image cannot be read.
+    // Null (and a warning) when the description or its image cannot be read, and when any rectangle
+    // leaves the image: a broken index is refused whole rather than drawn from the wrong pixels.
     static std::shared_ptr<SpriteAtlas> LoadDescription(const std::string& name, const std::string& path);
     // Every .png and .svg of the folder, each a sprite named by its file name without extension.
     static std::shared_ptr<SpriteAtlas> LoadFolder(const std::string& name, const std::string& folder,

@@ -53,7 +53,11 @@ bool SpriteRenderer::Draw(RenderContext& context) {
     }
     if (flipX) std::swap(uvMin.x, uvMax.x);
     if (flipY) std::swap(uvMin.y, uvMax.y);
-    context.DrawQuad(pixels, color, texture, uvMin, uvMax);
+    if (material && material->shader) {
+        material->shader->DrawSprite(context, *material, pixels, color, texture, uvMin, uvMax);
+    } else {
+        context.DrawQuad(pixels, color, texture, uvMin, uvMax);
+    }
     context.Record({gameObject()->name(), "sprite", Bounds(pixels, 4), color, sortingLayerName, sortingOrder,
                     sprite->name});
     return true;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/Material.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
 
@@ -14,6 +15,8 @@ class SpriteRenderer : public Renderer {
     std::shared_ptr<Sprite> sprite;
     bool flipX = false;
     bool flipY = false;
+    // With a shader, the sprite is drawn through it.
+    std::shared_ptr<Material> material;
 
     bool Draw(RenderContext& context) override;
     Rect WorldBounds() const override;

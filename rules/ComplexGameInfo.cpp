@@ -153,6 +153,13 @@ std::shared_ptr<GameState> ComplexGameInfo::SetupGameFromGameInfo(const ComplexG
         }
         targets.emplace_back(region, snapshot ? &*snapshot : nullptr);
     }
+    for (const auto& [id, snapshot] : *complexGameInfo->regionsData) {
+        if (!snapshot) {
+            engine::Log::Warning("SetupGameFromGameInfo: region (" + std::to_string(id.mapId) + ", " +
+                                 std::to_string(id.continentId) + ", " + std::to_string(id.regionId) +
+                                 ") holds no region snapshot; it stays as its board makes it");
+        }
+    }
     // The game follows the owner changes only once current: the restore itself reaches no scoring.
     for (const auto& [region, snapshot] : targets) region->SetupRegionFromDictionary(snapshot);
     std::shared_ptr<GameState> state = complexGameInfo->gameState;

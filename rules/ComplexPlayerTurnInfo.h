@@ -5,6 +5,7 @@
 
 #include "rules/ActionInfo.h"
 #include "rules/MoveInfo.h"
+#include "rules/SavedGameCodec.h"
 
 // One complete turn: the card taken, the action set, the ship and settlers options and the moves in the
 // order they were made. The computer players return it, the journal stores it, online peers exchange it.
@@ -19,6 +20,9 @@ class ComplexPlayerTurnInfo {
     bool ShipUsed = false;
     std::vector<std::shared_ptr<MoveInfo>> DoneMoves;
     std::vector<std::shared_ptr<::ActionInfo>> ActionInfo;  // the computer players' working list
+    // How the turn text this turn was read from laid out its lists, so that writing it back unchanged
+    // gives the same text. Empty for a turn made here; a copy does not take it.
+    SavedGameCodec::ListShapes listShapes;
 
     ComplexPlayerTurnInfo() = default;
     // The start of a planned turn.

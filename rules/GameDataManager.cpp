@@ -16,11 +16,16 @@ namespace {
 
 constexpr const char* kPicturesFolder = "pictures";
 
-// The bytes of a file, or none for an empty path, a missing file or one that cannot be read.
-std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path) {
+// The bytes of a file, or none for an empty path, a missing file or one that cannot be read. A record's
+// file is read only up to the largest stream a record may be: a larger one is refused unread.
+std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path,
+                                                  std::size_t maxBytes = FileStore::kMaxReadBytes) {
     if (path.empty() || !FileStore::Exists(path)) return std::nullopt;
-    return FileStore::ReadBytes(path);
+    return FileStore::ReadBytes(path, nullptr, maxBytes);
 }
+
+// The longest text of a record's stream: its Base64 length. Longer texts are no record, undecoded.
+constexpr std::size_t kMaxRecordText = (SavedGameCodec::kMaxStreamBytes + 2) / 3 * 4;
 
 bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     return FileStore::WriteAtomic(path, bytes);
@@ -88,7 +93,7 @@ bool GameDataManager::SaveGameToFile(const ComplexGameInfo* gameInfo, const std:
 }
 
 std::optional<ComplexGameInfo> GameDataManager::LoadGameFromFile(const std::string& pathToFile) {
-    const auto bytes = ReadFile(pathToFile);
+    const auto bytes = ReadFile(pathToFile, SavedGameCodec::kMaxStreamBytes);
     if (!bytes) return std::nullopt;
     return SavedGameCodec::ReadGameInfo(*bytes);
 }
@@ -107,7 +112,7 @@ bool GameDataManager::IsAnyGameToContinue() {
 std::optional<ComplexGameInfo> GameDataManager::LoadGameFromFileWithFormatedString(
     const std::string& pathToFile) {
     if (pathToFile.empty() || !FileStore::Exists(pathToFile)) return std::nullopt;
-    const auto text = FileStore::ReadText(pathToFile);
+    const auto text = FileStore::ReadText(pathToFile, kMaxRecordText);
     if (!text) return std::nullopt;
     return LoadGameFromFormatedString(*text);
 }
@@ -124,7 +129,7 @@ std::string GameDataManager::SaveGameToFormatedString(const ComplexGameInfo* gam
 }
 
 std::optional<ComplexGameInfo> GameDataManager::LoadGameFromFormatedString(std::string_view savedGame) {
-    if (savedGame.empty()) return std::nullopt;
+    if (savedGame.empty() || savedGame.size() > kMaxRecordText) return std::nullopt;
     const auto bytes = DecodeText(savedGame, "LoadGameFromFormatedString");
     if (!bytes) return std::nullopt;
     return SavedGameCodec::ReadGameInfo(*bytes);
@@ -144,7 +149,7 @@ std::string GameDataManager::ConvertPlayerTurnInfoToFormatedString(
 
 std::shared_ptr<ComplexPlayerTurnInfo> GameDataManager::GetPlayerTurnInfoFromFormatedString(
     std::string_view savedTurnInfo) {
-    if (savedTurnInfo.empty()) return nullptr;
+    if (savedTurnInfo.empty() || savedTurnInfo.size() > kMaxRecordText) return nullptr;
     const auto bytes = DecodeText(savedTurnInfo, "GetPlayerTurnInfoFromFormatedString");
     if (!bytes) return nullptr;
     return SavedGameCodec::ReadTurn(*bytes);
@@ -164,7 +169,7 @@ bool GameDataManager::SavePromotionInfoListToFile(const PromotionInfoList* promo
 
 std::shared_ptr<PromotionInfoList> GameDataManager::LoadPromotionInfoListFromFile(
     const std::string& pathToFile) {
-    const auto bytes = ReadFile(pathToFile);
+    const auto bytes = ReadFile(pathToFile, SavedGameCodec::kMaxStreamBytes);
     if (!bytes) return nullptr;
     return SavedGameCodec::ReadPromotionInfoList(*bytes);
 }

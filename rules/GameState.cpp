@@ -7,7 +7,6 @@
 #include "engine/Random.h"
 #include "rules/Board.h"
 #include "rules/Continent.h"
-#include "rules/Factory.h"
 #include "rules/GlobalConsts.h"
 #include "rules/Map.h"
 #include "rules/Region.h"
@@ -387,13 +386,7 @@ bool GameState::StartNewGameInSet() {
     startTimeInMiliseconds_ = GlobalConsts::NowTimeInMilliseconds();
     lastMoveTimeInMiliseconds_ = startTimeInMiliseconds_;
     gameStateLog.clear();
-    addShipUsedInCurrentTurn = false;
-    selectedActions.reset();
-    expectedActions.reset();
-    skipedActions.reset();
-    selectedActionCard.reset();
-    selectedActionCardId = -1;
-    selectedActionSetId = -1;
+    clearTurn();
     initialSetupCards();
     initialSetupRegions(goodsTokenGame_, mountainsBuildersSettlersGame_);
     initialSetupPlayers();
@@ -874,6 +867,20 @@ PlayerInfo* GameState::GetCurrentOrLastHumanPlayer() const {
 
 // ---- End of turn, end of game, results, surrender -------------------------------------------------------
 
+void GameState::clearTurn() {
+    doneMoves.clear();
+    addShipUsedInCurrentTurn = false;
+    buildersCardUsedInCurrentTurn = false;
+    settlersCardUsedInCurrentTurn = false;
+    targetSettlersPlayerId = -1;
+    selectedActions.reset();
+    selectedActionCard.reset();
+    selectedActionCardId = -1;
+    selectedActionSetId = -1;
+    expectedActions.reset();
+    skipedActions.reset();
+}
+
 bool GameState::EndPlayersTurn(int playerId) {
     if (!checkGamePhase(::GamePhase::Action)) return false;
     if (isCurrentGameEnded_) {
@@ -911,17 +918,7 @@ bool GameState::EndPlayersTurn(int playerId) {
         }
     }
 
-    doneMoves.clear();
-    addShipUsedInCurrentTurn = false;
-    buildersCardUsedInCurrentTurn = false;
-    settlersCardUsedInCurrentTurn = false;
-    targetSettlersPlayerId = -1;
-    selectedActions.reset();
-    selectedActionCard.reset();
-    selectedActionCardId = -1;
-    selectedActionSetId = -1;
-    expectedActions.reset();
-    skipedActions.reset();
+    clearTurn();
 
     const int n = NumberOfPlayers();
     auto surrenderedAt = [this](int position) {
@@ -1454,7 +1451,7 @@ bool GameState::decideIfClaimBuildersCard(MoveInfo& move) {
 
 bool GameState::MakeMove(std::shared_ptr<MoveInfo> moveInfo) {
     engine::Log::Info("Tura " + str(roundNumber_) + " z " + str(roundsAmount_) +
-                      ". Counter AI: " + str(Factory::maxCounter));
+                      ". Counter AI: " + str(aiPathListsPeak));
     const int mover = moveInfo ? moveInfo->PlayerID : -1;
     if (!checkGamePhase(::GamePhase::Action)) return false;
     if (isCurrentGameEnded_) {

@@ -49,6 +49,9 @@ class GameState {
     static constexpr int AddShipCost = 1;
     static inline const ActionInfo buildersCardAction{::ActionType::BuildCity, 1};
     static inline const ActionInfo decideIfClaimBuildersActionInfo{::ActionType::DecideIfClaimBuilders, 1};
+    // The most path lists the computer players' search held at once, printed in the move log line. The
+    // computer players write it (main thread only); the rules only read it.
+    static inline int aiPathListsPeak = 0;
 
     // ---- Construction -----------------------------------------------------------------------------------
     // No players, phase NoPhase, not current (the base of a game read from a saved record).
@@ -279,6 +282,9 @@ class GameState {
     void initialSetupRegions(bool setGoodTokens, bool setMountainTokens);
     void initialSetupPlayers();
     void prepareBid();
+    // Forgets what the current turn chose and did: card, action set, expected and skipped actions, moves,
+    // the option cards of the turn.
+    void clearTurn();
     void setGoodTokensInRegions(const std::vector<Region*>& regions);
     void setMountainsTokensInRegions(std::vector<Region*>& regions);
     void subscribeToBoard();

@@ -321,16 +321,8 @@ bool GameState::UndoCardSelection() {
     if (!player.TakeGoodsFromPlayer(selectedActionCard->GoodInfo, false)) return false;
     player.AddAvailableMoney(GetExposedCardCost(selectedActionCardId));
     exposedCards[static_cast<std::size_t>(selectedActionCardId)] = selectedActionCard;
-    selectedActions.reset();
-    expectedActions.reset();
-    skipedActions.reset();
-    selectedActionCard.reset();
-    selectedActionCardId = -1;
-    selectedActionSetId = -1;
-    if (buildersCardUsedInCurrentTurn) {
-        buildersCardUsedInCurrentTurn = false;
-        builderCardUsed_ = false;
-    }
+    if (buildersCardUsedInCurrentTurn) builderCardUsed_ = false;
+    clearTurn();
     engine::Log::Info("Gracz: " + str(current) + " cofnął wybranie karty");
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "platform/nrbf/Collections.h"
 #include "platform/nrbf/Graph.h"
@@ -137,7 +138,18 @@ class SavedGameCodecWriter {
     }
 
   private:
-    enum Kind { kCard, kAction, kActionsList, kMove, kData, kTurn, kLog, kResult };
+    enum Kind { kCard, kAction, kActionsList, kMove, kData, kTurn, kLog, kResult, kPromotion };
+
+    // A text field's object: the one it shared in the stream it was read from while it holds that text
+    // still, else a new one.
+    Object* Text(const std::optional<std::string>& field) {
+        if (!field) return nullptr;
+        const int number = shapes_ != nullptr ? shapes_->FindText(&field, *field) : -1;
+        if (number < 0) return g_.NewString(*field);
+        Object*& shared = sharedTexts_[number];
+        if (shared == nullptr) shared = g_.NewString(*field);
+        return shared;
+    }
 
     MemberType Cls(const std::string& name) const { return MemberType::Class(name, lib_); }
     MemberType ListType(const std::string& item) const {
@@ -440,24 +452,28 @@ class SavedGameCodecWriter {
 
     Object* Promotion(const PromotionInfo* p) {
         if (p == nullptr) return nullptr;
-        return g_.Build("PromotionInfo", lib_)
-            .String("GameTitle", p->GameTitle)
-            .String("Price", p->Price)
-            .String("Rating", p->Rating)
-            .Bool("OnSale", p->OnSale)
-            .String("MainImageURL", p->MainImageURL)
-            .String("IconURL", p->IconURL)
-            .String("PromoURL", p->PromoURL)
-            .Bool("IsStoreURL", p->IsStoreURL)
-            .String("GameDescription", p->GameDescription)
-            .Enum("CrossPromoType", "CrossPromoType", static_cast<std::int32_t>(p->CrossPromoType))
-            .Done();
+        if (Object* known = Known(kPromotion, p)) return known;
+        return Remember(
+            kPromotion, p,
+            g_.Build("PromotionInfo", lib_)
+                .StringRef("GameTitle", Text(p->GameTitle))
+                .StringRef("Price", Text(p->Price))
+                .StringRef("Rating", Text(p->Rating))
+                .Bool("OnSale", p->OnSale)
+                .StringRef("MainImageURL", Text(p->MainImageURL))
+                .StringRef("IconURL", Text(p->IconURL))
+                .StringRef("PromoURL", Text(p->PromoURL))
+                .Bool("IsStoreURL", p->IsStoreURL)
+                .StringRef("GameDescription", Text(p->GameDescription))
+                .Enum("CrossPromoType", "CrossPromoType", static_cast<std::int32_t>(p->CrossPromoType))
+                .Done());
     }
 
     Graph& g_;
     const std::string& lib_;
     const SavedGameCodec::ListShapes* shapes_;
     std::map<std::pair<Kind, const void*>, Object*> seen_;
+    std::map<int, Object*> sharedTexts_;
     Object* snapshotComparer_ = nullptr;
 };
 
@@ -493,13 +509,20 @@ class SavedGameCodecReader {
             if (!entries) return Fail("\"regionsData\": " + why), std::nullopt;
             ComplexGameInfo::RegionsData data;
             data.reserve(entries->size());
+            std::set<std::tuple<int, int, int>> keys;
             for (const auto& entry : *entries) {
                 if (!entry.key.IsObject() || !IsClass(entry.key.object, "FullRegionID")) {
                     return Fail("a key of \"regionsData\" is not a FullRegionID"), std::nullopt;
                 }
+                FullRegionID id;
+                if (!RegionId(entry.key.object, id)) return std::nullopt;
+                // A map holds a key once: the platform's map refuses a stream that repeats one.
+                if (!keys.emplace(id.mapId, id.continentId, id.regionId).second) {
+                    return Fail("\"regionsData\" holds " + RegionName(id) + " twice"), std::nullopt;
+                }
                 std::optional<RegionSnapshot> snapshot;
-                if (!Snapshot(entry.value, snapshot)) return std::nullopt;
-                data.emplace_back(RegionId(entry.key.object), snapshot);
+                if (!Snapshot(entry.value, id, snapshot)) return std::nullopt;
+                data.emplace_back(id, snapshot);
             }
             info.regionsData = std::move(data);
         }
@@ -515,15 +538,21 @@ class SavedGameCodecReader {
         if (!IsClass(o, "ComplexPlayerTurnInfo")) return Fail("not a ComplexPlayerTurnInfo"), nullptr;
         auto turn = std::make_shared<ComplexPlayerTurnInfo>();
         turns_[o] = turn;
-        turn->PlayerId = o->GetInt32("PlayerId").value_or(0);
-        turn->SelectedActionCardId = o->GetInt32("SelectedActionCardId").value_or(0);
-        turn->SelectedActionSetId = o->GetInt32("SelectedActionSetId").value_or(0);
-        turn->SettlersUsed = o->GetBool("SettlersUsed").value_or(false);
-        turn->SettlersTargetPlayerId = o->GetInt32("SettlersTargetPlayerId").value_or(0);
-        turn->BuildersUsed = o->GetBool("BuildersUsed").value_or(false);
-        turn->ShipUsed = o->GetBool("ShipUsed").value_or(false);
-        if (!Moves(o->GetObject("DoneMoves"), turn->DoneMoves) ||
-            !Actions(o->GetObject("ActionInfo"), turn->ActionInfo)) {
+        // A field-by-field record: what the stream lacks keeps the value a new instance has.
+        turn->PlayerId = 0;
+        turn->SelectedActionCardId = 0;
+        turn->SelectedActionSetId = 0;
+        turn->SettlersTargetPlayerId = 0;
+        const Object* moves = nullptr;
+        const Object* actions = nullptr;
+        if (!Field(o, "PlayerId", turn->PlayerId) ||
+            !Field(o, "SelectedActionCardId", turn->SelectedActionCardId) ||
+            !Field(o, "SelectedActionSetId", turn->SelectedActionSetId) ||
+            !Field(o, "SettlersUsed", turn->SettlersUsed) ||
+            !Field(o, "SettlersTargetPlayerId", turn->SettlersTargetPlayerId) ||
+            !Field(o, "BuildersUsed", turn->BuildersUsed) || !Field(o, "ShipUsed", turn->ShipUsed) ||
+            !Ref(o, "DoneMoves", moves) || !Ref(o, "ActionInfo", actions) || !Moves(moves, turn->DoneMoves) ||
+            !Actions(actions, turn->ActionInfo)) {
             return nullptr;
         }
         return turn;
@@ -533,22 +562,28 @@ class SavedGameCodecReader {
         if (!IsClass(o, "PromotionInfoList")) return Fail("the root is not a PromotionInfoList"), nullptr;
         auto list = std::make_shared<PromotionInfoList>();
         std::vector<Value> items;
-        if (!ListItems(o->GetObject("PromotionsList"), "PromotionInfo", items, &list->PromotionsList))
+        const Object* promotions = nullptr;
+        if (!Ref(o, "PromotionsList", promotions) ||
+            !ListItems(promotions, "PromotionInfo", items, &list->PromotionsList))
             return nullptr;
+        std::map<const Object*, std::shared_ptr<PromotionInfo>> seen;
         for (const Value& item : items) {
             std::shared_ptr<PromotionInfo> entry;
             if (item.IsObject()) {
                 const Object* p = item.object;
+                if (auto it = seen.find(p); it != seen.end()) {
+                    list->PromotionsList.push_back(it->second);
+                    continue;
+                }
                 entry = std::make_shared<PromotionInfo>();
-                entry->GameTitle = Text(p, "GameTitle");
-                entry->Price = Text(p, "Price");
-                entry->Rating = Text(p, "Rating");
-                entry->OnSale = p->GetBool("OnSale").value_or(false);
-                entry->MainImageURL = Text(p, "MainImageURL");
-                entry->IconURL = Text(p, "IconURL");
-                entry->PromoURL = Text(p, "PromoURL");
-                entry->IsStoreURL = p->GetBool("IsStoreURL").value_or(false);
-                entry->GameDescription = Text(p, "GameDescription");
+                seen[p] = entry;
+                if (!Text(p, "GameTitle", entry->GameTitle) || !Text(p, "Price", entry->Price) ||
+                    !Text(p, "Rating", entry->Rating) || !Field(p, "OnSale", entry->OnSale) ||
+                    !Text(p, "MainImageURL", entry->MainImageURL) || !Text(p, "IconURL", entry->IconURL) ||
+                    !Text(p, "PromoURL", entry->PromoURL) || !Field(p, "IsStoreURL", entry->IsStoreURL) ||
+                    !Text(p, "GameDescription", entry->GameDescription)) {
+                    return nullptr;
+                }
                 int type = 0;
                 if (!EnumMember(p, "CrossPromoType", kMaxCrossPromoType, type)) return nullptr;
                 entry->CrossPromoType = static_cast<CrossPromoType>(type);
@@ -567,7 +602,72 @@ class SavedGameCodecReader {
         return o != nullptr && o->IsClass() && o->ClassName() == name;
     }
 
-    static std::optional<std::string> Text(const Object* o, const char* name) { return o->GetString(name); }
+    // How a member's value fails to be of the type its record declares, for the reason given.
+    void WrongType(const Object* o, const std::string& name, const std::string& why, const char* type) {
+        Fail(o->ClassName() + ": \"" + name + "\" holds " + why + ", not " + type);
+    }
+
+    // A primitive member of a field-by-field record. A missing member keeps `out`, as the formatter leaves
+    // it at its default; one stored with another primitive type is taken where its value is exactly one of
+    // the member's type, and refused otherwise.
+    bool TakePrimitive(const Object* o, const std::string& name, PrimitiveType type, const char* typeName,
+                       platform::nrbf::Primitive& out, bool& found) {
+        found = false;
+        const Value* v = o->Find(name);
+        if (v == nullptr) return true;
+        std::string why;
+        auto p = platform::nrbf::ConvertExact(*v, type, &why);
+        if (!p) return WrongType(o, name, why, typeName), false;
+        out = *p;
+        found = true;
+        return true;
+    }
+    bool Field(const Object* o, const std::string& name, int& out) {
+        platform::nrbf::Primitive p;
+        bool found = false;
+        if (!TakePrimitive(o, name, PrimitiveType::Int32, "an Int32", p, found)) return false;
+        if (found) out = static_cast<int>(p.AsInt64());
+        return true;
+    }
+    bool Field(const Object* o, const std::string& name, bool& out) {
+        platform::nrbf::Primitive p;
+        bool found = false;
+        if (!TakePrimitive(o, name, PrimitiveType::Boolean, "a Boolean", p, found)) return false;
+        if (found) out = p.AsBool();
+        return true;
+    }
+    // A text member: missing or null is no text; anything else than a text is refused.
+    bool Text(const Object* o, const char* name, std::optional<std::string>& out) {
+        out.reset();
+        const Value* v = o->Find(name);
+        if (v == nullptr || v->IsNull()) return true;
+        if (!v->IsObject() || !v->object->IsString()) {
+            return WrongType(
+                       o, name,
+                       v->IsObject() ? "an object" : platform::nrbf::PrimitiveWithArticle(v->primitive.type),
+                       "a text"),
+                   false;
+        }
+        out = v->object->text;
+        // One text object in several places is written once and referred to: remembered for writing back.
+        if (shapes_ != nullptr) {
+            const int number =
+                static_cast<int>(textNumbers_.emplace(v->object, textNumbers_.size()).first->second);
+            shapes_->SetText(&out, number, *out);
+        }
+        return true;
+    }
+    // An object member: missing or null is none; a primitive where an object is declared is refused.
+    bool Ref(const Object* o, const std::string& name, const Object*& out) {
+        out = nullptr;
+        const Value* v = o->Find(name);
+        if (v == nullptr || v->IsNull()) return true;
+        if (!v->IsObject())
+            return WrongType(o, name, platform::nrbf::PrimitiveWithArticle(v->primitive.type), "an object"),
+                   false;
+        out = v->object;
+        return true;
+    }
 
     // A required named entry holding an object or null; `className` checks the object's class.
     bool Entry(const Object* o, const char* name, const char* className, const Object*& out) {
@@ -580,21 +680,32 @@ class SavedGameCodecReader {
         return true;
     }
 
-    template <typename T>
-    bool Required(const Object* o, const char* name, std::optional<T> value, T& out) {
-        if (!value)
-            return Fail(o->ClassName() + ": entry \"" + name + "\" is missing or of another type"), false;
-        out = *value;
+    // A required named entry of a primitive type; a value stored as another primitive type is taken where
+    // it is exactly one of the declared type, as the reading constructor's conversion takes it.
+    bool Required(const Object* o, const char* name, PrimitiveType type, const char* typeName,
+                  platform::nrbf::Primitive& out) {
+        bool found = false;
+        if (!TakePrimitive(o, name, type, typeName, out, found)) return false;
+        if (!found) return Fail(o->ClassName() + ": entry \"" + name + "\" is missing"), false;
         return true;
     }
     bool Int(const Object* o, const char* name, int& out) {
-        return Required(o, name, o->GetInt32(name), out);
+        platform::nrbf::Primitive p;
+        if (!Required(o, name, PrimitiveType::Int32, "an Int32", p)) return false;
+        out = static_cast<int>(p.AsInt64());
+        return true;
     }
     bool Bool(const Object* o, const char* name, bool& out) {
-        return Required(o, name, o->GetBool(name), out);
+        platform::nrbf::Primitive p;
+        if (!Required(o, name, PrimitiveType::Boolean, "a Boolean", p)) return false;
+        out = p.AsBool();
+        return true;
     }
     bool Int64(const Object* o, const char* name, std::int64_t& out) {
-        return Required(o, name, o->GetInt64(name), out);
+        platform::nrbf::Primitive p;
+        if (!Required(o, name, PrimitiveType::Int64, "an Int64", p)) return false;
+        out = p.AsInt64();
+        return true;
     }
     // An enumeration value within the values the game knows. A missing member reads as 0.
     bool EnumMember(const Object* o, const char* name, int max, int& out, bool required = false) {
@@ -641,67 +752,89 @@ class SavedGameCodecReader {
         return true;
     }
 
-    static FullRegionID RegionId(const Object* o) {
-        if (o == nullptr) return FullRegionID::InvalidID();
-        return FullRegionID(o->GetInt32("mapId").value_or(0), o->GetInt32("continentId").value_or(0),
-                            o->GetInt32("regionId").value_or(0));
+    bool RegionId(const Object* o, FullRegionID& out) {
+        if (o == nullptr) return out = FullRegionID::InvalidID(), true;
+        if (!IsClass(o, "FullRegionID")) return Fail("not a FullRegionID"), false;
+        out = FullRegionID(0, 0, 0);
+        return Field(o, "mapId", out.mapId) && Field(o, "continentId", out.continentId) &&
+               Field(o, "regionId", out.regionId);
     }
 
-    bool Snapshot(const Value& value, std::optional<RegionSnapshot>& out) {
+    static std::string RegionName(const FullRegionID& id) {
+        return "region (" + std::to_string(id.mapId) + ", " + std::to_string(id.continentId) + ", " +
+               std::to_string(id.regionId) + ")";
+    }
+
+    // A region's stored map. Its keys are texts, each at most once, of the table of keys; each value has
+    // the type the game stores under its key (the game takes it back by that type, so a value of any other
+    // type is refused, never dropped). Null is no snapshot: the region stays as the board made it, and the
+    // set-up says so. Any other value is refused: the record could not be written back as it was read.
+    bool Snapshot(const Value& value, const FullRegionID& id, std::optional<RegionSnapshot>& out) {
         out.reset();
-        if (!value.IsObject()) return true;
-        auto entries = Collections::DictionaryEntries(value.object);
-        // Anything else than a map stands for no snapshot: the region stays as the board made it.
-        if (!entries) return true;
+        const std::string where = RegionName(id) + " in \"regionsData\"";
+        if (value.IsNull()) return true;
+        std::string why;
+        auto entries = value.IsObject() ? Collections::DictionaryEntries(value.object, &why) : std::nullopt;
+        if (!entries) return Fail(where + ": its value is not a region snapshot"), false;
         RegionSnapshot s;
-        for (const auto& [key, v] : *entries) {
-            if (!key.IsObject() || !key.object->IsString()) continue;
+        std::set<std::string> seen;
+        for (const auto& entry : *entries) {
+            const Value& key = entry.key;
+            const Value& v = entry.value;
+            if (!key.IsObject() || !key.object->IsString())
+                return Fail(where + ": a key of its snapshot is not a text"), false;
             const std::string& k = key.object->text;
-            auto boolean = [&]() -> std::optional<bool> {
-                if (v.IsPrimitive() && v.primitive.type == PrimitiveType::Boolean)
-                    return v.primitive.AsBool();
-                return std::nullopt;
+            if (!seen.insert(k).second) return Fail(where + ": the key \"" + k + "\" is there twice"), false;
+            auto wrong = [&](const char* type) {
+                Fail(where + ": \"" + k + "\" is not " + type);
+                return false;
             };
-            auto integer = [&]() -> std::optional<int> {
-                if (v.IsPrimitive() && v.primitive.type == PrimitiveType::Int32) {
-                    return static_cast<int>(v.primitive.AsInt64());
-                }
-                return std::nullopt;
+            auto boolean = [&](std::optional<bool>& field) {
+                if (!v.IsPrimitive() || v.primitive.type != PrimitiveType::Boolean) return wrong("a Boolean");
+                field = v.primitive.AsBool();
+                return true;
+            };
+            auto integer = [&](std::optional<int>& field) {
+                if (!v.IsPrimitive() || v.primitive.type != PrimitiveType::Int32) return wrong("an Int32");
+                field = static_cast<int>(v.primitive.AsInt64());
+                return true;
             };
             auto perPlayer = [&](std::optional<std::array<int, 5>>& field) {
-                if (!v.IsObject()) return true;
-                auto values = v.object->Int32Elements();
-                if (!values) return true;
-                if (values->size() != 5)
-                    return Fail("a region snapshot holds \"" + k + "\" of another length"), false;
+                auto values = v.IsObject() ? v.object->Int32Elements() : std::nullopt;
+                if (!values) return wrong("an Int32 array");
+                if (values->size() != 5) return Fail(where + ": \"" + k + "\" has another length"), false;
                 std::array<int, 5> a{};
                 std::copy(values->begin(), values->end(), a.begin());
                 field = a;
                 return true;
             };
+            bool ok = true;
             if (k == Region::startCityKey) {
-                s.isStartCity = boolean();
+                ok = boolean(s.isStartCity);
             } else if (k == Region::ownedCitiesKey) {
-                if (!perPlayer(s.ownedCities)) return false;
+                ok = perPlayer(s.ownedCities);
             } else if (k == Region::ownedTroopsKey) {
-                if (!perPlayer(s.ownedTroops)) return false;
+                ok = perPlayer(s.ownedTroops);
             } else if (k == Region::firstCityPlayerIndexKey) {
-                s.firstCityPlayerIndex = integer();
+                ok = integer(s.firstCityPlayerIndex);
             } else if (k == Region::goodTokenKey) {
                 std::optional<std::int64_t> good;
                 if (v.IsObject()) good = v.object->EnumValue();
-                if (auto i = integer()) good = *i;
-                if (good && (*good < 0 || *good > kMaxGoodType)) {
-                    return Fail("a region snapshot holds an unknown good type"), false;
-                }
-                if (good) s.goodToken = static_cast<GoodType>(*good);
+                if (v.IsPrimitive() && v.primitive.type == PrimitiveType::Int32) good = v.primitive.AsInt64();
+                if (!good) return wrong("a GoodType");
+                if (*good < 0 || *good > kMaxGoodType) return Fail(where + ": an unknown good type"), false;
+                s.goodToken = static_cast<GoodType>(*good);
             } else if (k == Region::mountainTokenKey) {
-                s.mountainToken = boolean();
+                ok = boolean(s.mountainToken);
             } else if (k == Region::coinsInRegionOnStartKey) {
-                s.coinsInRegionOnStart = integer();
+                ok = integer(s.coinsInRegionOnStart);
             } else if (k == Region::numberOfCoinsInRegionKey) {
-                s.numberOfCoinsInRegion = integer();
+                ok = integer(s.numberOfCoinsInRegion);
+            } else {
+                // Nothing of the game reads it, and writing the record back would lose it.
+                return Fail(where + ": its snapshot holds the unknown key \"" + k + "\""), false;
             }
+            if (!ok) return false;
         }
         out = s;
         return true;
@@ -713,8 +846,8 @@ class SavedGameCodecReader {
         int type = 0;
         if (!EnumMember(v.object, Prop("GoodType").c_str(), kMaxGoodType, type)) return false;
         out.GoodType = static_cast<GoodType>(type);
-        out.Amount = v.object->GetInt32(Prop("Amount")).value_or(0);
-        return true;
+        out.Amount = 0;
+        return Field(v.object, Prop("Amount"), out.Amount);
     }
 
     bool Goods(const Object* list, GoodsCollection& out) {
@@ -743,7 +876,8 @@ class SavedGameCodecReader {
             return nullptr;
         }
         action->ActionType = static_cast<ActionType>(type);
-        action->Amount = o->GetInt32(Prop("Amount")).value_or(0);
+        action->Amount = 0;
+        if (!Field(o, Prop("Amount"), action->Amount)) return nullptr;
         action->OriginActionType = static_cast<ActionType>(origin);
         actions_[o] = action;
         return action;
@@ -768,11 +902,15 @@ class SavedGameCodecReader {
         const Object* o = v.object;
         auto card = std::make_shared<Card>();
         cards_[o] = card;
-        const Value* good = o->Find(Prop("GoodInfo"));
-        const Object* main = o->GetObject(Prop("ActionsInfo"));
-        const Object* alternative = o->GetObject(Prop("AlternativeActionsInfo"));
-        if ((good != nullptr && !Good(*good, card->GoodInfo)) || !Actions(main, card->ActionsInfo) ||
-            !Actions(alternative, card->AlternativeActionsInfo)) {
+        const Object* good = nullptr;
+        const Object* main = nullptr;
+        const Object* alternative = nullptr;
+        if (!Ref(o, Prop("GoodInfo"), good) || !Ref(o, Prop("ActionsInfo"), main) ||
+            !Ref(o, Prop("AlternativeActionsInfo"), alternative) ||
+            (good != nullptr && !IsClass(good, "GoodInfo") &&
+             (Fail("a card holds another good type"), true)) ||
+            (good != nullptr && !Good(Value::Ref(const_cast<Object*>(good)), card->GoodInfo)) ||
+            !Actions(main, card->ActionsInfo) || !Actions(alternative, card->AlternativeActionsInfo)) {
             ok = false;
             return nullptr;
         }
@@ -807,8 +945,8 @@ class SavedGameCodecReader {
             !Entry(o, "SourceRegionID", "FullRegionID", source)) {
             return nullptr;
         }
-        data->fullTargetRegionID = RegionId(target);
-        data->fullSourceRegionID = RegionId(source);
+        if (!RegionId(target, data->fullTargetRegionID) || !RegionId(source, data->fullSourceRegionID))
+            return nullptr;
         datas_[o] = data;
         return data;
     }
@@ -818,16 +956,20 @@ class SavedGameCodecReader {
         if (auto it = moves_.find(o); it != moves_.end()) return it->second;
         auto move = std::make_shared<MoveInfo>();
         moves_[o] = move;
-        move->PlayerID = o->GetInt32("PlayerID").value_or(0);
-        const Value* action = o->Find(Prop("ActionInfo"));
-        const Object* actionObject = o->GetObject(Prop("ActionInfo"));
-        if (action != nullptr && actionObject != nullptr) {
+        move->PlayerID = 0;
+        const Object* actionObject = nullptr;
+        const Object* data = nullptr;
+        if (!Field(o, "PlayerID", move->PlayerID) || !Ref(o, Prop("ActionInfo"), actionObject) ||
+            !Ref(o, Prop("ActionData"), data)) {
+            return ok = false, nullptr;
+        }
+        if (actionObject != nullptr) {
             if (!IsClass(actionObject, "ActionInfo"))
                 return Fail("a move holds another action type"), ok = false, nullptr;
-            move->ActionInfo = Action(*action);
+            move->ActionInfo = Action(Value::Ref(const_cast<Object*>(actionObject)));
             if (!move->ActionInfo) return ok = false, nullptr;
         }
-        if (const Object* data = o->GetObject(Prop("ActionData"))) {
+        if (data != nullptr) {
             move->ActionData = Data(data);
             if (!move->ActionData) return ok = false, nullptr;
         }
@@ -859,29 +1001,33 @@ class SavedGameCodecReader {
         auto log = std::make_shared<GameStateLog>(ComplexPlayerTurnInfo());
         log->LogType = static_cast<GameStateLogType>(type);
         log->PlayerTurnInfo = nullptr;
-        if (const Object* turn = o->GetObject("PlayerTurnInfo")) {
+        const Object* turn = nullptr;
+        if (!Ref(o, "PlayerTurnInfo", turn)) return nullptr;
+        if (turn != nullptr) {
             log->PlayerTurnInfo = Turn(turn);
             if (!log->PlayerTurnInfo) return nullptr;
         }
-        log->PlayerID = o->GetInt32("PlayerID").value_or(0);
-        log->BidValue = o->GetInt32("BidValue").value_or(0);
+        log->PlayerID = 0;
+        log->BidValue = 0;
+        if (!Field(o, "PlayerID", log->PlayerID) || !Field(o, "BidValue", log->BidValue)) return nullptr;
         return log;
     }
 
     std::shared_ptr<PlayerGameResult> Result(const Object* o) {
         auto result = std::make_shared<PlayerGameResult>();
-        result->Place = o->GetInt32("Place").value_or(0);
-        if (!Goods(o->GetObject("OwnedGoods"), result->OwnedGoods) ||
-            !Goods(o->GetObject("OwnedGoodsFromTokens"), result->OwnedGoodsFromTokens)) {
+        PlayerGameResult& r = *result;
+        r.Place = r.TotalVPs = r.RegionsVPs = r.ContinentsVPs = r.GoodsVPs = r.OwnedRegions = r.Money =
+            r.TroopsOnBoard = 0;
+        const Object* goods = nullptr;
+        const Object* tokens = nullptr;
+        if (!Field(o, "Place", r.Place) || !Ref(o, "OwnedGoods", goods) ||
+            !Ref(o, "OwnedGoodsFromTokens", tokens) || !Goods(goods, r.OwnedGoods) ||
+            !Goods(tokens, r.OwnedGoodsFromTokens) || !Field(o, "TotalVPs", r.TotalVPs) ||
+            !Field(o, "RegionsVPs", r.RegionsVPs) || !Field(o, "ContinentsVPs", r.ContinentsVPs) ||
+            !Field(o, "GoodsVPs", r.GoodsVPs) || !Field(o, "OwnedRegions", r.OwnedRegions) ||
+            !Field(o, "Money", r.Money) || !Field(o, "TroopsOnBoard", r.TroopsOnBoard)) {
             return nullptr;
         }
-        result->TotalVPs = o->GetInt32("TotalVPs").value_or(0);
-        result->RegionsVPs = o->GetInt32("RegionsVPs").value_or(0);
-        result->ContinentsVPs = o->GetInt32("ContinentsVPs").value_or(0);
-        result->GoodsVPs = o->GetInt32("GoodsVPs").value_or(0);
-        result->OwnedRegions = o->GetInt32("OwnedRegions").value_or(0);
-        result->Money = o->GetInt32("Money").value_or(0);
-        result->TroopsOnBoard = o->GetInt32("TroopsOnBoard").value_or(0);
         return result;
     }
 
@@ -1066,6 +1212,7 @@ class SavedGameCodecReader {
     std::map<const Object*, std::shared_ptr<MoveInfo>> moves_;
     std::map<const Object*, std::shared_ptr<ActionData>> datas_;
     std::map<const Object*, std::shared_ptr<ComplexPlayerTurnInfo>> turns_;
+    std::map<const Object*, std::size_t> textNumbers_;
 };
 
 // ---- Facade --------------------------------------------------------------------------------------------
@@ -1080,12 +1227,33 @@ const SavedGameCodec::ListShape* SavedGameCodec::ListShapes::Find(const void* co
     return &it->second;
 }
 
+void SavedGameCodec::ListShapes::SetText(const void* field, int object, const std::string& text) {
+    texts_[field] = {object, text};
+}
+
+int SavedGameCodec::ListShapes::FindText(const void* field, const std::string& text) const {
+    auto it = texts_.find(field);
+    return it == texts_.end() || it->second.second != text ? -1 : it->second.first;
+}
+
 const std::string& SavedGameCodec::LibraryName() {
     return LibraryNameSetting();
 }
 
 void SavedGameCodec::SetLibraryName(std::string libraryName) {
     LibraryNameSetting() = std::move(libraryName);
+}
+
+platform::nrbf::ReadLimits SavedGameCodec::Limits() {
+    platform::nrbf::ReadLimits limits;
+    limits.maxInputBytes = kMaxStreamBytes;
+    limits.maxRecords = 1u << 15;
+    limits.maxArrayLength = 1 << 12;
+    limits.maxTotalElements = 1u << 16;
+    limits.maxStringBytes = 1 << 16;
+    limits.maxMembers = 64;
+    limits.maxDepth = 32;
+    return limits;
 }
 
 std::vector<std::string> SavedGameCodec::AllowedClassNames() {
@@ -1103,9 +1271,10 @@ bool WriteGraph(const Graph& graph, std::vector<std::uint8_t>& out, std::string*
     return false;
 }
 
-bool ReadGraph(std::span<const std::uint8_t> bytes, Graph& graph, std::string* error) {
-    platform::nrbf::Reader reader;
+bool ReadGraph(std::span<const std::uint8_t> bytes, const char* root, Graph& graph, std::string* error) {
+    platform::nrbf::Reader reader(SavedGameCodec::Limits());
     reader.AllowClasses(SavedGameCodec::AllowedClassNames());
+    reader.ExpectRoot(root);
     if (reader.Read(bytes, graph)) return true;
     if (error != nullptr) *error = reader.Error();
     return false;
@@ -1130,7 +1299,7 @@ bool SavedGameCodec::WriteGameInfo(const ComplexGameInfo& gameInfo, std::vector<
 std::optional<ComplexGameInfo> SavedGameCodec::ReadGameInfo(std::span<const std::uint8_t> bytes,
                                                             std::string* error) {
     Graph graph;
-    if (!ReadGraph(bytes, graph, error)) return std::nullopt;
+    if (!ReadGraph(bytes, "ComplexGameInfo", graph, error)) return std::nullopt;
     ListShapes shapes;
     SavedGameCodecReader reader(&shapes);
     std::optional<ComplexGameInfo> info = reader.GameInfo(graph.root);
@@ -1142,6 +1311,7 @@ std::optional<ComplexGameInfo> SavedGameCodec::ReadGameInfo(std::span<const std:
 bool SavedGameCodec::WriteTurn(const ComplexPlayerTurnInfo& turn, std::vector<std::uint8_t>& out,
                                const ListShapes* shapes, std::string* error) {
     Graph graph;
+    if (shapes == nullptr && !turn.listShapes.Empty()) shapes = &turn.listShapes;
     SavedGameCodecWriter writer(graph, shapes);
     graph.root = writer.Turn(&turn);
     return WriteGraph(graph, out, error);
@@ -1150,8 +1320,9 @@ bool SavedGameCodec::WriteTurn(const ComplexPlayerTurnInfo& turn, std::vector<st
 std::shared_ptr<ComplexPlayerTurnInfo> SavedGameCodec::ReadTurn(std::span<const std::uint8_t> bytes,
                                                                 ListShapes* shapes, std::string* error) {
     Graph graph;
-    if (!ReadGraph(bytes, graph, error)) return nullptr;
-    SavedGameCodecReader reader(shapes);
+    if (!ReadGraph(bytes, "ComplexPlayerTurnInfo", graph, error)) return nullptr;
+    ListShapes own;
+    SavedGameCodecReader reader(shapes != nullptr ? shapes : &own);
     if (graph.root == nullptr || !graph.root->IsClass() ||
         graph.root->ClassName() != "ComplexPlayerTurnInfo") {
         return Refused<std::shared_ptr<ComplexPlayerTurnInfo>>("the root is not a ComplexPlayerTurnInfo",
@@ -1159,12 +1330,14 @@ std::shared_ptr<ComplexPlayerTurnInfo> SavedGameCodec::ReadTurn(std::span<const 
     }
     auto turn = reader.Turn(graph.root);
     if (!turn) return Refused<std::shared_ptr<ComplexPlayerTurnInfo>>(reader.Error(), error);
+    if (shapes == nullptr) turn->listShapes = std::move(own);
     return turn;
 }
 
 bool SavedGameCodec::WritePromotionInfoList(const PromotionInfoList& list, std::vector<std::uint8_t>& out,
                                             const ListShapes* shapes, std::string* error) {
     Graph graph;
+    if (shapes == nullptr && !list.listShapes.Empty()) shapes = &list.listShapes;
     SavedGameCodecWriter writer(graph, shapes);
     graph.root = writer.Promotions(list);
     return WriteGraph(graph, out, error);
@@ -1174,10 +1347,12 @@ std::shared_ptr<PromotionInfoList> SavedGameCodec::ReadPromotionInfoList(std::sp
                                                                          ListShapes* shapes,
                                                                          std::string* error) {
     Graph graph;
-    if (!ReadGraph(bytes, graph, error)) return nullptr;
-    SavedGameCodecReader reader(shapes);
+    if (!ReadGraph(bytes, "PromotionInfoList", graph, error)) return nullptr;
+    ListShapes own;
+    SavedGameCodecReader reader(shapes != nullptr ? shapes : &own);
     auto list = reader.Promotions(graph.root);
     if (!list) return Refused<std::shared_ptr<PromotionInfoList>>(reader.Error(), error);
+    if (shapes == nullptr) list->listShapes = std::move(own);
     return list;
 }
 

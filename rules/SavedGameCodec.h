@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/nrbf/Reader.h"
 #include "rules/GoodInfo.h"
 
 class ComplexGameInfo;
@@ -34,10 +35,16 @@ class SavedGameCodec {
       public:
         void Set(const void* container, ListShape shape) { shapes_[container] = shape; }
         const ListShape* Find(const void* container, std::size_t count) const;
-        bool Empty() const { return shapes_.empty(); }
+        // A text field of a record read, with the number of the stream's text object it held: fields that
+        // held one object are written back as one object while they hold its text still.
+        void SetText(const void* field, int object, const std::string& text);
+        // The number of the object the field held, while it holds the same text; -1 otherwise.
+        int FindText(const void* field, const std::string& text) const;
+        bool Empty() const { return shapes_.empty() && texts_.empty(); }
 
       private:
         std::map<const void*, ListShape> shapes_;
+        std::map<const void*, std::pair<int, std::string>> texts_;
     };
 
     // The library name the stream gives the game's classes.
@@ -45,8 +52,15 @@ class SavedGameCodec {
     static void SetLibraryName(std::string libraryName);
     // The class names a saved-game, turn or promotion stream may hold, for the reader.
     static std::vector<std::string> AllowedClassNames();
+    // The largest stream of a record that is read: a real saved game is 25-45 KB, a turn or the promotion
+    // list a few KB.
+    static constexpr std::size_t kMaxStreamBytes = 1u << 20;
+    // The reader's bounds for these records, sized to them (a real saved game has about 800 objects and
+    // 2,000 values) so that no stream can make a read take much more memory than a real one.
+    static platform::nrbf::ReadLimits Limits();
 
-    // Streams of the records. A reader failure gives none and, when asked, the reason.
+    // Streams of the records. A reader failure gives none and, when asked, the reason. Without `shapes`
+    // a turn or list read keeps its stream's layout in its own `listShapes`, and a write uses them.
     static bool WriteGameInfo(const ComplexGameInfo& gameInfo, std::vector<std::uint8_t>& out,
                               std::string* error = nullptr);
     static std::optional<ComplexGameInfo> ReadGameInfo(std::span<const std::uint8_t> bytes,

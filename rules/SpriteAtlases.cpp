@@ -13,6 +13,10 @@ const SpriteAtlases* SpriteAtlases::Current() {
     return CurrentAtlases().get();
 }
 
+std::shared_ptr<const SpriteAtlases> SpriteAtlases::CurrentShared() {
+    return CurrentAtlases();
+}
+
 void SpriteAtlases::SetCurrent(std::shared_ptr<const SpriteAtlases> atlases) {
     CurrentAtlases() = std::move(atlases);
 }

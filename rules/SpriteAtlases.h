@@ -29,6 +29,7 @@ class SpriteAtlases {
 
     // None when no atlases are installed.
     static const SpriteAtlases* Current();
+    static std::shared_ptr<const SpriteAtlases> CurrentShared();
     static void SetCurrent(std::shared_ptr<const SpriteAtlases> atlases);
     static const engine::Sprite* Find(Atlas atlas, const std::string& name);
 };

@@ -14,7 +14,7 @@ std::vector<std::uint8_t> StringZipper::Zip(std::string_view str) {
 std::string StringZipper::Unzip(std::span<const std::uint8_t> bytes) {
     std::vector<std::uint8_t> out;
     std::string error;
-    if (!platform::Gzip::Decompress(bytes, out, &error)) {
+    if (!platform::Gzip::Decompress(bytes, out, &error, kMaxTextBytes)) {
         engine::Log::Error("Unzip: " + error);
         return {};
     }

@@ -2,6 +2,11 @@
 # build.sh <build-dir> [cmake options...] [-- targets...]: configures and builds (all targets by default).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+usage="usage: build.sh <build-dir> [cmake options...] [-- targets...]"
+case "${1:-}" in
+  -h|--help) echo "$usage"; exit 0 ;;
+  ""|-*) echo "build.sh needs a build folder first" >&2; echo "$usage" >&2; exit 2 ;;
+esac
 dir=$1; shift
 opts=(); targets=()
 while [ $# -gt 0 ]; do

@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
+case "${1:-}" in
+  "") ;;
+  -h|--help) echo "usage: deps.sh   (installs what the build and tests need, when missing)"; exit 0 ;;
+  *) echo "unknown option $1" >&2; echo "usage: deps.sh" >&2; exit 2 ;;
+esac
 
 packages=(
   build-essential cmake ninja-build pkg-config git
@@ -8,9 +13,10 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libssl-dev zlib1g-dev libcurl4-openssl-dev nlohmann-json3-dev libboost-dev
   libprotobuf-dev protobuf-compiler libsqlite3-dev libpq-dev libpqxx-dev postgresql postgresql-common openssl
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format python3
   mono-mcs mono-runtime
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-noto-cjk fonts-droid-fallback
+  libvorbis-dev libebur128-dev libfftw3-dev
 )
 
 missing=()

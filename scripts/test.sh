@@ -3,6 +3,12 @@
 # --sanitize: the same in a second build tree with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+usage="usage: test.sh [--sanitize]"
+case "${1:-}" in
+  ""|--sanitize) [ $# -le 1 ] || { echo "$usage" >&2; exit 2; } ;;
+  -h|--help) echo "$usage"; exit 0 ;;
+  *) echo "unknown option $1" >&2; echo "$usage" >&2; exit 2 ;;
+esac
 "$root/scripts/deps.sh"
 dir="$root/build"
 opts=(-DGAME_WERROR=ON -DGAME_BUILD_TESTS=ON)

@@ -1,8 +1,9 @@
-// mapinfo [assets-dir]: builds each of the seven maps through the board model and prints a summary of it,
-// or says that the map is not available. Always exits 0.
+// mapinfo: builds each of the seven maps through the board model and prints a summary of it, or says that
+// the map is not available. Exits 0 unless its arguments are refused.
 #include <cstdio>
 #include <string>
 
+#include "engine/CommandLine.h"
 #include "rules/Board.h"
 #include "rules/Continent.h"
 #include "rules/Map.h"
@@ -10,6 +11,10 @@
 #include "rules/Region.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: mapinfo [options]\n"
+    "  --assets DIR   the assets folder whose maps/ are read (default: the project's assets)\n";
 
 void PrintMap(int number) {
     const std::string path = MapTemplateRegistry::PathOfMapNumber(number);
@@ -49,7 +54,16 @@ void PrintMap(int number) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) MapTemplateRegistry::SetAssetsDirectory(argv[1]);
+    engine::cli::ArgCursor args(argc, argv, kUsage);
+    while (args.Next()) {
+        if (args.Arg() == "--assets") {
+            MapTemplateRegistry::SetAssetsDirectory(args.Value());
+        } else if (args.IsHelp()) {
+            args.Help();
+        } else {
+            args.Unknown();
+        }
+    }
     std::printf("Maps from %s/maps\n", MapTemplateRegistry::AssetsDirectory().c_str());
     for (int number = Board::FirstMapNumber; number <= Board::LastMapNumber; ++number) PrintMap(number);
     return 0;

@@ -1,17 +1,27 @@
 // The engine demo program: opens a window with the demo scene until closed.
 //   game [--headless] [--frames N] [--screenshot file.png]
-// --headless renders without a window (SDL's dummy driver is not needed); --frames stops after N
-// frames; --screenshot saves the last frame.
+// --headless renders without a window (the engine then starts SDL on its dummy drivers); --frames stops
+// after N frames; --screenshot saves the last frame.
 #include <SDL.h>
 
-#include <cstdlib>
-#include <cstring>
+#include <cstdio>
 #include <string>
 
+#include "engine/CommandLine.h"
 #include "engine/Engine.h"
 #include "engine/Graphics.h"
 #include "engine/Log.h"
 #include "engine/demo/DemoScene.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: game [options]\n"
+    "  --headless         render without a window, on the virtual clock\n"
+    "  --frames N         stop after N frames\n"
+    "  --screenshot FILE  save the last frame as a PNG\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
     engine::Engine::Options options;
@@ -20,16 +30,21 @@ int main(int argc, char** argv) {
     options.title = "Area control - engine demo";
     long frames = -1;
     std::string screenshot;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--headless") == 0) {
+    engine::cli::ArgCursor args(argc, argv, kUsage);
+    while (args.Next()) {
+        if (args.Arg() == "--headless") {
             options.headless = true;
-        } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-            frames = std::strtol(argv[++i], nullptr, 10);
-        } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
-            screenshot = argv[++i];
+        } else if (args.Arg() == "--frames") {
+            const std::string v = args.Value();
+            const auto n = engine::cli::ParseInt(v);
+            if (!n || *n < 0) args.Bad(v);
+            frames = *n;
+        } else if (args.Arg() == "--screenshot") {
+            screenshot = args.Value();
+        } else if (args.IsHelp()) {
+            args.Help();
         } else {
-            std::fprintf(stderr, "usage: %s [--headless] [--frames N] [--screenshot file.png]\n", argv[0]);
-            return 2;
+            args.Unknown();
         }
     }
     if (options.headless) options.clock = engine::Clock::Mode::Virtual;
@@ -45,6 +60,12 @@ int main(int argc, char** argv) {
     } else {
         engine.Run();
     }
-    if (!screenshot.empty() && !engine.graphics().SaveScreenshot(screenshot)) return 1;
+    if (!screenshot.empty()) {
+        if (!engine.graphics().SaveScreenshot(screenshot)) {
+            std::fprintf(stderr, "game: the screenshot cannot be written to %s\n", screenshot.c_str());
+            return 1;
+        }
+        std::printf("Screenshot written to %s\n", screenshot.c_str());
+    }
     return 0;
 }

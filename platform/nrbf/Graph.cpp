@@ -51,30 +51,78 @@ bool Object::IsNullMember(std::string_view name) const {
 
 namespace {
 
-const Primitive* PrimitiveOf(const Value* v, PrimitiveType type) {
-    if (!v || !v->IsPrimitive() || v->primitive.type != type) return nullptr;
-    return &v->primitive;
+bool IsSigned(PrimitiveType t) {
+    return t == PrimitiveType::SByte || t == PrimitiveType::Int16 || t == PrimitiveType::Int32 ||
+           t == PrimitiveType::Int64;
+}
+
+bool IsUnsigned(PrimitiveType t) {
+    return t == PrimitiveType::Byte || t == PrimitiveType::UInt16 || t == PrimitiveType::UInt32 ||
+           t == PrimitiveType::UInt64;
 }
 
 }  // namespace
 
+std::optional<Primitive> ConvertExact(const Value& value, PrimitiveType to, std::string* why) {
+    auto fail = [&](const std::string& reason) -> std::optional<Primitive> {
+        if (why) *why = reason;
+        return std::nullopt;
+    };
+    if (value.IsNull()) return fail("null");
+    if (value.IsObject()) return fail(value.object->IsString() ? "a text" : "an object");
+    const Primitive& p = value.primitive;
+    if (p.type == to) return p;
+    const std::string from = PrimitiveWithArticle(p.type);
+    const std::string target(PrimitiveName(to));
+    if (to == PrimitiveType::Double) {
+        if (p.type == PrimitiveType::Single) return Primitive::Double(p.AsDouble());
+        return fail(from);
+    }
+    // Only integers convert: the formatter fills a field with the stored value's bytes, which keep the
+    // number only for an integer that fits. Floating values, characters and times never do.
+    if (p.type != PrimitiveType::Boolean && !IsSigned(p.type) && !IsUnsigned(p.type)) return fail(from);
+    const bool negative = IsSigned(p.type) && p.AsInt64() < 0;
+    // A negative narrow integer's bytes read as another, positive number in a wider field.
+    if (negative && (p.type == PrimitiveType::SByte || p.type == PrimitiveType::Int16))
+        return fail("a negative " + std::string(PrimitiveName(p.type)));
+    switch (to) {
+        case PrimitiveType::Boolean:
+            if (negative || p.bits > 1) return fail(from + " other than 0 or 1");
+            return Primitive::Bool(p.bits == 1);
+        case PrimitiveType::Int32:
+            if (negative ? p.AsInt64() < INT32_MIN : p.bits > uint64_t{INT32_MAX})
+                return fail(from + " out of the range of " + target);
+            return Primitive::Int32(static_cast<int32_t>(p.AsInt64()));
+        case PrimitiveType::Int64:
+            if (!negative && p.bits > uint64_t{INT64_MAX})
+                return fail(from + " out of the range of " + target);
+            return Primitive::Int64(p.AsInt64());
+        default:
+            return fail("no conversion to " + target);
+    }
+}
+
 std::optional<bool> Object::GetBool(std::string_view name) const {
-    const Primitive* p = PrimitiveOf(Find(name), PrimitiveType::Boolean);
+    const Value* v = Find(name);
+    auto p = v ? ConvertExact(*v, PrimitiveType::Boolean) : std::nullopt;
     return p ? std::optional<bool>(p->AsBool()) : std::nullopt;
 }
 
 std::optional<int32_t> Object::GetInt32(std::string_view name) const {
-    const Primitive* p = PrimitiveOf(Find(name), PrimitiveType::Int32);
+    const Value* v = Find(name);
+    auto p = v ? ConvertExact(*v, PrimitiveType::Int32) : std::nullopt;
     return p ? std::optional<int32_t>(static_cast<int32_t>(p->AsInt64())) : std::nullopt;
 }
 
 std::optional<int64_t> Object::GetInt64(std::string_view name) const {
-    const Primitive* p = PrimitiveOf(Find(name), PrimitiveType::Int64);
+    const Value* v = Find(name);
+    auto p = v ? ConvertExact(*v, PrimitiveType::Int64) : std::nullopt;
     return p ? std::optional<int64_t>(p->AsInt64()) : std::nullopt;
 }
 
 std::optional<double> Object::GetDouble(std::string_view name) const {
-    const Primitive* p = PrimitiveOf(Find(name), PrimitiveType::Double);
+    const Value* v = Find(name);
+    auto p = v ? ConvertExact(*v, PrimitiveType::Double) : std::nullopt;
     return p ? std::optional<double>(p->AsDouble()) : std::nullopt;
 }
 
@@ -87,8 +135,10 @@ std::optional<std::string> Object::GetString(std::string_view name) const {
 std::optional<int32_t> Object::GetEnum(std::string_view name) const {
     const Value* v = Find(name);
     if (!v) return std::nullopt;
-    if (v->IsPrimitive() && v->primitive.type == PrimitiveType::Int32)
-        return static_cast<int32_t>(v->primitive.AsInt64());
+    if (v->IsPrimitive()) {
+        auto p = ConvertExact(*v, PrimitiveType::Int32);
+        return p ? std::optional<int32_t>(static_cast<int32_t>(p->AsInt64())) : std::nullopt;
+    }
     if (!v->IsObject()) return std::nullopt;
     auto e = v->object->EnumValue();
     if (!e || *e < INT32_MIN || *e > INT32_MAX) return std::nullopt;
@@ -110,7 +160,8 @@ std::optional<int64_t> Object::EnumValue() const {
         info->memberNames[0] != "value__" || !members[0].IsPrimitive()) {
         return std::nullopt;
     }
-    return members[0].primitive.AsInt64();
+    auto p = ConvertExact(members[0], PrimitiveType::Int64);
+    return p ? std::optional<int64_t>(p->AsInt64()) : std::nullopt;
 }
 
 MemberType Object::RuntimeType() const {

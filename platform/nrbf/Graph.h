@@ -91,7 +91,8 @@ class Object {
     bool IsArray() const { return kind == Kind::Array; }
     const std::string& ClassName() const;
 
-    // Members by name; null results for a missing member, a member of another type, or a non-class.
+    // Members by name; null results for a missing member, one whose value is not exactly of the type asked
+    // (see ConvertExact), or a non-class.
     int MemberIndex(std::string_view name) const;
     const Value* Find(std::string_view name) const;
     bool Has(std::string_view name) const { return Find(name) != nullptr; }
@@ -102,7 +103,7 @@ class Object {
     std::optional<double> GetDouble(std::string_view name) const;
     // A string member that holds a text (not null).
     std::optional<std::string> GetString(std::string_view name) const;
-    // An enumeration member (an inline object holding "value__") or a plain Int32.
+    // An enumeration member (an inline object holding "value__") or a plain integer, within Int32.
     std::optional<int32_t> GetEnum(std::string_view name) const;
     // The object a member refers to; null for a missing or null member.
     const Object* GetObject(std::string_view name) const;
@@ -115,6 +116,13 @@ class Object {
     // Elements of a primitive Int32 array.
     std::optional<std::vector<int32_t>> Int32Elements() const;
 };
+
+// The value in a primitive slot taken as `to` (Boolean, Int32, Int64 or Double) where it is exactly a value
+// of that type and the platform's formatter reads the same number from it: an integer in range (an Int64 1
+// is the Int32 1; a Boolean is 0 or 1 and only 0 or 1 is a Boolean), a Single as a Double. A value out of
+// range, a negative SByte or Int16, a floating value where an integer is asked, a character, a time, a text
+// or an object gives none and, when asked, the reason.
+std::optional<Primitive> ConvertExact(const Value& value, PrimitiveType to, std::string* why = nullptr);
 
 class ClassBuilder;
 

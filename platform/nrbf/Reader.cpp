@@ -1,5 +1,6 @@
 #include "platform/nrbf/Reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -50,6 +51,13 @@ class Parser {
         v = static_cast<int32_t>(u);
         return true;
     }
+    // Takes `n` more values of the stream's budget, before they are allocated.
+    bool Values(size_t n) {
+        if (n > limits_.maxTotalElements - std::min(elementsTotal_, limits_.maxTotalElements))
+            return Fail("values over the limit");
+        elementsTotal_ += n;
+        return true;
+    }
     bool Count(int32_t& v, const char* what, int32_t max) {
         if (!I32(v)) return false;
         if (v < 0) return Fail(std::string("negative ") + what);
@@ -66,6 +74,9 @@ class Parser {
     bool StringRecord(Object*& out);
     bool Elements(Object* array, int64_t count, int depth);
     bool Register(Object* o);
+    // The first object record of the stream is the root; with an expected root class it must be a class
+    // record of that name (`className` null for strings and arrays).
+    bool CheckRoot(int32_t id, const std::string* className);
     // Reads one record in a member or element slot (or at the top level); `nulls` receives the run
     // length of a null record (1 for ObjectNull).
     bool Record(Slot slot, const MemberType* declared, Value& out, int32_t& nulls, Object* owner,
@@ -79,6 +90,8 @@ class Parser {
     Graph& graph_;
     size_t records_ = 0;
     size_t elementsTotal_ = 0;
+    int32_t rootId_ = 0;
+    bool objectSeen_ = false;
     std::unordered_map<int32_t, std::string> libraries_;
     std::unordered_map<int32_t, Object*> objects_;
     std::vector<Fixup> fixups_;
@@ -189,6 +202,16 @@ bool Parser::Library() {
     return true;
 }
 
+bool Parser::CheckRoot(int32_t id, const std::string* className) {
+    if (objectSeen_) return true;
+    objectSeen_ = true;
+    const std::string& expected = reader_.ExpectedRoot();
+    if (expected.empty()) return true;
+    if (id != rootId_ || className == nullptr || *className != expected)
+        return Fail("the root is not a " + expected);
+    return true;
+}
+
 bool Parser::Register(Object* o) {
     if (o->id == 0) return Fail("object id 0");
     if (!objects_.emplace(o->id, o).second) return Fail("object id " + std::to_string(o->id) + " repeated");
@@ -205,10 +228,12 @@ bool Parser::ClassRecord(RecordType rt, Object*& out, int depth) {
         auto it = objects_.find(metadataId);
         if (it == objects_.end() || !it->second->IsClass()) return Fail("class metadata of unknown object");
         info = it->second->info;
+        if (!CheckRoot(id, &info->name)) return false;
     } else {
         auto made = std::make_shared<ClassInfo>();
         int32_t count = 0;
         if (!String(made->name) || !Count(count, "member count", limits_.maxMembers)) return false;
+        if (!CheckRoot(id, &made->name) || !Values(static_cast<size_t>(count))) return false;
         made->memberNames.resize(static_cast<size_t>(count));
         for (auto& name : made->memberNames) {
             if (!String(name)) return false;
@@ -246,6 +271,7 @@ bool Parser::ClassRecord(RecordType rt, Object*& out, int depth) {
 
 bool Parser::MemberValues(Object* o, int depth) {
     const ClassInfo& info = *o->info;
+    if (!Values(info.memberNames.size())) return false;
     o->members.resize(info.memberNames.size());
     for (size_t k = 0; k < info.memberNames.size(); ++k) {
         const MemberType& type = info.memberTypes[k];
@@ -266,16 +292,18 @@ bool Parser::MemberValues(Object* o, int depth) {
 }
 
 bool Parser::StringRecord(Object*& out) {
+    int32_t id = 0;
+    if (!I32(id) || !CheckRoot(id, nullptr)) return false;
     Object* o = graph_.NewObject(Object::Kind::String);
-    if (!I32(o->id) || !String(o->text) || !Register(o)) return false;
+    o->id = id;
+    if (!String(o->text) || !Register(o)) return false;
     out = o;
     return true;
 }
 
 bool Parser::Elements(Object* array, int64_t count, int depth) {
     if (count > limits_.maxArrayLength) return Fail("array over the limit");
-    elementsTotal_ += static_cast<size_t>(count);
-    if (elementsTotal_ > limits_.maxTotalElements) return Fail("arrays over the limit");
+    if (!Values(static_cast<size_t>(count))) return false;
     const MemberType& type = array->elementType;
     if (type.binaryType == BinaryType::Primitive) {
         int size = PrimitiveSize(type.primitive);
@@ -304,8 +332,10 @@ bool Parser::Elements(Object* array, int64_t count, int depth) {
 }
 
 bool Parser::ArrayRecord(RecordType rt, Object*& out, int depth) {
+    int32_t id = 0;
+    if (!I32(id) || !CheckRoot(id, nullptr)) return false;
     Object* o = graph_.NewObject(Object::Kind::Array);
-    if (!I32(o->id)) return false;
+    o->id = id;
     int64_t count = 0;
     if (rt == RecordType::BinaryArray) {
         uint8_t at = 0;
@@ -453,7 +483,8 @@ bool Parser::Record(Slot slot, const MemberType* declared, Value& out, int32_t& 
 bool Parser::Run() {
     if (in_.size() > limits_.maxInputBytes) return Fail("input over the limit");
     uint8_t b = 0;
-    int32_t rootId = 0, headerId = 0, major = 0, minor = 0;
+    int32_t headerId = 0, major = 0, minor = 0;
+    int32_t& rootId = rootId_;
     if (!U8(b)) return false;
     if (b != static_cast<uint8_t>(RecordType::SerializedStreamHeader)) return Fail("no stream header");
     if (!I32(rootId) || !I32(headerId) || !I32(major) || !I32(minor)) return false;

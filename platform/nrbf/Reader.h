@@ -11,12 +11,15 @@
 
 namespace platform::nrbf {
 
-// Bounds on what one stream may hold; a stream over any of them is refused.
+// Bounds on what one stream may hold; a stream over any of them is refused before the memory is taken.
+// What a graph costs grows with its records and values, so bounding both bounds the memory of a read.
 struct ReadLimits {
     size_t maxInputBytes = 16u << 20;
-    size_t maxRecords = 1u << 20;
+    size_t maxRecords = 1u << 20;  // records of every kind, nulls and references included
     int32_t maxArrayLength = 1 << 20;
-    size_t maxTotalElements = 4u << 20;  // array elements of the whole stream
+    // Values of the whole stream: array elements (null runs at their length), the member values of every
+    // class instance and the members of every class metadata.
+    size_t maxTotalElements = 4u << 20;
     int32_t maxStringBytes = 1 << 20;
     int32_t maxMembers = 1024;  // per class
     int maxDepth = 64;          // records nested inline
@@ -33,6 +36,10 @@ class Reader {
     // Without a call every class is allowed.
     void AllowClasses(const std::vector<std::string>& names);
     bool IsAllowed(const std::string& className) const;
+    // The root must be a class record of this name, written first as the formatter writes it; anything
+    // else is refused at its first record, before any of the graph is built. Empty: any root.
+    void ExpectRoot(std::string className) { expectedRoot_ = std::move(className); }
+    const std::string& ExpectedRoot() const { return expectedRoot_; }
 
     bool Read(std::span<const uint8_t> bytes, Graph& out);
     const std::string& Error() const { return error_; }
@@ -41,6 +48,7 @@ class Reader {
     ReadLimits limits_;
     bool restricted_ = false;
     std::unordered_set<std::string> allowed_;
+    std::string expectedRoot_;
     std::string error_;
 };
 

@@ -41,6 +41,13 @@ std::string_view PrimitiveName(PrimitiveType type) {
     }
 }
 
+std::string PrimitiveWithArticle(PrimitiveType type) {
+    const std::string_view name = PrimitiveName(type);
+    // By the sound: "an Int32", "a UInt64".
+    const bool vowel = !name.empty() && std::string_view("AEIO").find(name[0]) != std::string_view::npos;
+    return (vowel ? "an " : "a ") + std::string(name);
+}
+
 int PrimitiveSize(PrimitiveType type) {
     switch (type) {
         case PrimitiveType::Boolean:

@@ -79,6 +79,8 @@ inline constexpr std::string_view kGameLibrary =
 
 // Name of a primitive as the platform spells it ("Int32"); empty for an unknown code.
 std::string_view PrimitiveName(PrimitiveType type);
+// The name with its article, as a reason reads it ("an Int32", "a UInt64").
+std::string PrimitiveWithArticle(PrimitiveType type);
 // Bytes of a primitive's fixed-size encoding; 0 for Char, Decimal and unknown codes.
 int PrimitiveSize(PrimitiveType type);
 // A primitive the stream may carry as a value (not None, Null, String or an unknown code).

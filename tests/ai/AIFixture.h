@@ -8,7 +8,7 @@
 #include "ai/AIAlgorithmerRegular.h"
 #include "ai/AIStateSnapshot.h"
 #include "rules/Board.h"
-#include "support/SyntheticMaps.h"
+#include "tools/support/SyntheticMaps.h"
 
 // A request copy made by hand on the first synthetic map (board order: West 0 start, West 1 with 2 coins,
 // West 2 token slot, East 0, East 1 token slot, East 2 with 1 coin).

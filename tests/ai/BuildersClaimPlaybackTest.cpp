@@ -3,8 +3,8 @@
 
 #include "engine/Log.h"
 #include "rules/FullRegionID.h"
-#include "support/SyntheticMaps.h"
 #include "tests/ai/GameFixture.h"
+#include "tools/support/SyntheticMaps.h"
 
 namespace {
 

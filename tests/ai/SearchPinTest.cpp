@@ -8,7 +8,7 @@
 #include "ai/SelfPlay.h"
 #include "engine/Random.h"
 #include "rules/GameState.h"
-#include "support/SyntheticMaps.h"
+#include "tools/support/SyntheticMaps.h"
 
 namespace {
 

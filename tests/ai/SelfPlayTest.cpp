@@ -1,5 +1,5 @@
-#include "support/SyntheticMaps.h"
 #include "tests/ai/GameFixture.h"
+#include "tools/support/SyntheticMaps.h"
 
 namespace {
 

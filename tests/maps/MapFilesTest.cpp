@@ -397,7 +397,7 @@ TEST(MapSet, BringsTheAdditionalRules) {
 }
 
 TEST(MapSet, EveryMapHasANameAndADescription) {
-    std::ifstream in(std::string(GAME_ASSETS_DIR) + "/texts/English/maps.json");
+    std::ifstream in(std::string(GAME_ASSETS_DIR) + "/texts/English/texts.json");
     ASSERT_TRUE(in);
     const auto texts = nlohmann::json::parse(in, nullptr, false);
     ASSERT_TRUE(texts.is_object());

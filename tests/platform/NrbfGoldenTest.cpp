@@ -108,7 +108,9 @@ TEST(NrbfGoldenBuild, TypedGettersReadTheTurn) {
     EXPECT_EQ(turn.ClassName(), "ComplexPlayerTurnInfo");
     EXPECT_EQ(turn.GetInt32("SelectedActionCardId"), 3);
     EXPECT_EQ(turn.GetBool("ShipUsed"), true);
-    EXPECT_EQ(turn.GetBool("PlayerId"), std::nullopt);  // wrong type fails, does not convert
+    // Another type converts only where the value is exactly one of the type asked.
+    EXPECT_EQ(turn.GetInt64("PlayerId"), 1);
+    EXPECT_EQ(turn.GetBool("SelectedActionCardId"), std::nullopt);
     EXPECT_EQ(turn.GetInt32("NoSuchMember"), std::nullopt);
     auto moves = Collections::ListItems(turn.GetObject("DoneMoves"));
     ASSERT_TRUE(moves);

@@ -142,7 +142,7 @@ TEST(NrbfReader, LimitsRefuseOversizedInput) {
              l.maxTotalElements = 100;
              return l;
          }(),
-         "arrays over the limit"},
+         "values over the limit"},
         {"string",
          [] {
              ReadLimits l;
@@ -247,6 +247,70 @@ TEST(NrbfReader, AllowedNamesCoverGenericArgumentsAndArrays) {
     EXPECT_FALSE(reader.IsAllowed(Collections::ListClassName(MemberType::Class("Other", kLib))));
     EXPECT_FALSE(reader.IsAllowed("System.Collections.Generic.List`1[[MoveInfo, x]"));
     EXPECT_FALSE(reader.IsAllowed("Other"));
+}
+
+}  // namespace
+
+namespace {
+
+// Every value a stream holds takes memory: class members and the members of class metadata count as
+// array elements do, so a stream of few arrays but many members is bounded too.
+TEST(NrbfReader, MembersAndMetadataCountTowardTheValues) {
+    Graph g;
+    auto info = std::make_shared<ClassInfo>();
+    info->name = "Card";
+    info->library = kLib;
+    std::vector<Value> members;
+    for (int k = 0; k < 40; ++k) {
+        info->memberNames.push_back("m" + std::to_string(k));
+        info->memberTypes.push_back(MemberType::Of(PrimitiveType::Boolean));
+        members.push_back(Value::Of(Primitive::Bool(k % 2 == 0)));
+    }
+    std::vector<Value> cards;
+    for (int k = 0; k < 3; ++k) cards.push_back(Value::Ref(g.NewClass(info, members)));
+    g.root = g.NewArray(MemberType::Class("Card", kLib), cards);
+    const auto bytes = Write(g);
+    struct Case {
+        size_t values;
+        bool reads;
+    };
+    // 3 elements, 40 metadata members, 3 x 40 member values.
+    for (const Case c : {Case{163, true}, Case{162, false}, Case{100, false}}) {
+        ReadLimits limits;
+        limits.maxTotalElements = c.values;
+        Reader reader(limits);
+        Graph back;
+        EXPECT_EQ(reader.Read(bytes, back), c.reads) << c.values << ": " << reader.Error();
+        if (!c.reads) {
+            EXPECT_NE(reader.Error().find("values over the limit"), std::string::npos);
+        }
+    }
+}
+
+TEST(NrbfReader, AnExpectedRootIsCheckedAtTheFirstRecord) {
+    const auto bytes = RichStream();
+    struct Case {
+        const char* expected;
+        bool reads;
+    };
+    for (const Case c : {Case{"Root", true}, Case{"ComplexGameInfo", false}}) {
+        Reader reader;
+        reader.ExpectRoot(c.expected);
+        Graph g;
+        EXPECT_EQ(reader.Read(bytes, g), c.reads) << c.expected << ": " << reader.Error();
+        if (c.reads) continue;
+        EXPECT_NE(reader.Error().find("the root is not a ComplexGameInfo"), std::string::npos)
+            << reader.Error();
+        // Refused at the root's own record: nothing after its class name was read.
+        const size_t at = std::stoul(reader.Error().substr(reader.Error().rfind(' ') + 1));
+        EXPECT_LT(at, 150u) << reader.Error();
+    }
+    // A stream whose first object is not a class of that name, or not the root, is refused as well.
+    Reader reader;
+    reader.ExpectRoot("Root");
+    Graph g;
+    EXPECT_FALSE(reader.Read(Stream({6, 1, 0, 0, 0, 1, 'a'}), g));
+    EXPECT_NE(reader.Error().find("the root is not a Root"), std::string::npos) << reader.Error();
 }
 
 }  // namespace

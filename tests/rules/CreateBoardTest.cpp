@@ -12,7 +12,7 @@
 #include "rules/Map.h"
 #include "rules/MapTemplateRegistry.h"
 #include "rules/Region.h"
-#include "support/SyntheticMaps.h"
+#include "tools/support/SyntheticMaps.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "rules/GameState.h"
 #include "rules/Region.h"
 #include "support/GameStateSnapshot.h"
-#include "support/SyntheticMaps.h"
+#include "tools/support/SyntheticMaps.h"
 
 // Games on the synthetic maps with a fixed clock, a seeded generator and, where a test wants it, a card row
 // and deck of its own.

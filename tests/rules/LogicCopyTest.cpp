@@ -7,7 +7,7 @@
 #include "rules/Continent.h"
 #include "rules/Map.h"
 #include "rules/Region.h"
-#include "support/SyntheticMaps.h"
+#include "tools/support/SyntheticMaps.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "rules/Map.h"
 #include "rules/MapClickFilter.h"
 #include "rules/Region.h"
-#include "support/SyntheticMaps.h"
+#include "tools/support/SyntheticMaps.h"
 
 namespace {
 

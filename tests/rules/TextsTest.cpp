@@ -8,7 +8,7 @@ namespace {
 // Every key the rules look up has an English text.
 TEST(EnglishTexts, HoldEveryKeyOfTheRules) {
     DictionaryLocalizationTable english;
-    ASSERT_TRUE(english.LoadJsonFile(std::string(GAME_ASSETS_DIR) + "/texts/English/names.json"));
+    ASSERT_TRUE(english.LoadJsonFile(std::string(GAME_ASSETS_DIR) + "/texts/English/texts.json"));
     std::vector<std::string> keys = {"HumanName",
                                      "AIEasy",
                                      "AIMedium",

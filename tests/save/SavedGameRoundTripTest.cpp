@@ -15,7 +15,7 @@
 #include "rules/Region.h"
 #include "rules/SavedGameCodec.h"
 #include "support/GameStateSnapshot.h"
-#include "support/SyntheticMaps.h"
+#include "tools/support/SyntheticMaps.h"
 
 namespace {
 

@@ -1,14 +1,20 @@
 // Writes assets/maps/map01.json .. map07.json from the designs in MapDesigns.cpp. Run by hand after a
 // design change; the output is committed.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "engine/CommandLine.h"
 #include "tools/mapgen/MapDesign.h"
 #include "tools/mapgen/MapGenerator.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: mapgen [options]\n"
+    "  --out DIR   folder the map files are written to (default: the project's assets/maps)\n";
 
 // Objects one member a line, arrays of numbers and of points on one line: readable and diffable.
 void Write(std::ostream& out, const nlohmann::ordered_json& j, int indent) {
@@ -46,7 +52,24 @@ void Write(std::ostream& out, const nlohmann::ordered_json& j, int indent) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string dir = argc > 1 ? argv[1] : std::string(GAME_ASSETS_DIR) + "/maps";
+    std::string dir = std::string(GAME_ASSETS_DIR) + "/maps";
+    engine::cli::ArgCursor args(argc, argv, kUsage);
+    while (args.Next()) {
+        if (args.Arg() == "--out") {
+            dir = args.Value();
+        } else if (args.IsHelp()) {
+            args.Help();
+        } else {
+            args.Unknown();
+        }
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::is_directory(dir, ec)) {
+        std::cerr << "mapgen: cannot make the folder " << dir << "\n";
+        return 1;
+    }
+    std::cout << "Writing map files to " << dir << "\n";
     int failures = 0;
     for (const MapDesign& spec : AllMapDesigns()) {
         MapGenerator generator(spec);

@@ -1,5 +1,5 @@
 // Draws every map file as a PNG (region fills by continent, borders, links, sea routes, markers) so that
-// a designer can look at a map without starting the game. Headless: SDL_VIDEODRIVER=dummy is enough.
+// a designer can look at a map without starting the game. Headless: SDL runs on its dummy drivers.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -10,9 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/CommandLine.h"
+#include "engine/HeadlessDrivers.h"
 #include "rules/MapTemplate.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: mappicture [options]\n"
+    "  --out DIR   folder the pictures map01.png .. map07.png are written to (default: <build>/maps)\n";
 
 constexpr float kPixelsPerUnit = 40;
 constexpr float kBoardWidth = 34;
@@ -207,12 +213,30 @@ bool Draw(const MapTemplate& map, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string out = argc > 1 ? argv[1] : MAPPICTURE_OUT_DIR;
+    std::string out = MAPPICTURE_OUT_DIR;
+    engine::cli::ArgCursor args(argc, argv, kUsage);
+    while (args.Next()) {
+        if (args.Arg() == "--out") {
+            out = args.Value();
+        } else if (args.IsHelp()) {
+            args.Help();
+        } else {
+            args.Unknown();
+        }
+    }
+    engine::UseDummyDrivers();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::cerr << "SDL: " << SDL_GetError() << "\n";
         return 1;
     }
-    std::filesystem::create_directories(out);
+    std::error_code ec;
+    std::filesystem::create_directories(out, ec);
+    if (!std::filesystem::is_directory(out, ec)) {
+        std::cerr << "mappicture: cannot make the folder " << out << "\n";
+        SDL_Quit();
+        return 1;
+    }
+    std::cout << "Writing map pictures to " << out << "\n";
     int failures = 0;
     for (int n = 1; n <= 7; ++n) {
         char name[32];
@@ -224,13 +248,12 @@ int main(int argc, char** argv) {
             ++failures;
             continue;
         }
-        const std::string path = out + "/" + name + ".png";
-        if (!Draw(*map, path)) {
+        if (!Draw(*map, out + "/" + name + ".png")) {
             std::cerr << name << ": " << SDL_GetError() << "\n";
             ++failures;
             continue;
         }
-        std::cout << path << "\n";
+        std::cout << name << ".png\n";
     }
     SDL_Quit();
     return failures == 0 ? 0 : 1;

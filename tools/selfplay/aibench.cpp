@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "ai/SelfPlay.h"
+#include "engine/CommandLine.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "rules/Board.h"
-#include "support/SyntheticMaps.h"
-#include "tools/selfplay/Args.h"
+#include "tools/support/SyntheticMaps.h"
 
 namespace {
 
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     int throughputGames = -1;
     bool smoke = false;
-    toolargs::ArgCursor args(argc, argv, kUsage);
+    engine::cli::ArgCursor args(argc, argv, kUsage);
     while (args.Next()) {
         const std::string arg = args.Arg();
         auto value = [&] { return args.Value(); };
@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
             games = 20;
         } else if (arg == "--games") {
             const std::string v = value();
-            const auto n = toolargs::ParseInt(v);
+            const auto n = engine::cli::ParseInt(v);
             if (!n || *n < 1) bad(v);
             games = static_cast<int>(*n);
         } else if (arg == "--levels") {
@@ -213,34 +213,32 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--players") {
             const std::string v = value();
-            const auto list = toolargs::ParseList<int>(v);
+            const auto list = engine::cli::ParseList<int>(v);
             if (!list || std::any_of(list->begin(), list->end(), [](int n) { return n < 2 || n > 5; }))
                 bad(v);
             playerCounts = *list;
         } else if (arg == "--maps") {
             const std::string v = value();
-            const auto list = toolargs::ParseList<int>(v);
+            const auto list = engine::cli::ParseList<int>(v);
             if (!list || std::any_of(list->begin(), list->end(), [](int m) { return m < 0 || m > 7; }))
                 bad(v);
             maps = *list;
         } else if (arg == "--threads") {
             const std::string v = value();
-            const auto n = toolargs::ParseInt(v);
+            const auto n = engine::cli::ParseInt(v);
             if (!n || *n < 1 || *n > 256) bad(v);
             threads = static_cast<int>(*n);
         } else if (arg == "--throughput-games") {
             const std::string v = value();
-            const auto n = toolargs::ParseInt(v);
+            const auto n = engine::cli::ParseInt(v);
             if (!n || *n < 0) bad(v);
             throughputGames = static_cast<int>(*n);
         } else if (arg == "--smoke") {
             smoke = true;
-        } else if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
+        } else if (args.IsHelp()) {
+            args.Help();
         } else {
-            std::fprintf(stderr, "unknown option %s\n%s", arg.c_str(), kUsage);
-            return 2;
+            args.Unknown();
         }
     }
     if (smoke) {

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "ai/SelfPlay.h"
+#include "engine/CommandLine.h"
 #include "engine/Random.h"
 #include "rules/GameState.h"
-#include "tools/selfplay/Args.h"
 
 namespace {
 
@@ -136,31 +136,31 @@ int main(int argc, char** argv) {
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     bool goods = true, mountains = false, rotate = false;
     PlayerType level = PlayerType::AIHard;
-    toolargs::ArgCursor args(argc, argv, kUsage);
+    engine::cli::ArgCursor args(argc, argv, kUsage);
     while (args.Next()) {
         const std::string arg = args.Arg();
         auto value = [&] { return args.Value(); };
         auto bad = [&](const std::string& v) { args.Bad(v); };
         if (arg == "--games") {
             const std::string v = value();
-            const auto n = toolargs::ParseInt(v);
+            const auto n = engine::cli::ParseInt(v);
             if (!n || *n < 1) bad(v);
             games = static_cast<int>(*n);
         } else if (arg == "--maps") {
             const std::string v = value();
-            const auto list = toolargs::ParseList<int>(v);
+            const auto list = engine::cli::ParseList<int>(v);
             if (!list || std::any_of(list->begin(), list->end(), [](int m) { return m < 1 || m > 7; }))
                 bad(v);
             maps = *list;
         } else if (arg == "--players") {
             const std::string v = value();
-            const auto list = toolargs::ParseList<int>(v);
+            const auto list = engine::cli::ParseList<int>(v);
             if (!list || std::any_of(list->begin(), list->end(), [](int n) { return n < 2 || n > 5; }))
                 bad(v);
             playerCounts = *list;
         } else if (arg == "--threads") {
             const std::string v = value();
-            const auto n = toolargs::ParseInt(v);
+            const auto n = engine::cli::ParseInt(v);
             if (!n || *n < 1 || *n > 256) bad(v);
             threads = static_cast<int>(*n);
         } else if (arg == "--no-goods") {
@@ -185,12 +185,10 @@ int main(int argc, char** argv) {
                 rotate = true;
             else
                 bad(v);
-        } else if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
+        } else if (args.IsHelp()) {
+            args.Help();
         } else {
-            std::fprintf(stderr, "unknown option %s\n%s", arg.c_str(), kUsage);
-            return 2;
+            args.Unknown();
         }
     }
 

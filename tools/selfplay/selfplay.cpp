@@ -7,9 +7,9 @@
 #include <string>
 
 #include "ai/TestGameState.h"
+#include "engine/CommandLine.h"
 #include "engine/Random.h"
 #include "platform/FileStore.h"
-#include "tools/selfplay/Args.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool SameFolder(const std::string& a, const std::string& b) {
 int main(int argc, char** argv) {
     TestGameState::Settings settings;
     std::string dataDir = "selfplay-data";
-    toolargs::ArgCursor args(argc, argv, kUsage);
+    engine::cli::ArgCursor args(argc, argv, kUsage);
     while (args.Next()) {
         const std::string arg = args.Arg();
         auto value = [&] { return args.Value(); };
@@ -46,12 +46,12 @@ int main(int argc, char** argv) {
             dataDir = value();
         } else if (arg == "--players") {
             const std::string v = value();
-            const auto n = toolargs::ParseInt(v);
+            const auto n = engine::cli::ParseInt(v);
             if (!n || *n < 2 || *n > 5) bad(v);
             settings.numberOfPlayers = static_cast<int>(*n);
         } else if (arg == "--maps") {
             const std::string v = value();
-            const auto maps = toolargs::ParseList<int>(v);
+            const auto maps = engine::cli::ParseList<int>(v);
             if (!maps) bad(v);
             settings.mapNumbers = *maps;
         } else if (arg == "--goods") {
@@ -62,25 +62,23 @@ int main(int argc, char** argv) {
             settings.mountains = true;
         } else if (arg == "--values") {
             const std::string v = value();
-            const auto values = toolargs::ParseList<double>(v);
+            const auto values = engine::cli::ParseList<double>(v);
             if (!values) bad(v);
             settings.values = *values;
         } else if (arg == "--seeds-per-value") {
             const std::string v = value();
-            const auto k = toolargs::ParseInt(v);
+            const auto k = engine::cli::ParseInt(v);
             if (!k || *k < 1 || *k > 100000) bad(v);
             settings.seedsPerValue = static_cast<int>(*k);
         } else if (arg == "--seed") {
             const std::string v = value();
-            const auto s = toolargs::ParseInt(v);
+            const auto s = engine::cli::ParseInt(v);
             if (!s) bad(v);
             engine::Random::Seed(static_cast<std::uint32_t>(*s));
-        } else if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
+        } else if (args.IsHelp()) {
+            args.Help();
         } else {
-            std::fprintf(stderr, "unknown option %s\n%s", arg.c_str(), kUsage);
-            return 2;
+            args.Unknown();
         }
     }
 

@@ -1,6 +1,6 @@
 // Test peer: the platform's own formatter reading and writing the game's record shapes.
 //   peer.exe roundtrip IN OUT   read IN, write what was read to OUT
-//   peer.exe write NAME OUT     write the fixture NAME (turn, game, promotions) to OUT
+//   peer.exe write NAME OUT     write the fixture NAME (turn, game, promotions, promotions-shared) to OUT
 using System;
 using System.Collections.Generic;
 using System.IO;
@@ -60,6 +60,24 @@ public static class Peer {
         return l;
     }
 
+    // Texts shared as the platform shares them: the empty text is one object wherever it stands, and the
+    // second entry takes texts of the first.
+    static object SharedPromotions() {
+        var l = new PromotionInfoList();
+        var a = new PromotionInfo();
+        a.GameTitle = "Lantern Quay"; a.Price = ""; a.Rating = ""; a.OnSale = false;
+        a.MainImageURL = "https://promo.example.com/lantern-quay/main.jpg"; a.IconURL = a.MainImageURL;
+        a.PromoURL = "https://store.example.com/app/lantern-quay"; a.IsStoreURL = true; a.GameDescription = "";
+        a.CrossPromoType = CrossPromoType.New;
+        var b = new PromotionInfo();
+        b.GameTitle = "Pocket Orchard"; b.Price = "0"; b.Rating = a.Rating; b.OnSale = true;
+        b.MainImageURL = a.MainImageURL; b.IconURL = null; b.PromoURL = a.PromoURL; b.IsStoreURL = false;
+        b.GameDescription = "Sad jabłoni w kieszeni"; b.CrossPromoType = CrossPromoType.Sale;
+        l.PromotionsList.Add(a);
+        l.PromotionsList.Add(b);
+        return l;
+    }
+
     public static int Main(string[] args) {
         try {
             var f = new BinaryFormatter();
@@ -70,7 +88,8 @@ public static class Peer {
                 return 0;
             }
             if (args.Length == 3 && args[0] == "write") {
-                object o = args[1] == "turn" ? Turn() : args[1] == "game" ? Game() : args[1] == "promotions" ? Promotions() : null;
+                object o = args[1] == "turn" ? Turn() : args[1] == "game" ? Game() : args[1] == "promotions" ? Promotions()
+                         : args[1] == "promotions-shared" ? SharedPromotions() : null;
                 if (o == null) { Console.Error.WriteLine("unknown fixture " + args[1]); return 2; }
                 using (var s = File.Create(args[2])) f.Serialize(s, o);
                 return 0;

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/Sprite.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutInterfaces.h"
+
+namespace engine::ui {
+
+// A sprite or a plain colour: simple (optionally keeping the sprite's aspect), sliced (nine-slice
+// panels from the sprite's border), or filled horizontally, vertically or radially by fillAmount.
+class Image : public Graphic, public ILayoutElement {
+  public:
+    enum class Type { Simple, Sliced, Filled };
+    enum class FillMethod { Horizontal, Vertical, Radial360 };
+    // Radial origins: bottom, right, top, left; horizontal: left, right; vertical: bottom, top.
+    enum Origin { Bottom = 0, Right = 1, Top = 2, Left = 3 };
+
+    Type type = Type::Simple;
+    bool preserveAspect = false;
+    bool fillCenter = true;
+    FillMethod fillMethod = FillMethod::Radial360;
+    int fillOrigin = Top;
+    bool fillClockwise = true;
+
+    const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
+    void SetSprite(std::shared_ptr<Sprite> sprite);
+    // From a registered atlas; a missing atlas or sprite warns and leaves the plain colour.
+    bool SetSprite(const std::string& atlas, const std::string& name);
+
+    float fillAmount() const { return fillAmount_; }
+    void SetFillAmount(float amount);
+
+    void PopulateMesh(const Rect& rect, std::vector<UIVertex>& triangles) const override;
+    Texture* mainTexture() const override;
+    void Draw(UIDrawState& state) override;
+
+    float minWidth() const override { return 0; }
+    float minHeight() const override { return 0; }
+    float preferredWidth() const override;
+    float preferredHeight() const override;
+
+  private:
+    void SimpleMesh(const Rect& rect, std::vector<UIVertex>& out) const;
+    void SlicedMesh(const Rect& rect, std::vector<UIVertex>& out) const;
+    void FilledMesh(const Rect& rect, std::vector<UIVertex>& out) const;
+    void UvBounds(Vector2& uvMin, Vector2& uvMax) const;
+
+    // A tinted bitmap of exactly the drawn pixel size: upright simple and sliced images blit it
+    // unscaled and unmodulated, the software renderer's fast path.
+    bool DrawBaked(UIDrawState& state, const Rect& bounds, Color color);
+    std::shared_ptr<Texture> Bake(int width, int height, std::uint32_t rgb, float pixelsPerUnit) const;
+
+    std::shared_ptr<Sprite> sprite_;
+    float fillAmount_ = 1;
+    std::shared_ptr<Texture> baked_;
+    const Sprite* bakedSprite_ = nullptr;
+    int bakedWidth_ = 0, bakedHeight_ = 0;
+    std::uint32_t bakedRgb_ = 0;
+    Type bakedType_ = Type::Simple;
+    bool bakedCenter_ = true;
+};
+
+}  // namespace engine::ui

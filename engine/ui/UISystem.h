@@ -1,0 +1,112 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Object.h"
+#include "engine/Rect.h"
+#include "engine/Vector.h"
+#include "engine/ui/Affine.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+class RenderContext;
+}  // namespace engine
+
+namespace engine::ui {
+
+class Canvas;
+class FontLibrary;
+class Graphic;
+class RectTransform;
+class Text;
+
+// A graphic under a screen point.
+struct RaycastHit {
+    Graphic* graphic = nullptr;
+    Canvas* canvas = nullptr;
+};
+
+// The engine's UI state: the canvases and their drawing after the world, the layouts to rebuild
+// (once, before input and drawing, only where something changed), the fonts, and the counters a
+// benchmark reads. One per engine.
+class UISystem {
+  public:
+    explicit UISystem(Engine& engine);
+    ~UISystem();
+    UISystem(const UISystem&) = delete;
+    UISystem& operator=(const UISystem&) = delete;
+
+    // The current engine's UI system (null without an engine).
+    static UISystem* Current();
+
+    FontLibrary& fonts() { return *fonts_; }
+
+    void Register(Canvas* canvas);
+    void Unregister(Canvas* canvas);
+    void RegisterText(Text* text);
+    void UnregisterText(Text* text);
+    // Canvases that draw on their own (roots and overriding ones), back to front.
+    std::vector<Canvas*> CanvasesInDrawOrder() const;
+
+    // A content change (text, sprite, layout setting): rebuilds the layout it takes part in.
+    void MarkLayoutForRebuild(RectTransform* rect);
+    // A rectangle changed: rebuilds its layout and whatever lays out below it.
+    void MarkGeometryChanged(RectTransform* rect);
+    // Rebuilds the marked layouts now.
+    void UpdateLayout();
+
+    // Graphics hit by a screen point (origin bottom left), front first; only raycast targets under
+    // groups that block raycasts.
+    std::vector<RaycastHit> Raycast(Vector2 screen);
+
+    // The engine's frame steps: counters reset, input (through the current event system), drawing.
+    void BeginFrame();
+    void ProcessInput();
+    void Render(RenderContext& context);
+    // Whether the left-button press that began this frame began over UI (collider clicks skip it).
+    bool pressBeganOverUI() const;
+
+    struct Stats {
+        int textsRasterised = 0;
+        int layoutsRebuilt = 0;
+    };
+    // The counters of the last drawn frame, and of the frame so far.
+    const Stats& lastFrame() const { return last_; }
+    const Stats& thisFrame() const { return current_; }
+    void CountRasterised() { ++current_.textsRasterised; }
+
+    // Walks a canvas's tree in drawing order with each element's geometry.
+    struct Visit {
+        GameObject* object;
+        RectTransform* rect;
+        Affine toScreen;
+        Rect local;
+        CanvasGroup::Effect groups;
+    };
+    void Walk(Canvas* canvas, const std::function<void(const Visit&)>& visit);
+
+  private:
+    void CheckTexts();
+    void CheckCanvasSizes();
+    void Rebuild(RectTransform* root);
+    void AddRoot(RectTransform* root);
+
+    Engine& engine_;
+    std::unique_ptr<FontLibrary> fonts_;
+    std::vector<Ref<Canvas>> canvases_;
+    std::vector<Ref<Text>> texts_;
+    std::unordered_map<const Text*, Text::LayoutKey> textKeys_;
+    std::unordered_map<const Canvas*, Vector2> canvasSizes_;
+    std::vector<Ref<RectTransform>> dirty_;
+    bool inLayout_ = false;
+    Stats current_, last_;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,180 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/Graphics.h"
+#include "engine/Log.h"
+#include "engine/SpriteAtlas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UiFixture.h"
+
+using engine::Rect;
+using engine::Sprite;
+using engine::Vector2;
+using namespace engine::ui;
+
+namespace {
+
+std::shared_ptr<Sprite> Panel(float border) {
+    std::vector<std::uint8_t> white(32 * 32 * 4, 255);
+    auto s = Sprite::FromTexture(engine::Texture::FromPixels(32, 32, white), "panel");
+    s->borderLeft = s->borderRight = s->borderTop = s->borderBottom = border;
+    return s;
+}
+
+float Area(const std::vector<UIVertex>& t) {
+    float sum = 0;
+    for (std::size_t i = 0; i + 2 < t.size(); i += 3)
+        sum +=
+            std::fabs(Vector2::Cross(t[i + 1].position - t[i].position, t[i + 2].position - t[i].position)) /
+            2;
+    return sum;
+}
+
+class ImageTest : public UiTest {
+  protected:
+    engine::GameObject* canvas = MakeCanvas();
+    Image* image = MakeImage("image", canvas, {0, 0}, {200, 100});
+    const Rect rect{-100, -50, 200, 100};
+};
+
+TEST_F(ImageTest, MeshesCoverWhatTheirTypeAsks) {
+    struct Case {
+        const char* name;
+        Image::Type type;
+        Image::FillMethod method;
+        float fill;
+        std::size_t vertices;  // 0: any
+        float area;
+    };
+    const Case cases[] = {
+        {"simple", Image::Type::Simple, Image::FillMethod::Horizontal, 1, 6, 20000},
+        {"sliced", Image::Type::Sliced, Image::FillMethod::Horizontal, 1, 54, 20000},
+        {"horizontal 25 %", Image::Type::Filled, Image::FillMethod::Horizontal, 0.25f, 6, 5000},
+        {"vertical 50 %", Image::Type::Filled, Image::FillMethod::Vertical, 0.5f, 6, 10000},
+        {"radial 30 %", Image::Type::Filled, Image::FillMethod::Radial360, 0.3f, 0, 0},
+        {"radial empty", Image::Type::Filled, Image::FillMethod::Radial360, 0, 0, 0},
+        {"radial full", Image::Type::Filled, Image::FillMethod::Radial360, 1, 0, 20000},
+    };
+    image->SetSprite(Panel(8));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        image->type = c.type;
+        image->fillMethod = c.method;
+        image->SetFillAmount(c.fill);
+        const auto mesh = image->BuildMesh(rect);
+        EXPECT_EQ(mesh.size() % 3, 0u);
+        if (c.vertices > 0) {
+            EXPECT_EQ(mesh.size(), c.vertices);
+        }
+        if (c.area > 0 || c.fill == 0) {
+            EXPECT_NEAR(Area(mesh), c.area, 1);
+        }
+    }
+    // Radial from the top, clockwise: 30 % of a turn covers the upper right corner and no left half.
+    image->SetFillAmount(0.3f);
+    const auto radial = image->BuildMesh(rect);
+    for (const UIVertex& v : radial) EXPECT_GE(v.position.x, -1e-3) << "nothing left of the centre";
+    // Up to the corner (63.4 degrees), then down the right edge to 108 degrees, 18 below the horizontal.
+    const float expected = 0.5f * 100 * 50 + 0.5f * 100 * (50 + 100 * std::tan(18 * 3.14159265f / 180));
+    EXPECT_NEAR(Area(radial), expected, 1) << "the top right quarter and part of the lower right";
+}
+
+TEST_F(ImageTest, SlicedBordersKeepTheirSizeAndShrinkInSmallRects) {
+    image->SetSprite(Panel(8));
+    image->type = Image::Type::Sliced;
+    auto xs = [](const std::vector<UIVertex>& mesh) {
+        std::vector<float> out;
+        for (const UIVertex& v : mesh) {
+            if (std::find(out.begin(), out.end(), v.position.x) == out.end()) out.push_back(v.position.x);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(xs(image->BuildMesh(rect)), (std::vector<float>{-100, -92, 92, 100}));
+    EXPECT_EQ(xs(image->BuildMesh({0, 0, 8, 100})), (std::vector<float>{0, 4, 8})) << "borders halved";
+}
+
+TEST_F(ImageTest, AMeshModifierRewritesTheTriangles) {
+    struct Shift : MeshModifier {
+        void ModifyMesh(std::vector<UIVertex>& t) override {
+            for (auto& v : t) v.position.x += 10;
+            t.resize(3);
+        }
+    };
+    image->gameObject()->AddComponent<Shift>();
+    const auto mesh = image->BuildMesh(rect);
+    ASSERT_EQ(mesh.size(), 3u);
+    EXPECT_EQ(mesh[0].position.x, -90);
+    Step();
+    EXPECT_EQ(engine.graphics().lastFrame().back().name, "image") << "still drawn and recorded";
+}
+
+TEST_F(ImageTest, AMissingSpriteWarnsAndDrawsThePlainColour) {
+    engine::LogCapture log;
+    image->color = engine::Color::FromBytes(200, 10, 10);
+    EXPECT_FALSE(image->SetSprite("NoAtlas", "nothing"));
+    EXPECT_EQ(image->sprite(), nullptr);
+    ASSERT_FALSE(log.Warnings().empty());
+    EXPECT_EQ(log.Warnings().back(), "Sprite not found: NoAtlas/nothing; drawing the plain colour");
+    Step();
+    const engine::Color c = engine.graphics().ReadPixel(640, 360);
+    EXPECT_EQ(c.R8(), 200);
+    EXPECT_EQ(c.G8(), 10);
+    EXPECT_TRUE(engine.graphics().DumpText().find("image image [540,310 200x100] #C80A0AFF UI/0") !=
+                std::string::npos)
+        << engine.graphics().DumpText();
+}
+
+TEST_F(ImageTest, FillAmountIsClampedAndCanvasGroupsFadeTheColour) {
+    image->SetFillAmount(3);
+    EXPECT_EQ(image->fillAmount(), 1);
+    image->SetFillAmount(-1);
+    EXPECT_EQ(image->fillAmount(), 0);
+    image->SetFillAmount(NAN);
+    EXPECT_EQ(image->fillAmount(), 0);
+    canvas->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    image->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    Step();
+    EXPECT_NEAR(engine.graphics().lastFrame().back().color.a, 0.25f, 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SpriteAtlasBorderTest, DescriptionGivesNineSliceBordersAndRefusesOnesLargerThanTheSprite) {
+    const auto dir = std::filesystem::temp_directory_path() / ("atlas-border-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(IMG_SavePNG(surface, (dir / "ui.png").c_str()), 0);
+    SDL_FreeSurface(surface);
+    std::ofstream(dir / "ui.json") << R"({"image": "ui.png", "sprites": [
+        {"name": "panel", "rect": [0, 0, 32, 32], "border": [10, 8, 6, 4]},
+        {"name": "wide", "rect": [32, 0, 32, 32], "border": [20, 0, 20, 0]}]})";
+    engine::LogCapture log;
+    auto atlas = engine::SpriteAtlas::LoadDescription("ui", (dir / "ui.json").string());
+    ASSERT_NE(atlas, nullptr);
+    const auto panel = atlas->GetSprite("panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->borderLeft, 10);
+    EXPECT_EQ(panel->borderBottom, 8);
+    EXPECT_EQ(panel->borderRight, 6);
+    EXPECT_EQ(panel->borderTop, 4);
+    const auto wide = atlas->GetSprite("wide");
+    ASSERT_NE(wide, nullptr);
+    EXPECT_FALSE(wide->hasBorder());
+    EXPECT_EQ(log.Warnings(), std::vector<std::string>{"Atlas ui: border larger than the sprite: wide"});
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

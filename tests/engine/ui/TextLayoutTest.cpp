@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/Graphics.h"
+#include "engine/Log.h"
+#include "engine/ui/FontLibrary.h"
+#include "engine/ui/TextLayout.h"
+#include "engine/ui/UISystem.h"
+#include "engine/ui/UiFixture.h"
+#include "engine/ui/Utf8.h"
+
+using namespace engine::ui;
+
+namespace {
+
+// Every glyph 10 wide, faces by script: 0 Latin, 1 CJK; '#' in no face.
+class FakeMetrics : public GlyphMetrics {
+  public:
+    int FaceFor(char32_t cp, bool) override {
+        if (cp == '#') return -1;
+        return IsCjk(cp) || (cp >= 0xAC00 && cp <= 0xD7A3) ? 1 : 0;
+    }
+    float Advance(char32_t, int, bool bold) override { return bold ? 12.0f : 10.0f; }
+    float Ascent(int face) override { return face == 0 ? 8.0f : 9.0f; }
+    float Descent(int) override { return 2; }
+    float LineSkip() override { return 12; }
+};
+
+std::vector<std::string> Lines(const TextBlock& block) {
+    std::vector<std::string> out;
+    for (const TextLine& line : block.lines) {
+        std::string s;
+        for (const GlyphRun& run : line.runs) s += run.utf8;
+        out.push_back(s);
+    }
+    return out;
+}
+
+TEST(TextLayoutTest, BreaksAtSpacesBetweenCjkCharactersAndInsideOverlongWords) {
+    struct Case {
+        const char* name;
+        const char* text;
+        float width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"fits on one line", "one two", 100, {"one two"}},
+        {"breaks at the last space that fits", "one two three", 75, {"one two", "three"}},
+        {"spaces at a break are dropped", "one   two", 40, {"one", "two"}},
+        {"line feed", "a\nb", 100, {"a", "b"}},
+        {"an overlong word breaks where it must", "abcdefgh", 30, {"abc", "def", "gh"}},
+        {"between Japanese characters", "日本語の文章", 30, {"日本語", "の文章"}},
+        {"no break before closing punctuation", "日本語。です", 30, {"日本", "語。で", "す"}},
+        {"no break after opening or before closing punctuation", "ab「日本」", 30, {"ab", "「日", "本」"}},
+        {"Chinese mixed with Latin", "中文abc", 30, {"中文", "abc"}},
+        {"Korean breaks at spaces", "한국어 문장은", 50, {"한국어", "문장은"}},
+        {"no wrapping without a width", "one two three", -1, {"one two three"}},
+    };
+    FakeMetrics metrics;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextSettings settings;
+        settings.maxWidth = c.width;
+        EXPECT_EQ(Lines(LayoutText(c.text, settings, metrics)), c.lines);
+    }
+}
+
+TEST(TextLayoutTest, RunsSplitByFaceAndWeightWithTheirPositions) {
+    FakeMetrics metrics;
+    TextSettings settings;
+    settings.rich = true;
+    const TextBlock block = LayoutText("ab<b>cd</b>日本", settings, metrics);
+    ASSERT_EQ(block.lines.size(), 1u);
+    const auto& runs = block.lines[0].runs;
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].utf8, "ab");
+    EXPECT_FALSE(runs[0].bold);
+    EXPECT_EQ(runs[1].utf8, "cd");
+    EXPECT_TRUE(runs[1].bold);
+    EXPECT_EQ(runs[1].x, 20);
+    EXPECT_EQ(runs[2].utf8, "日本");
+    EXPECT_EQ(runs[2].face, 1);
+    EXPECT_EQ(runs[2].x, 44);
+    EXPECT_EQ(block.width, 64);
+    EXPECT_EQ(block.ascent, 9) << "the tallest face sets the line";
+
+    settings.rich = false;
+    EXPECT_EQ(Lines(LayoutText("<b>x</b>", settings, metrics)), std::vector<std::string>{"<b>x</b>"});
+}
+
+TEST(TextLayoutTest, LinesThatDoNotFitTheHeightAreDropped) {
+    FakeMetrics metrics;
+    TextSettings settings;
+    settings.maxWidth = 30;
+    settings.maxHeight = 25;  // line height 12: two lines of glyphs 10 high fit
+    const TextBlock block = LayoutText("aaa bbb ccc", settings, metrics);
+    EXPECT_EQ(Lines(block), (std::vector<std::string>{"aaa", "bbb"}));
+    EXPECT_TRUE(block.truncated);
+    settings.lineSpacing = 2;
+    EXPECT_EQ(LayoutText("aaa bbb ccc", settings, metrics).lines.size(), 1u);
+}
+
+TEST(TextLayoutTest, MissingGlyphsAreListedOnce) {
+    FakeMetrics metrics;
+    const TextBlock block = LayoutText("a#b#", {}, metrics);
+    EXPECT_EQ(block.missing, std::vector<char32_t>{'#'});
+    EXPECT_EQ(block.lines[0].runs[0].utf8, "a#b#") << "drawn with the first face (its box)";
+}
+
+TEST(TextLayoutTest, InvalidUtf8BecomesReplacementCharacters) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::u32string expected;
+    };
+    const Case cases[] = {
+        {"valid", "a\xC3\xA9\xE6\x97\xA5", U"aé日"},
+        {"lone continuation", "a\x80z", U"a\uFFFDz"},
+        {"truncated sequence", "a\xE6\x97", U"a\uFFFD"},
+        {"overlong slash", "\xC0\xAF", U"\uFFFD"},
+        {"surrogate", "\xED\xA0\x80", U"\uFFFD"},
+        {"beyond the last code point", "\xF4\x90\x80\x80", U"\uFFFD"},
+        {"bad lead byte", "\xFFok", U"\uFFFDok"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DecodeUtf8(c.bytes), c.expected);
+    }
+}
+
+class FontFallbackTest : public UiTest {};
+
+TEST_F(FontFallbackTest, EveryLanguageNameFindsAFacePerCharacter) {
+    FontLibrary& fonts = engine.ui().fonts();
+    ASSERT_GE(fonts.faceCount("Default"), 2u) << "DejaVu Sans and the CJK fallback must be installed";
+    struct Case {
+        const char* text;
+        int face;  // expected face of every character
+    };
+    const Case cases[] = {
+        {"English", 0},  {"Polski", 0},  {"Français", 0}, {"Deutsch", 0}, {"Nederlands", 0}, {"Русский", 0},
+        {"Italiano", 0}, {"Español", 0}, {"日本語", 1},   {"한국어", 1},  {"简体中文", 1},   {"繁體中文", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (char32_t cp : DecodeUtf8(c.text)) {
+            EXPECT_EQ(fonts.FaceFor("Default", cp, false), c.face) << static_cast<unsigned>(cp);
+            EXPECT_EQ(fonts.FaceFor("Default", cp, true), c.face) << "bold " << static_cast<unsigned>(cp);
+        }
+    }
+    // A mixed label splits into runs of the two faces.
+    auto metrics = fonts.Metrics("Default", 20);
+    const TextBlock block = LayoutText("Язык: 日本語", {}, *metrics);
+    ASSERT_EQ(block.lines[0].runs.size(), 2u);
+    EXPECT_EQ(block.lines[0].runs[0].face, 0);
+    EXPECT_EQ(block.lines[0].runs[1].face, 1);
+    EXPECT_TRUE(block.missing.empty());
+}
+
+TEST_F(FontFallbackTest, AGlyphNoFontHasWarnsOnceAndAnUnknownFamilyFallsBack) {
+    engine::LogCapture log;
+    engine::GameObject* canvas = MakeCanvas();
+    auto* text = MakeNode("label", canvas)->AddComponent<Text>();
+    Rt(text)->SetSizeDelta({300, 40});
+    text->text = "x\U0010FFFD y \U0010FFFD";
+    text->font = "No such family";
+    Step();
+    text->text = "again \U0010FFFD";
+    Step();
+    const auto warnings = log.Warnings();
+    EXPECT_EQ(
+        std::count(warnings.begin(), warnings.end(), "No font has the character U+10FFFD; drawing a box"), 1);
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "Font not found: No such family; using Default"),
+              1);
+    EXPECT_FALSE(text->block().lines.empty()) << "still drawn with the default faces";
+}
+
+TEST_F(FontFallbackTest, TextIsRasterisedAtItsFinalPixelSizeAndCached) {
+    engine::GameObject* canvas = MakeCanvas("Canvas", 0, 2);
+    auto* text = MakeNode("label", canvas)->AddComponent<Text>();
+    Rt(text)->SetSizeDelta({300, 60});
+    text->text = "Sharp";
+    text->fontSize = 20;
+    Step();
+    EXPECT_EQ(engine.ui().lastFrame().textsRasterised, 1);
+    const float atTwo = text->block().height;
+    EXPECT_NEAR(atTwo, 2 * text->preferredHeight(), 2) << "laid out at twice the canvas size";
+    Step();
+    EXPECT_EQ(engine.ui().lastFrame().textsRasterised, 0) << "cached";
+    text->color = engine::Color::FromBytes(255, 0, 0);
+    Step();
+    EXPECT_EQ(engine.ui().lastFrame().textsRasterised, 1) << "the bitmap is drawn in the colour";
+    text->color = engine::Color::FromBytes(255, 0, 0).WithAlpha(0.5f);
+    Step();
+    EXPECT_EQ(engine.ui().lastFrame().textsRasterised, 0) << "alpha only fades it";
+    text->color = engine::Color::FromBytes(255, 0, 0);
+    text->gameObject()->transform().SetLocalScale({1.5f, 1.5f, 1});
+    Step();
+    EXPECT_EQ(engine.ui().lastFrame().textsRasterised, 1) << "a new scale rasterises again";
+    EXPECT_NEAR(text->block().height, atTwo * 1.5f, 3);
+    // Drawn red where the glyphs are.
+    bool red = false;
+    const engine::Rect r = engine.graphics().lastFrame().back().rect;
+    for (int y = static_cast<int>(r.y); y < r.yMax() && !red; ++y) {
+        for (int x = static_cast<int>(r.x); x < r.xMax() && !red; ++x) {
+            const engine::Color c = engine.graphics().ReadPixel(x, y);
+            red = c.R8() > 200 && c.G8() < 40;
+        }
+    }
+    EXPECT_TRUE(red);
+}
+
+}  // namespace
+
+namespace {
+
+class TextAlignmentTest : public UiTest {};
+
+// The ink of a label sits where its alignment puts it inside its rectangle.
+TEST_F(TextAlignmentTest, NineAlignmentsPlaceTheInk) {
+    engine::GameObject* canvas = MakeCanvas();
+    auto* background = MakeImage("background", canvas, {0, 0}, {1280, 720});
+    background->color = engine::Color::Black();
+    auto* text = MakeNode("label", canvas)->AddComponent<Text>();
+    Rt(text)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});
+    text->text = "Ink";
+    text->fontSize = 30;
+    text->color = engine::Color::White();
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        text->alignment = static_cast<TextAnchor>(i);
+        Step();
+        // The label's rectangle is [440, 260 400x200] in window pixels.
+        int minX = 10000, maxX = -1, minY = 10000, maxY = -1;
+        for (int y = 260; y < 460; ++y) {
+            for (int x = 440; x < 840; ++x) {
+                if (engine.graphics().ReadPixel(x, y).R8() < 128) continue;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+        ASSERT_GE(maxX, 0) << "no ink";
+        const float cx = (minX + maxX) / 2.0f - 440, cy = (minY + maxY) / 2.0f - 260;
+        const int column = i % 3, row = i / 3;
+        const float expectedX[3] = {25, 200, 375}, expectedY[3] = {20, 100, 180};
+        EXPECT_NEAR(cx, expectedX[column], 25) << "horizontal";
+        EXPECT_NEAR(cy, expectedY[row], 22) << "vertical";
+    }
+}
+
+TEST_F(TextAlignmentTest, AMissingFontFileIsLeftOutWithAWarning) {
+    engine::LogCapture log;
+    FontLibrary& fonts = engine.ui().fonts();
+    EXPECT_FALSE(fonts.Register("Broken", {{"/no/such/font.ttf", ""}}));
+    EXPECT_EQ(fonts.Resolve("Broken"), "Default");
+    ASSERT_GE(log.Warnings().size(), 2u);
+    EXPECT_EQ(log.Warnings()[0], "Font file missing: /no/such/font.ttf");
+    EXPECT_TRUE(fonts.Register(
+        "Latin only", {{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", ""}, {"/no/such/font.ttf", ""}}));
+    EXPECT_EQ(fonts.faceCount("Latin only"), 1u);
+    EXPECT_EQ(fonts.FaceFor("Latin only", U'日', false), -1) << "no fallback in this family";
+}
+
+}  // namespace

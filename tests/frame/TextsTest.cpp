@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "engine/Log.h"
+#include "frame/FullLocalizationDefinition.h"
+#include "frame/GlobalPrefs.h"
+#include "frame/Localization.h"
+#include "rules/GlobalConsts.h"
+#include "rules/LocalizationTable.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Answers every key with itself and notes it.
+class KeyRecorder : public LocalizationTable {
+  public:
+    mutable std::set<std::string> keys;
+    std::string Get(const std::string& key) const override {
+        keys.insert(key);
+        return key;
+    }
+};
+
+// The keys the code looks up, gathered by running every text builder over its whole range, plus the
+// key constants the other screens take from GlobalConsts.
+std::set<std::string> KeysTheCodeAsksFor() {
+    auto recorder = std::make_shared<KeyRecorder>();
+    LocalizationTable::SetCurrent(recorder);
+    for (int type = -1; type <= static_cast<int>(PlayerType::AITest) + 1; ++type) {
+        GlobalConsts::GetPlayerTypeName(static_cast<PlayerType>(type));
+    }
+    for (bool male : {true, false}) {
+        GlobalConsts::GetDefaultAIPlayerName(male);
+        for (int n = -1; n <= GlobalConsts::AiMaleNamesCount; ++n) GlobalConsts::GetAIPlayerName(n, male);
+    }
+    for (int map = 0; map <= GlobalConsts::NumberOfMaps + 1; ++map) {
+        GlobalConsts::GetMapName(map);
+        GlobalConsts::GetMapDescription(map);
+    }
+    GlobalConsts::GetTimeLeftString(GlobalConsts::NowTimeInMilliseconds() - 1000);
+    GlobalPrefs::GetHumanPlayerPreferredData();
+    LocalizationTable::SetCurrent(nullptr);
+    std::set<std::string> keys = std::move(recorder->keys);
+    for (const char* key :
+         {GlobalConsts::OperationFailedLocalizationKey, GlobalConsts::CouldNotConnectLocalizationKey,
+          GlobalConsts::LoadingLocalizationKey, GlobalConsts::AsynchronousLocalizationKey,
+          GlobalConsts::SynchronousLocalizationKey}) {
+        keys.insert(key);
+    }
+    return keys;
+}
+
+TEST(Texts, EveryLanguageHasEveryKeyTheCodeAsksForOnce) {
+    const std::set<std::string> keys = KeysTheCodeAsksFor();
+    ASSERT_GT(keys.size(), 30u);
+    ASSERT_EQ(Localization::KnownLanguagesCount(), 12);
+    LanguageTexts english("English");
+    ASSERT_TRUE(english.LoadFolder(Localization::TextsFolder() + "/English"));
+    for (Language language : Localization::KnownLanguages()) {
+        const std::string name = GlobalConsts::GetEnglishLanguageName(language);
+        engine::LogCapture log;
+        LanguageTexts texts(name);
+        EXPECT_TRUE(texts.LoadFolder(Localization::TextsFolder() + "/" + name)) << name;
+        EXPECT_TRUE(texts.duplicates().empty()) << name << ": " << texts.duplicates().front();
+        EXPECT_TRUE(log.Errors().empty()) << name;
+        for (const auto& key : keys) {
+            EXPECT_TRUE(texts.Contains(key)) << name << " lacks " << key;
+            if (texts.Contains(key)) {
+                EXPECT_FALSE(texts.Get(key).empty()) << name << " " << key;
+            }
+        }
+        // No stray keys, and a translation, not a copy of the English table.
+        int sameAsEnglish = 0;
+        for (const auto& [key, text] : texts.texts()) {
+            EXPECT_TRUE(english.Contains(key)) << name << " has a key English lacks: " << key;
+            sameAsEnglish += english.Contains(key) && english.Get(key) == text;
+        }
+        if (language != Language::English) {
+            EXPECT_LT(sameAsEnglish * 10, static_cast<int>(texts.texts().size())) << name;
+        }
+    }
+}
+
+class TextsFolderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("texts-test-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder / "English");
+        fs::create_directories(folder / "Polish");
+        Write("English/a.json", R"({"Hello": "Hello", "Only": "English only", "Twice": "one"})");
+        Write("English/b.json", R"({"Twice": "two"})");
+        Write("Polish/a.json", R"({"Hello": "Cześć", "Same": "1", "Same": "2"})");
+        Localization::SetTextsFolder(folder.string());
+    }
+    void TearDown() override {
+        Localization::SetTextsFolder("");
+        LocalizationTable::SetCurrent(nullptr);
+        fs::remove_all(folder);
+    }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(folder / name) << text; }
+    fs::path folder;
+};
+
+TEST_F(TextsFolderTest, AKeyTheLanguageLacksFallsBackToEnglishAndTwiceDefinedKeysAreFound) {
+    engine::LogCapture log;
+    EXPECT_EQ(Localization::KnownLanguages(), (std::vector<Language>{Language::English, Language::Polish}));
+    ASSERT_TRUE(Localization::SetLanguage("Polish"));
+    const LocalizationTable& table = LocalizationTable::Current();
+    EXPECT_EQ(table.Get("Hello"), "Cześć");
+    EXPECT_EQ(table.Get("Only"), "English only");
+    EXPECT_EQ(table.Get("Missing"), "Missing");
+    EXPECT_FALSE(Localization::SetLanguage("German"));
+    EXPECT_EQ(Localization::CurrentLanguage(), "Polish");
+
+    LanguageTexts polish("Polish"), english("English");
+    EXPECT_FALSE(polish.LoadFolder((folder / "Polish").string()));
+    EXPECT_EQ(polish.duplicates(), (std::vector<std::string>{"Same"}));
+    EXPECT_FALSE(english.LoadFolder((folder / "English").string()));
+    EXPECT_EQ(english.duplicates(), (std::vector<std::string>{"Twice"}));
+    EXPECT_EQ(english.Get("Twice"), "one");
+}
+
+TEST_F(TextsFolderTest, ABadTableIsRefusedWithAnErrorAndTheOthersStillLoad) {
+    Write("Polish/b.json", R"(["not", "an", "object"])");
+    Write("Polish/c.json", R"({"Number": 5, "Fine": "Dobrze"})");
+    Write("Polish/d.json", R"({"cut": )");
+    engine::LogCapture log;
+    LanguageTexts polish("Polish");
+    EXPECT_FALSE(polish.LoadFolder((folder / "Polish").string()));
+    EXPECT_EQ(polish.Get("Hello"), "Cześć");
+    EXPECT_EQ(polish.Get("Fine"), "Dobrze");
+    EXPECT_FALSE(polish.Contains("Number"));
+    EXPECT_EQ(log.Errors().size(), 4u);  // the twice-defined key, the array, the number, the cut table
+    EXPECT_FALSE(LanguageTexts("Dutch").LoadFolder((folder / "Dutch").string()));
+}
+
+struct FormatCase {
+    const char* format;
+    std::vector<std::string> arguments;
+    const char* expected;
+};
+
+TEST(CompositeFormatting, FormatsAndNeverFails) {
+    const std::vector<FormatCase> cases = {
+        {"{0} and {1}", {"a", "b"}, "a and b"},
+        {"{1}{0}{1}", {"a", "b"}, "bab"},
+        {"{0}", {"a", "extra", "ignored"}, "a"},
+        {"no placeholders", {"a"}, "no placeholders"},
+        {"{{0}} is {0}", {"a"}, "{0} is a"},
+        {"}}{{", {}, "}{"},
+        {"[{0,4}]", {"ab"}, "[  ab]"},
+        {"[{0,-4}]", {"ab"}, "[ab  ]"},
+        {"[{0,3}]", {"日"}, "[  日]"},
+        {"{0:N2}", {"12"}, "12"},
+        {"{0} of {1}", {"only one"}, "{0} of {1}"},
+        {"{x}", {"a"}, "{x}"},
+        {"{0", {"a"}, "{0"},
+        {"a } b {0}", {"a"}, "a } b {0}"},
+        {"{-1}", {"a"}, "{-1}"},
+        {"{0,}", {"a"}, "{0,}"},
+        {"{0 }", {"a"}, "{0 }"},
+        {"{}", {"a"}, "{}"},
+        {"{99999999999999999999}", {"a"}, "{99999999999999999999}"},
+        {"", {"a"}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Localization::Format(c.format, c.arguments), c.expected) << c.format;
+}
+
+TEST(LocalizationDefinitions, ArgumentKeysAreLookedUpAndPairsEndWithASpace) {
+    LocalizationTable::SetCurrent(std::make_shared<DictionaryLocalizationTable>(
+        std::map<std::string, std::string>{{"Won", "{0} won on {1}"},
+                                           {"Ada", "Ada Lovelace"},
+                                           {"Map01Name", "Two Shores"},
+                                           {"Bad", "{0} {5}"},
+                                           {"A", "First."},
+                                           {"B", "Second."}}));
+    EXPECT_EQ(FullLocalizationDefinition("Won", {"Ada", "Map01Name"}).GetReadyString(),
+              "Ada Lovelace won on Two Shores");
+    EXPECT_EQ(FullLocalizationDefinition("Won").GetReadyString(), "{0} won on {1}");
+    EXPECT_EQ(FullLocalizationDefinition("Won", {}).GetReadyString(), "{0} won on {1}");
+    // A bad placeholder shows the text as it stands; a missing key shows the key.
+    EXPECT_EQ(FullLocalizationDefinition("Bad", {"Ada"}).GetReadyString(), "{0} {5}");
+    EXPECT_EQ(FullLocalizationDefinition("Nope", {"Ada"}).GetReadyString(), "Nope");
+
+    const FullLocalizationDefinition definition("Won", {"Ada", "Map01Name"});
+    definition.GetReadyString();
+    EXPECT_EQ(*definition.KeysForFormatedLocalizedString, (std::vector<std::string>{"Ada", "Map01Name"}));
+
+    EXPECT_EQ(SpriteLocalizationDefinitionsPair(nullptr, "A").GetReadyString(), "First. ");
+    EXPECT_EQ(SpriteLocalizationDefinitionsPair(nullptr, std::vector<std::string>{"A", "B"}).GetReadyString(),
+              "First. Second. ");
+    EXPECT_EQ(SpriteLocalizationDefinitionsPair(nullptr, std::optional<std::vector<std::string>>())
+                  .GetReadyString(),
+              "");
+    EXPECT_EQ(SpriteLocalizationDefinitionsPair(nullptr, std::vector<FullLocalizationDefinition>{definition})
+                  .GetReadyString(),
+              "Ada Lovelace won on Two Shores ");
+    EXPECT_EQ(SpriteLocalizationDefinitionsPair().GetReadyString(), "");
+    LocalizationTable::SetCurrent(nullptr);
+}
+
+}  // namespace
