@@ -252,7 +252,8 @@ TEST(ServerClientTest, SendingFromTwoThreadsKeepsEachThreadsOrder) {
     ASSERT_TRUE(a.OpCreateRoom("r", {}, 2, {}));
     ASSERT_TRUE(Until({&a}, [&] { return a.InRoom(); }));
     ASSERT_TRUE(b.OpJoinRoom("r"));
-    ASSERT_TRUE(Until({&a, &b}, [&] { return b.InRoom(); }));
+    // Its own join event comes after the join's answer; wait for it so that only the moves follow.
+    ASSERT_TRUE(Until({&a, &b}, [&] { return b.InRoom() && !rb.events.empty(); }));
     rb.events.clear();
     auto sender = [&a](int32_t base) {
         for (int32_t i = 0; i < 40; ++i) EXPECT_TRUE(a.OpRaiseEvent(11, wire::Value(base + i)));
