@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Vector.h"
+
+namespace engine {
+class ParticleSystem;
+}
+
+// On each map: with clouds and waves switched on in the preferences the map gets its dust container and
+// keeps its waves; switched off it has neither.
+class MapView : public engine::Component {
+  public:
+    static constexpr const char* DustContainerPath = "Maps/Dust Container";
+
+    engine::Ref<engine::ParticleSystem> wavesParticleSystem;
+    engine::Vector3 dustContainerPosition{-1.5f, 0, 0};
+
+  protected:
+    void Awake() override;
+};
