@@ -105,6 +105,7 @@ engine::Routine CameraScroll::startUp() {
     gameplayController = GetComponent<CameraScrollDriver>();
     Registered() = engine::Ref<CameraScroll>(this);
     registered_ = true;
+    InstallClickFilter();
     while (!board) {
         if (engine::GameObject* found = engine::GameObject::Find("Board")) {
             board = engine::Ref<engine::GameObject>(found);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/AudioClip.h"
@@ -15,6 +16,11 @@ class AudioSource;
 class GamePlayeSoundtrackRandomizer : public engine::Component {
   public:
     std::vector<std::shared_ptr<engine::AudioClip>> clips;
+
+    // The clips of a music list of the sound index ("match", "menu") in the folder, loaded through the
+    // engine's audio device; empty, with a warning, when the index or the list is missing.
+    static std::vector<std::shared_ptr<engine::AudioClip>> LoadMusicList(const std::string& folder,
+                                                                         const std::string& list);
 
   protected:
     void Awake() override;

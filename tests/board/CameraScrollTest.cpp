@@ -47,8 +47,8 @@ const Vector2 kCentre{640, 360};
 class CameraScrollTest : public UiTest {
   protected:
     CameraScrollTest() {
+        // The controller installs the map click filter itself when it registers.
         GameObject::Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
-        CameraScroll::InstallClickFilter();
     }
     ~CameraScrollTest() override { MapClickFilter::ShouldClickOnMapBeIgnored = nullptr; }
 

@@ -188,6 +188,18 @@ TEST_F(SoundFxTest, TheBuildsIndexFillsEveryClipField) {
     }
 }
 
+TEST_F(SoundFxTest, MusicListsComeFromTheIndex) {
+    std::ofstream(folder / "sounds.json") << R"({"music": {"match": ["m1.ogg", "../x.ogg", 3, "m2.ogg"]}})";
+    const auto match = GamePlayeSoundtrackRandomizer::LoadMusicList(folder.string(), "match");
+    ASSERT_EQ(match.size(), 2u) << "a name that leaves the folder, or not a name, is skipped";
+    EXPECT_EQ(match[0]->name, "m1");
+    EXPECT_EQ(match[1]->name, "m2");
+    engine::LogCapture capture;
+    EXPECT_TRUE(GamePlayeSoundtrackRandomizer::LoadMusicList(folder.string(), "menu").empty());
+    EXPECT_TRUE(GamePlayeSoundtrackRandomizer::LoadMusicList((folder / "none").string(), "match").empty());
+    EXPECT_EQ(capture.Warnings().size(), 2u);
+}
+
 TEST_F(SoundFxTest, RandomClipOfAList) {
     std::vector<std::shared_ptr<engine::AudioClip>> clips{device->LoadClip("a.ogg"),
                                                           device->LoadClip("b.ogg")};
