@@ -44,6 +44,8 @@ TEST_P(AmbienceShotTest, DecorationsStayInTheirPolygons) {
     engine::Engine::Options options;
     options.width = GetParam().first;
     options.height = GetParam().second;
+    if (!std::filesystem::exists(TarqAtlasesCollector::AtlasesFolder() + "/OnMapElementsAtlas.json"))
+        GTEST_SKIP() << "atlases not packed in this build";
     engine::Engine engine(options);
     engine::Random::Seed(4);
     GlobalPrefs::CloudsAndWavesOn(true);
