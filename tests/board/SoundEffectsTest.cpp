@@ -129,6 +129,17 @@ TEST_F(SoundFxTest, VolumeChangeAppliesToTheNextSoundAndTwoInOneFrameBothPlay) {
     EXPECT_EQ(Played(), (std::vector<std::string>{"play click 0.95 once", "play endBid 0.25 once",
                                                   "play endBid 0.25 once", "play click 0.00 once"}));
     EXPECT_EQ(fx->endBidClip->name, "endBid");
+
+    // The music plays on a source of its own, which the effects volume leaves alone.
+    auto* music = GameObject::Create("music")->AddComponent<engine::AudioSource>();
+    music->clip = device->LoadClip("theme.ogg");
+    music->loop = true;
+    music->volume = 0.4f;
+    music->Play();
+    device->ClearCalls();
+    GlobalPrefs::SoundFxVolume(0.1f);
+    EXPECT_TRUE(device->calls().empty());
+    EXPECT_TRUE(music->isPlaying());
 }
 
 TEST_F(SoundFxTest, TheFirstPlayerSurvivesASceneChangeAndALaterOneDestroysItself) {
