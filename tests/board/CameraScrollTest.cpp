@@ -451,6 +451,28 @@ TEST_F(CameraScrollTest, WithoutABoardTheCameraStaysIdleUntilOneAppears) {
     EXPECT_EQ(scroll->defaultCameraPositon, Vector2(Position().x, Position().y));
 }
 
+TEST_F(CameraScrollTest, FollowModeGlidesToTheClampedLookAhead) {
+    Make(8);
+    scroll->StartFollowing();
+    EXPECT_EQ(scroll->State(), CameraState::none) << "no target, no following";
+    GameObject* target = GameObject::Create("target");
+    target->transform().SetPosition({2, 1, 0});
+    scroll->targetObject = engine::Ref<GameObject>(target);
+    scroll->StartFollowing();
+    EXPECT_EQ(scroll->State(), CameraState::following);
+    EXPECT_TRUE(CameraScroll::ShouldClickOnMapBeIgnored());
+    Frames(600);
+    // 2 + 3 along x lies past the 2.78 edge at this size.
+    EXPECT_NEAR(Position().x, scroll->getCameraCurrentBorderRect().xMax(), 1e-3f);
+    EXPECT_NEAR(Position().y, 1, 1e-3f);
+    scroll->EndFollowing();
+    EXPECT_EQ(scroll->State(), CameraState::none);
+    scroll->StartFollowing();
+    engine::Destroy(target);
+    Frames(2);
+    EXPECT_EQ(scroll->State(), CameraState::none) << "the target gone ends the following";
+}
+
 TEST_F(CameraScrollTest, APopUpBlocksPressWheelAndPinch) {
     const engine::Rect whole{0, 0, 1, 1};
     Make(10, &whole);
