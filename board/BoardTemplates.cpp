@@ -15,6 +15,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Template.h"
 #include "engine/TextRenderer.h"
+#include "frame/TarqAtlasesCollector.h"
 #include "frame/TarqSpriteMask.h"
 #include "rules/Board.h"
 #include "rules/Continent.h"
@@ -271,6 +272,8 @@ const std::vector<std::string>& PiecePaths() {
 void RegisterAll() {
     engine::Engine* running = engine::Engine::Current();
     if (running == nullptr) return;
+    // The collector first: pieces built inside a template build could not make it there.
+    TarqAtlasesCollector::CreateInstanceIfNeeded();
     engine::Templates& templates = running->templates();
     if (templates.Find("Troops/Troops") != nullptr) return;
     templates.Register("Troops/Troops", BuildTroops);
