@@ -119,10 +119,10 @@ GameObject* BuildMoveArrow() {
     GameObject* root = GameObject::Create("Move Arrow");
     auto* arrow = root->AddComponent<MoveArrow>();
     arrow->shadowIcon = AddSprite(root, "Shadow", BoardArt::OnMap("move_arrow_shadow"), Order::ArrowShadow);
-    arrow->shadowIcon->transform().SetLocalScale({0.2f, 0.2f, 1});
+    arrow->shadowIcon->transform().SetLocalScale({0.28f, 0.28f, 1});
     arrow->shadowIcon->color = engine::Color(0, 0, 0, 0);
     arrow->arrowIcon = AddSprite(root, "Arrow", BoardArt::OnMap("move_arrow"), Order::Arrow);
-    arrow->arrowIcon->transform().SetLocalScale({0.2f, 0.2f, 1});
+    arrow->arrowIcon->transform().SetLocalScale({0.28f, 0.28f, 1});
     arrow->arrowIcon->color = engine::Color::White().WithAlpha(0);
     return root;
 }
@@ -212,9 +212,11 @@ GameObject* BuildMap(int number) {
     for (std::size_t ci = 0; ci < data->continents.size(); ++ci) {
         const MapContinentTemplate& continent = data->continents[ci];
         GameObject* continentObject = GameObject::Create(continent.name, root);
-        AddSprite(continentObject, "Glow", BoardArt::OfMap(number, "glow_c" + std::to_string(ci)),
-                  Order::ContinentGlow)
-            ->SetEnabled(false);
+        SpriteRenderer* continentGlow =
+            AddSprite(continentObject, "Glow", BoardArt::OfMap(number, "glow_c" + std::to_string(ci)),
+                      Order::ContinentGlow);
+        continentGlow->SetEnabled(false);
+        layer->Bake(continentGlow);
         continentObject->AddComponent<ContinentView>();
         for (std::size_t ri = 0; ri < continent.regions.size(); ++ri) {
             const MapRegionTemplate& region = continent.regions[ri];
@@ -235,6 +237,7 @@ GameObject* BuildMap(int number) {
             SpriteRenderer* selection = AddSprite(
                 regionObject, "Selection", BoardArt::OfMap(number, "selection" + id), Order::Selection);
             selection->SetEnabled(false);
+            layer->Bake(selection);
             GameObject* maskObject = GameObject::Create("Mask", selection->gameObject());
             auto* maskSprite = maskObject->AddComponent<SpriteRenderer>();
             maskSprite->sortingOrder = Order::SelectionMask;
@@ -341,13 +344,16 @@ engine::GameObject* CreateBoardObject(Board& model) {
 engine::GameObject* CreateSelectionShade() {
     GameObject* object = GameObject::Create("Selection Shade");
     auto* sprite = object->AddComponent<SpriteRenderer>();
-    sprite->sprite = BoardArt::OnMap("board_shade");
+    // A flat rectangle over the whole board and its sea: no picture to stretch.
+    auto flat = std::make_shared<engine::Sprite>();
+    flat->name = "board_shade";
+    flat->rect = engine::Rect(0, 0, 6000, 4000);
+    sprite->sprite = flat;
     sprite->sortingOrder = Order::Shade;
     sprite->color = engine::Color(0, 0, 0, 0);
-    // The 8-pixel shade stretched over the whole board and its sea.
-    object->transform().SetLocalScale({60.0f / 0.08f, 40.0f / 0.08f, 1});
     auto* shade = object->AddComponent<SelectionShade>();
     shade->spriteRenderer = sprite;
+    for (StaticBoardLayer* layer : engine::FindObjectsOfType<StaticBoardLayer>()) layer->Bake(sprite);
     return object;
 }
 

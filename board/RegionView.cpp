@@ -168,12 +168,13 @@ void RegionView::ResetAdditionalPointMarkerColor() {
 
 int RegionView::getMarkerIndexForPlayer(int playerId) {
     if (playerId < 0 || playerId >= playerSlots) return unmarkedPoisitionIndex;
-    if (markerPositionIndexes[playerId] != unmarkedPoisitionIndex) return markerPositionIndexes[playerId];
+    const int held = markerPositionIndexes[playerId];
+    if (held != unmarkedPoisitionIndex && held < static_cast<int>(markerPositionObjects.size())) return held;
     const int first = startCityView ? 1 : 0;
     for (int index = first; index < static_cast<int>(markerPositionObjects.size()); ++index) {
-        bool held = false;
-        for (int p : markerPositionIndexes) held = held || p == index;
-        if (!held) {
+        bool taken = false;
+        for (int p : markerPositionIndexes) taken = taken || p == index;
+        if (!taken) {
             markerPositionIndexes[playerId] = index;
             return index;
         }

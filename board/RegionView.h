@@ -82,7 +82,7 @@ class RegionView : public engine::Component {
     std::array<Troops, playerSlots> troops{};
     std::vector<Troops> upcomingTroops;
     std::array<engine::Ref<CityView>, playerSlots> citiesViews{};
-    std::array<int, playerSlots> markerPositionIndexes{};
+    std::array<int, playerSlots> markerPositionIndexes{-1, -1, -1, -1, -1};
     engine::Ref<CityView> startCityView;
     engine::Ref<engine::SpriteRenderer> goodToken;
     std::vector<engine::Ref<CoinsChest>> coinsChests;

@@ -2,10 +2,58 @@
 
 #include <SDL.h>
 
+#include <functional>
+
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Material.h"
 #include "engine/RenderContext.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Texture.h"
+
+namespace {
+
+class BakedShader : public engine::Shader {
+  public:
+    BakedShader() : engine::Shader("Board/Baked") {}
+    void DrawSprite(engine::RenderContext&, const engine::Material&, const engine::Vector2[4], engine::Color,
+                    engine::Texture*, engine::Vector2, engine::Vector2) override {}
+};
+
+void Mix(std::size_t& seed, std::size_t value) {
+    seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Material> StaticBoardLayer::BakedMaterial() {
+    static auto material = std::make_shared<engine::Material>(std::make_shared<BakedShader>());
+    return material;
+}
+
+void StaticBoardLayer::Bake(engine::SpriteRenderer* renderer) {
+    if (renderer == nullptr) return;
+    renderer->material = BakedMaterial();
+    baked.emplace_back(renderer);
+}
+
+std::size_t StaticBoardLayer::BakedState() const {
+    std::size_t seed = baked.size();
+    for (const auto& ref : baked) {
+        const engine::SpriteRenderer* r = ref.get();
+        if (r == nullptr) continue;
+        const bool shown =
+            r->enabled() && r->gameObject()->activeInHierarchy() && r->sprite && r->color.a > 0;
+        Mix(seed, shown);
+        if (!shown) continue;
+        Mix(seed, std::hash<const void*>{}(r->sprite.get()));
+        for (float v : {r->color.r, r->color.g, r->color.b, r->color.a}) Mix(seed, std::hash<float>{}(v));
+        const engine::Vector3 p = r->transform().position();
+        Mix(seed, std::hash<float>{}(p.x));
+        Mix(seed, std::hash<float>{}(p.y));
+    }
+    return seed;
+}
 
 StaticBoardLayer::~StaticBoardLayer() {
     Release();
@@ -28,10 +76,11 @@ bool StaticBoardLayer::Draw(engine::RenderContext& context) {
     if (!sprite || !sprite->texture || context.camera() == nullptr) return false;
     SDL_Renderer* target = context.target();
     const engine::Rect view = context.camera()->WorldView();
-    const bool stale = cache_ == nullptr || cacheRenderer_ != target || cachedWidth_ != context.width() ||
-                       cachedHeight_ != context.height() || cachedView_.x != view.x ||
-                       cachedView_.y != view.y || cachedView_.width != view.width ||
-                       cachedView_.height != view.height;
+    const std::size_t bakedState = BakedState();
+    const bool stale = bakedState != cachedBaked_ || cache_ == nullptr || cacheRenderer_ != target ||
+                       cachedWidth_ != context.width() || cachedHeight_ != context.height() ||
+                       cachedView_.x != view.x || cachedView_.y != view.y ||
+                       cachedView_.width != view.width || cachedView_.height != view.height;
     if (stale) {
         Release();
         cache_ = SDL_CreateTexture(target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
@@ -41,6 +90,7 @@ bool StaticBoardLayer::Draw(engine::RenderContext& context) {
         cachedWidth_ = context.width();
         cachedHeight_ = context.height();
         cachedView_ = view;
+        cachedBaked_ = bakedState;
         SDL_Texture* previous = SDL_GetRenderTarget(target);
         SDL_SetRenderTarget(target, cache_);
         const engine::Color sea = context.camera()->backgroundColor;
@@ -57,6 +107,25 @@ bool StaticBoardLayer::Draw(engine::RenderContext& context) {
             SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
             SDL_RenderCopyF(target, picture, &from, &to);
             SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+        }
+        for (const auto& ref : baked) {
+            const engine::SpriteRenderer* r = ref.get();
+            if (r == nullptr || !r->enabled() || !r->gameObject()->activeInHierarchy() || !r->sprite ||
+                r->color.a <= 0)
+                continue;
+            engine::Vector3 corners[4];
+            if (!r->WorldCorners(corners)) continue;
+            engine::Vector2 pixels[4];
+            for (int i = 0; i < 4; ++i) pixels[i] = context.WorldToPixel(corners[i]);
+            engine::Texture* texture = r->sprite->texture.get();
+            engine::Vector2 uvMin{0, 0}, uvMax{1, 1};
+            if (texture != nullptr) {
+                const float w = static_cast<float>(texture->width()),
+                            h = static_cast<float>(texture->height());
+                uvMin = {r->sprite->rect.x / w, r->sprite->rect.y / h};
+                uvMax = {r->sprite->rect.xMax() / w, r->sprite->rect.yMax() / h};
+            }
+            context.DrawQuad(pixels, r->color, texture, uvMin, uvMax);
         }
         SDL_SetRenderTarget(target, previous);
         SDL_SetTextureBlendMode(cache_, SDL_BLENDMODE_NONE);
