@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,8 +13,6 @@
 #include "engine/Texture.h"
 #include "engine/Tweener.h"
 #include "tests/board/BoardFixture.h"
-
-#include <SDL.h>
 
 namespace boardtest {
 namespace {
@@ -81,8 +80,8 @@ TEST(TroopsMaterials, AlphasCrossFadeWithTheCameraSize) {
     struct Case {
         float size, full, miniature;
     };
-    const Case cases[] = {{5, 1, 0.15f},     {10.9f, 1, 0.15f}, {11, 1, 0.235f},
-                          {13.5f, 0.575f, 0.66f}, {15.9f, 0.167f, 1}, {16, 0.15f, 1}, {30, 0.15f, 1}};
+    const Case cases[] = {{5, 1, 0.15f},      {10.9f, 1, 0.15f}, {11, 1, 0.235f}, {13.5f, 0.575f, 0.66f},
+                          {15.9f, 0.167f, 1}, {16, 0.15f, 1},    {30, 0.15f, 1}};
     for (const Case& c : cases) {
         EXPECT_NEAR(TroopsMaterialsAdjuster::FullAlphaForSize(c.size), c.full, 1e-3) << c.size;
         EXPECT_NEAR(TroopsMaterialsAdjuster::MiniatureAlphaForSize(c.size), c.miniature, 1e-3) << c.size;
@@ -165,7 +164,8 @@ TEST_F(Pieces, ChainsHoldFloorOfLengthOverZeroPoint45ArrowsEvenlySpaced) {
         const auto arrows = MoveArrow::CreateMoveArrows({0, 0, 0}, c.to, 1.2f, PlayerColor::Green);
         ASSERT_EQ(static_cast<int>(arrows.size()), static_cast<int>(std::floor(length / 0.45f))) << c.to.x;
         for (std::size_t i = 0; i < arrows.size(); ++i)
-            EXPECT_NEAR(arrows[i]->PercentOfMove(), static_cast<float>(i) / static_cast<float>(arrows.size()), 1e-5);
+            EXPECT_NEAR(arrows[i]->PercentOfMove(), static_cast<float>(i) / static_cast<float>(arrows.size()),
+                        1e-5);
         MoveArrow::StopAnimations(arrows);
     }
 }
@@ -234,9 +234,9 @@ TEST_F(Pieces, TheBakedGlowOfATwoByTwoSquareIsBrightestInsideItsEdge) {
     struct Case {
         int a, b, alpha;
     };
-    // (a - 256) / 50 units from the centre: d = 1 - |x| for a point on the middle row.
-    for (const Case c : {Case{256, 256, 0}, Case{256 + 45, 256, 115}, Case{256 + 25, 256, 64}, Case{256 + 55, 256, 0},
-                         Case{256 - 49, 256 - 49, 125}})
+    // (a - 256) / 50 units from the centre: d = 1 - |x| on the middle row; a corner pixel lies 0.02 inside.
+    for (const Case c : {Case{256, 256, 0}, Case{256 + 45, 256, 115}, Case{256 + 25, 256, 64},
+                         Case{256 + 55, 256, 0}, Case{256 - 49, 256 - 49, 125}})
         EXPECT_NEAR(alphaAt(c.a, c.b), c.alpha, 2) << c.a << "," << c.b;
 }
 
