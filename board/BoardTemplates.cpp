@@ -119,10 +119,10 @@ GameObject* BuildMoveArrow() {
     GameObject* root = GameObject::Create("Move Arrow");
     auto* arrow = root->AddComponent<MoveArrow>();
     arrow->shadowIcon = AddSprite(root, "Shadow", BoardArt::OnMap("move_arrow_shadow"), Order::ArrowShadow);
-    arrow->shadowIcon->transform().SetLocalScale({0.28f, 0.28f, 1});
+    arrow->shadowIcon->transform().SetLocalScale({0.4f, 0.4f, 1});
     arrow->shadowIcon->color = engine::Color(0, 0, 0, 0);
     arrow->arrowIcon = AddSprite(root, "Arrow", BoardArt::OnMap("move_arrow"), Order::Arrow);
-    arrow->arrowIcon->transform().SetLocalScale({0.28f, 0.28f, 1});
+    arrow->arrowIcon->transform().SetLocalScale({0.4f, 0.4f, 1});
     arrow->arrowIcon->color = engine::Color::White().WithAlpha(0);
     return root;
 }

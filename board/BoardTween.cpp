@@ -52,4 +52,36 @@ void ChangeColor(engine::Renderer* renderer, engine::Color target, float duratio
         options);
 }
 
+void FadeAlpha(engine::Renderer* renderer, float alpha, float duration, float delay,
+               std::function<void()> onEnd) {
+    if (renderer == nullptr) return;
+    engine::Tweener* tweens = engine::Tweens();
+    const std::string name = TweenName(renderer);
+    if (tweens != nullptr) tweens->Stop(renderer->gameObject(), name);
+    if (tweens == nullptr || (duration <= 0 && delay <= 0)) {
+        renderer->color = renderer->color.WithAlpha(alpha);
+        if (onEnd) onEnd();
+        return;
+    }
+    engine::Ref<engine::Renderer> ref(renderer);
+    auto from = std::make_shared<std::optional<float>>();
+    engine::TweenOptions options;
+    options.ease = engine::Ease::Linear;
+    options.delay = delay;
+    options.name = name;
+    tweens->ValueFloat(
+        renderer->gameObject(), 0, 1, duration,
+        [ref, from, alpha](float t) {
+            engine::Renderer* r = ref.get();
+            if (r == nullptr) return;
+            if (!*from) *from = r->color.a;
+            r->color = r->color.WithAlpha(**from + (alpha - **from) * t);
+        },
+        [ref, alpha, onEnd] {
+            if (engine::Renderer* r = ref.get()) r->color = r->color.WithAlpha(alpha);
+            if (onEnd) onEnd();
+        },
+        options);
+}
+
 }  // namespace BoardTween

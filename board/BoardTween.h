@@ -18,4 +18,9 @@ namespace BoardTween {
 void ChangeColor(engine::Renderer* renderer, engine::Color target, float duration, float delay = 0,
                  std::function<void()> onEnd = {});
 
+// The same for the alpha alone: the colour the renderer has at each step is kept, so a tint set while
+// the fade runs is not undone by it.
+void FadeAlpha(engine::Renderer* renderer, float alpha, float duration, float delay = 0,
+               std::function<void()> onEnd = {});
+
 }  // namespace BoardTween

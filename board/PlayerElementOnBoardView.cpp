@@ -37,13 +37,11 @@ void PlayerElementOnBoardView::SetAmountText() {
 
 engine::Routine PlayerElementOnBoardView::swapLabel() {
     if (engine::Tweener* tweens = engine::Tweens()) tweens->StopAll(gameObject());
-    if (amountText != nullptr)
-        BoardTween::ChangeColor(amountText, amountText->color.WithAlpha(0), labelFadeDuration);
+    if (amountText != nullptr) BoardTween::FadeAlpha(amountText, 0, labelFadeDuration);
     co_await engine::WaitSeconds(labelFadeDuration);
     SetAmountText();
     if (engine::Tweener* tweens = engine::Tweens()) tweens->StopAll(gameObject());
-    if (amountText != nullptr)
-        BoardTween::ChangeColor(amountText, amountText->color.WithAlpha(1), labelFadeDuration);
+    if (amountText != nullptr) BoardTween::FadeAlpha(amountText, 1, labelFadeDuration);
 }
 
 void PlayerElementOnBoardView::SetOwnerPlayerColor(::PlayerColor color) {

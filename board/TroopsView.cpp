@@ -182,9 +182,10 @@ void TroopsView::fade(float alpha, bool animated, OnAnimationEndedHandler onEnde
     to(colorblindMarker, white, true);
     to(elementMainSpriteMiniature, white, false);
     to(elementMainSprite, white, false);
-    if (amountTextBackgroundSprite != nullptr)
-        to(amountTextBackgroundSprite, amountTextBackgroundSprite->color.WithAlpha(alpha), false);
-    if (amountText != nullptr) to(amountText, amountText->color.WithAlpha(alpha), false);
+    // The label keeps its owner's tint; only its alpha fades.
+    for (engine::Renderer* label : {static_cast<engine::Renderer*>(amountTextBackgroundSprite),
+                                    static_cast<engine::Renderer*>(amountText)})
+        if (label != nullptr) BoardTween::FadeAlpha(label, alpha, duration, wait);
     if (animated && isActiveAndEnabled()) StartRoutine(fadeEnd(delay + fadeDuration, std::move(onEnded)));
 }
 
@@ -196,12 +197,8 @@ engine::Routine TroopsView::fadeEnd(float after, OnAnimationEndedHandler onEnded
 
 void TroopsView::FadeBackgroundWithAmountTextToAlpha(float alpha, float duration, float delay) {
     const float a = currentMainTargetAlpha * alpha;
-    if (amountTextBackgroundSprite != nullptr)
-        BoardTween::ChangeColor(amountTextBackgroundSprite, amountTextBackgroundSprite->color.WithAlpha(a),
-                                duration, duration > 0 ? delay : 0);
-    if (amountText != nullptr)
-        BoardTween::ChangeColor(amountText, amountText->color.WithAlpha(a), duration,
-                                duration > 0 ? delay : 0);
+    BoardTween::FadeAlpha(amountTextBackgroundSprite, a, duration, duration > 0 ? delay : 0);
+    BoardTween::FadeAlpha(amountText, a, duration, duration > 0 ? delay : 0);
 }
 
 void TroopsView::ShowDestroyTroopAnimation(OnAnimationEndedHandler onEnded) {
