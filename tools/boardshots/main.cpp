@@ -1,7 +1,6 @@
 // boardshots: each of the seven maps with five players' pieces, owner glows, a selected region with its
 // arrows over the dimmed board and a ship at sea, as PNG screenshots (headless, software renderer).
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -50,13 +49,10 @@ bool TakeShot(const Shot& shot, const std::string& folder) {
     showcase->SelectWithArrows();
     showcase->SailFromSelected();
     for (int i = 0; i < 40; ++i) engine.clock().step(1.0f / 60);
-    if (std::getenv("BOARDSHOTS_DUMP")) std::fputs(engine.graphics().DumpText().c_str(), stdout);
     const std::string path = folder + "/" + shot.file;
     if (!engine.graphics().SaveScreenshot(path)) {
         std::fprintf(stderr, "boardshots: cannot write %s\n", path.c_str());
         ok = false;
-    } else {
-        std::printf("%s\n", path.c_str());
     }
     GlobalPrefs::ColorblindModeOn(false);
     return ok;
@@ -88,5 +84,6 @@ int main(int argc, char** argv) {
     ok = TakeShot({4, 17, 1280, 720, false, "map04_size17.png"}, folder) && ok;
     ok = TakeShot({4, 13, 1280, 720, true, "map04_colorblind.png"}, folder) && ok;
     ok = TakeShot({4, 13, 1024, 768, false, "map04_1024x768.png"}, folder) && ok;
+    if (ok) std::printf("boardshots: wrote the board shots into %s\n", folder.c_str());
     return ok ? 0 : 1;
 }
