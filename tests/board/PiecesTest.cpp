@@ -63,6 +63,7 @@ TEST_F(Pieces, AVariantGetsLikelierByOneHundredthPerIdleRun) {
     EXPECT_NEAR(troops->chanceForNewAnimation, 0.07f, 1e-6);
     troops->AdvanceFrames(46 * TroopsView::deltaTimeBetweenFrames + 1e-4f);
     EXPECT_EQ(troops->currentAnimationId, 0);
+    ASSERT_TRUE(troops->elementMainSprite->sprite);
     EXPECT_EQ(troops->elementMainSprite->sprite->name, "soldier_3_0_0000");
 }
 
@@ -73,6 +74,7 @@ TEST_F(Pieces, APieceWithoutAColourDrawsTheFirstRowAndTheCounterWraps) {
     troops->currentFrameId = 30;  // past the end of the idle animation
     troops->AdvanceFrames(TroopsView::deltaTimeBetweenFrames * 1.5f);
     EXPECT_EQ(troops->currentFrameId, 0);
+    ASSERT_TRUE(troops->elementMainSprite->sprite);
     EXPECT_EQ(troops->elementMainSprite->sprite->name, "soldier_1_0_0000");
 }
 
