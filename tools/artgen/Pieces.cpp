@@ -249,6 +249,13 @@ void MakePieces(const Context& c) {
     const auto& ol = p.N("outline");
     MakeSoldiers(c);
     MakeFlag(c);
+    // The start city: the same castle in stone, banners in gold, owned by nobody.
+    {
+        Svg castle(112, 112, 128, 128);
+        castle.Pivot(0.5, 0.1).Ppu(100);
+        DrawCastle(castle, p, p.N("gold"), p.N("gold_dark"), 0, 0, 128);
+        c.out.Write(kOnMap, "start_city", castle);
+    }
     for (const auto& set : p.players) {
         const std::string n = std::to_string(set.set);
         Svg castle(112, 112, 128, 128);

@@ -1,0 +1,140 @@
+#include "board/StaticBoardLayer.h"
+
+#include <SDL.h>
+
+#include <functional>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Material.h"
+#include "engine/RenderContext.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Texture.h"
+
+namespace {
+
+class BakedShader : public engine::Shader {
+  public:
+    BakedShader() : engine::Shader("Board/Baked") {}
+    void DrawSprite(engine::RenderContext&, const engine::Material&, const engine::Vector2[4], engine::Color,
+                    engine::Texture*, engine::Vector2, engine::Vector2) override {}
+};
+
+void Mix(std::size_t& seed, std::size_t value) {
+    seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Material> StaticBoardLayer::BakedMaterial() {
+    static auto material = std::make_shared<engine::Material>(std::make_shared<BakedShader>());
+    return material;
+}
+
+void StaticBoardLayer::Bake(engine::SpriteRenderer* renderer) {
+    if (renderer == nullptr) return;
+    renderer->material = BakedMaterial();
+    baked.emplace_back(renderer);
+}
+
+std::size_t StaticBoardLayer::BakedState() const {
+    std::size_t seed = baked.size();
+    for (const auto& ref : baked) {
+        const engine::SpriteRenderer* r = ref.get();
+        if (r == nullptr) continue;
+        const bool shown =
+            r->enabled() && r->gameObject()->activeInHierarchy() && r->sprite && r->color.a > 0;
+        Mix(seed, shown);
+        if (!shown) continue;
+        Mix(seed, std::hash<const void*>{}(r->sprite.get()));
+        for (float v : {r->color.r, r->color.g, r->color.b, r->color.a}) Mix(seed, std::hash<float>{}(v));
+        const engine::Vector3 p = r->transform().position();
+        Mix(seed, std::hash<float>{}(p.x));
+        Mix(seed, std::hash<float>{}(p.y));
+    }
+    return seed;
+}
+
+StaticBoardLayer::~StaticBoardLayer() {
+    Release();
+}
+
+void StaticBoardLayer::Release() {
+    if (cache_ != nullptr) SDL_DestroyTexture(cache_);
+    cache_ = nullptr;
+    cacheRenderer_ = nullptr;
+}
+
+engine::Rect StaticBoardLayer::WorldBounds() const {
+    if (!sprite) return {};
+    const engine::Vector2 size = sprite->size();
+    const engine::Vector3 p = gameObject()->transform().position();
+    return engine::Rect(p.x - size.x * sprite->pivot.x, p.y - size.y * sprite->pivot.y, size.x, size.y);
+}
+
+bool StaticBoardLayer::Draw(engine::RenderContext& context) {
+    if (!sprite || !sprite->texture || context.camera() == nullptr) return false;
+    SDL_Renderer* target = context.target();
+    const engine::Rect view = context.camera()->WorldView();
+    const std::size_t bakedState = BakedState();
+    const bool stale = bakedState != cachedBaked_ || cache_ == nullptr || cacheRenderer_ != target ||
+                       cachedWidth_ != context.width() || cachedHeight_ != context.height() ||
+                       cachedView_.x != view.x || cachedView_.y != view.y ||
+                       cachedView_.width != view.width || cachedView_.height != view.height;
+    if (stale) {
+        Release();
+        cache_ = SDL_CreateTexture(target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   context.width(), context.height());
+        if (cache_ == nullptr) return false;
+        cacheRenderer_ = target;
+        cachedWidth_ = context.width();
+        cachedHeight_ = context.height();
+        cachedView_ = view;
+        cachedBaked_ = bakedState;
+        SDL_Texture* previous = SDL_GetRenderTarget(target);
+        SDL_SetRenderTarget(target, cache_);
+        const engine::Color sea = context.camera()->backgroundColor;
+        SDL_SetRenderDrawColor(target, engine::Color::ToByte(sea.r), engine::Color::ToByte(sea.g),
+                               engine::Color::ToByte(sea.b), 255);
+        SDL_RenderClear(target);
+        const engine::Rect bounds = WorldBounds();
+        const engine::Vector2 topLeft = context.WorldToPixel({bounds.x, bounds.yMax(), 0});
+        const engine::Vector2 bottomRight = context.WorldToPixel({bounds.xMax(), bounds.y, 0});
+        if (SDL_Texture* picture = sprite->texture->Upload(target)) {
+            const SDL_Rect from{static_cast<int>(sprite->rect.x), static_cast<int>(sprite->rect.y),
+                                static_cast<int>(sprite->rect.width), static_cast<int>(sprite->rect.height)};
+            const SDL_FRect to{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+            SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+            SDL_RenderCopyF(target, picture, &from, &to);
+            SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+        }
+        for (const auto& ref : baked) {
+            const engine::SpriteRenderer* r = ref.get();
+            if (r == nullptr || !r->enabled() || !r->gameObject()->activeInHierarchy() || !r->sprite ||
+                r->color.a <= 0)
+                continue;
+            engine::Vector3 corners[4];
+            if (!r->WorldCorners(corners)) continue;
+            engine::Vector2 pixels[4];
+            for (int i = 0; i < 4; ++i) pixels[i] = context.WorldToPixel(corners[i]);
+            engine::Texture* texture = r->sprite->texture.get();
+            engine::Vector2 uvMin{0, 0}, uvMax{1, 1};
+            if (texture != nullptr) {
+                const float w = static_cast<float>(texture->width()),
+                            h = static_cast<float>(texture->height());
+                uvMin = {r->sprite->rect.x / w, r->sprite->rect.y / h};
+                uvMax = {r->sprite->rect.xMax() / w, r->sprite->rect.yMax() / h};
+            }
+            context.DrawQuad(pixels, r->color, texture, uvMin, uvMax);
+        }
+        SDL_SetRenderTarget(target, previous);
+        SDL_SetTextureBlendMode(cache_, SDL_BLENDMODE_NONE);
+        ++redraws_;
+    }
+    SDL_RenderCopy(target, cache_, nullptr, nullptr);
+    context.Record(
+        {gameObject()->name(), "board",
+         engine::Rect(0, 0, static_cast<float>(context.width()), static_cast<float>(context.height())), color,
+         sortingLayerName, sortingOrder, sprite->name});
+    return true;
+}

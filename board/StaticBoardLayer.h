@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/Object.h"
+#include "engine/Rect.h"
+#include "engine/Renderer.h"
+#include "engine/Sprite.h"
+
+namespace engine {
+class Material;
+class SpriteRenderer;
+}  // namespace engine
+
+struct SDL_Texture;
+
+// The map's background, drawn once at screen scale into a cached texture and copied opaquely each frame;
+// drawn again only when the camera's view or the window changes. A blended, scaled full-screen sprite
+// would cost most of a software-rendered frame. The glows, selections and the shade, which lie between
+// the background and the pieces and change only while they fade, are baked into the same cache: they
+// draw through a material that leaves them to this layer, and the cache is drawn again when any of them
+// changes colour, picture or visibility.
+class StaticBoardLayer : public engine::Renderer {
+  public:
+    std::shared_ptr<engine::Sprite> sprite;
+    std::vector<engine::Ref<engine::SpriteRenderer>> baked;
+    // The material of the baked sprites: they draw nothing themselves.
+    static std::shared_ptr<engine::Material> BakedMaterial();
+    void Bake(engine::SpriteRenderer* renderer);
+    ~StaticBoardLayer() override;
+
+    bool Draw(engine::RenderContext& context) override;
+    engine::Rect WorldBounds() const override;
+    // How many times the cache was drawn (the benchmark and tests read it).
+    int cacheRedraws() const { return redraws_; }
+
+  private:
+    void Release();
+    SDL_Texture* cache_ = nullptr;
+    void* cacheRenderer_ = nullptr;
+    std::size_t BakedState() const;
+    engine::Rect cachedView_;
+    std::size_t cachedBaked_ = 0;
+    int cachedWidth_ = 0, cachedHeight_ = 0;
+    int redraws_ = 0;
+};

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "board/Glow.h"
+#include "board/RegionView.h"
+#include "board/TroopsView.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Graphics.h"
+#include "engine/SceneManager.h"
+#include "engine/SpriteRenderer.h"
+#include "rules/Continent.h"
+#include "rules/GlobalConsts.h"
+#include "rules/MapTemplateRegistry.h"
+#include "rules/PlayerInfo.h"
+#include "rules/Region.h"
+#include "tools/boardshots/Showcase.h"
+
+namespace {
+
+float Distance(engine::Color a, engine::Color b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+// Map 4 as the screenshots draw it: each label's background shows its owner's colour, and a glowing
+// region is tinted towards its owner's colour just inside its outline.
+TEST(BoardShot, LabelsAndGlowsShowTheOwnersColours) {
+    engine::Engine engine;
+    engine.scenes().Register("Board", [](engine::Scene&) {});
+    engine.scenes().LoadScene("Board");
+    engine.clock().step(1.0f / 60);
+    Showcase showcase(4, 13);
+    ASSERT_TRUE(showcase.ok());
+    showcase.GlowOwners();
+    for (int i = 0; i < 60; ++i) engine.clock().step(1.0f / 60);
+    int labels = 0;
+    for (Region* region : showcase.model->GetRegions()) {
+        for (const auto& record : region->GetRegionView()->troops) {
+            TroopsView* piece = record.View.get();
+            if (piece == nullptr) continue;
+            const engine::Vector3 screen = showcase.camera->WorldToScreenPoint(
+                piece->amountTextBackgroundSprite->transform().position() + engine::Vector3{-0.17f, 0, 0});
+            const engine::Color drawn = engine.graphics().ReadPixel(
+                static_cast<int>(screen.x), engine.graphics().height() - 1 - static_cast<int>(screen.y));
+            const PlayerColor owner =
+                showcase.state->Players()[static_cast<std::size_t>(record.PlayerId)]->PlayerColor();
+            EXPECT_LT(Distance(drawn, GlobalConsts::GetColorFromPlayerColor(owner)), 0.25f) << region->name;
+            ++labels;
+        }
+        RegionView* view = region->GetRegionView();
+        if (region->RegionOwnerId() >= 0) {
+            EXPECT_EQ(view->glow->color.a, 1.0f) << region->name;
+            const PlayerColor owner =
+                showcase.state->Players()[static_cast<std::size_t>(region->RegionOwnerId())]->PlayerColor();
+            EXPECT_LT(Distance(view->glow->color, GlobalConsts::GetColorFromPlayerColor(owner)), 1e-4f);
+        }
+    }
+    EXPECT_GT(labels, 25);
+
+    // Just inside an owned region's outline the glow tints the board towards the owner's colour; with the
+    // glow faded out the same pixel shows the bare board.
+    const auto data = MapTemplateRegistry::Get(MapTemplateRegistry::PathOfMapNumber(4));
+    ASSERT_TRUE(data);
+    Region* region = nullptr;
+    MapPoint edge{}, centre{};
+    for (std::size_t ci = 0; ci < data->continents.size() && region == nullptr; ++ci)
+        for (std::size_t ri = 0; ri < data->continents[ci].regions.size() && region == nullptr; ++ri) {
+            Region* candidate = showcase.model->GetRegion({0, static_cast<int>(ci), static_cast<int>(ri)});
+            if (candidate->RegionOwnerId() < 0) continue;
+            region = candidate;
+            edge = data->continents[ci].regions[ri].polygon.front();
+            centre = data->continents[ci].regions[ri].position;
+        }
+    ASSERT_NE(region, nullptr);
+    const engine::Vector3 probe{edge.x + (centre.x - edge.x) * 0.06f, edge.y + (centre.y - edge.y) * 0.06f,
+                                0};
+    const engine::Vector3 screen = showcase.camera->WorldToScreenPoint(probe);
+    auto pixel = [&] {
+        return engine.graphics().ReadPixel(static_cast<int>(screen.x),
+                                           engine.graphics().height() - 1 - static_cast<int>(screen.y));
+    };
+    const engine::Color lit = pixel();
+    region->GetRegionView()->SetGlow(false, engine::Color::White());
+    if (region->GetContinent()->GetContinentView() != nullptr)
+        region->GetContinent()->GetContinentView()->SetGlow(false, engine::Color::White());
+    for (int i = 0; i < 60; ++i) engine.clock().step(1.0f / 60);
+    const engine::Color bare = pixel();
+    const PlayerColor owner =
+        showcase.state->Players()[static_cast<std::size_t>(region->RegionOwnerId())]->PlayerColor();
+    const engine::Color ownerColor = GlobalConsts::GetColorFromPlayerColor(owner);
+    EXPECT_GT(Distance(lit, bare), 0.05f);
+    EXPECT_LT(Distance(lit, ownerColor), Distance(bare, ownerColor));
+}
+
+}  // namespace
