@@ -169,7 +169,9 @@ Routine SceneLoader::loadScene(const char* name) {
     e.UnloadUnusedAssets();
     auto operation = e.scenes().LoadSceneAsync(name);
     if (!operation) co_return;
-    co_await engine::WaitUntil([operation] { return operation->isDone(); });
+    // The predicate holds plain pointers only; the routine's frame keeps the operation alive.
+    const engine::AsyncOperation* op = operation.get();
+    co_await engine::WaitUntil([op] { return op->isDone(); });
 }
 
 void SceneLoader::LoadNewGame(const NewGameData& newGameData, std::function<void()> callbackOnGameLoad) {
@@ -317,7 +319,8 @@ Routine SceneLoader::loadMainMenu(WindowToLoad windowToLoad) {
         }
     if (fill != nullptr) {
         engine::Ref<ScaleToFillParentCanvas> ref(fill);
-        co_await engine::WaitUntil([ref] { return !ref || ref->InitialFillIsDone(); });
+        const engine::Ref<ScaleToFillParentCanvas>* watched = &ref;
+        co_await engine::WaitUntil([watched] { return !*watched || (*watched)->InitialFillIsDone(); });
     }
     co_await StartRoutine(hideLoadingScreen());
 }
