@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "frame/FrameArt.h"
 #include "frame/GlobalPrefs.h"
 #include "frame/LanguageManager.h"
 #include "frame/MainCanvasManager.h"
@@ -156,8 +157,14 @@ void BuildMenuScene() {
     resume->onClick.Subscribe([](Button*) { SceneLoader::Instance()->LoadAutosavedGame(false); });
     if (!canContinue) {
         // The hint the tooltip will carry.
-        Text* hint = ui::Label("Continue Hint", menu, Tr("ContinueNoSave"), 30, ui::kParchment);
-        RT(hint)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -200}, {760, 44});
+        Image* plate = ui::Sprite("Continue Hint Plate", menu, "", "", true);
+        plate->SetSprite(FrameArt::RoundedPanel(22));
+        plate->color = engine::Color::FromBytes(43, 29, 18).WithAlpha(0.6f);
+        plate->raycastTarget = false;
+        RT(plate)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -200}, {700, 50});
+        Text* hint =
+            ui::Label("Continue Hint", plate->gameObject(), Tr("ContinueNoSave"), 30, ui::kParchment);
+        RT(hint)->Stretch(16, 2, 16, 2);
     }
 
     Button* quit = ui::KitButton("Quit", menu, Tr("MenuQuit"), "btn_danger", size);

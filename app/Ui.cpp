@@ -47,7 +47,7 @@ Image* Sprite(const std::string& name, engine::GameObject* parent, const std::st
               const std::string& sprite, bool sliced) {
     engine::GameObject* o = Node(name, parent);
     auto* image = o->AddComponent<Image>();
-    image->SetSprite(FrameArt::Get(atlas, sprite));
+    if (!atlas.empty()) image->SetSprite(FrameArt::Get(atlas, sprite));
     if (!image->sprite()) {
         image->SetSprite(FrameArt::RoundedPanel(20));
         image->color = kParchment;

@@ -32,9 +32,20 @@ class SimpleMessageBox : public MessageBox {
         scaler->matchWidthOrHeight = 1;
         root_ = root;
 
-        engine::GameObject* dim = engine::GameObject::Create("Dim", root);
-        dim->AddComponent<RectTransform>()->Stretch();
-        dim->AddComponent<Image>()->color = engine::Color::FromBytes(0, 0, 0).WithAlpha(0.45f);
+        // Clicks stop here; it draws nothing.
+        engine::GameObject* blocker = engine::GameObject::Create("Blocker", root);
+        blocker->AddComponent<RectTransform>()->Stretch();
+        blocker->AddComponent<Image>()->color = engine::Color::FromBytes(0, 0, 0).WithAlpha(0.0f);
+
+        // A drop shadow in place of dimming the whole screen: a full-screen blend costs the software
+        // renderer a frame's budget.
+        engine::GameObject* shadow = engine::GameObject::Create("Shadow", root);
+        shadow->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -12}, {836, 396});
+        auto* shade = shadow->AddComponent<Image>();
+        shade->SetSprite(FrameArt::RoundedPanel(28));
+        shade->type = Image::Type::Sliced;
+        shade->color = engine::Color::FromBytes(0, 0, 0).WithAlpha(0.28f);
+        shade->raycastTarget = false;
 
         engine::GameObject* panel = engine::GameObject::Create("Panel", root);
         panel->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {820, 380});

@@ -82,7 +82,7 @@ class ScreensTest : public PrefsTest, public ::testing::WithParamInterface<Size>
         std::vector<engine::DrawRecord> texts;
         for (const engine::DrawRecord& r : engine->graphics().lastFrame()) {
             if (r.sortingLayer != "UI" || r.color.a == 0) continue;
-            if (r.name == "Backdrop" || r.name == "Dim") continue;  // made to overfill the window
+            if (r.name == "Backdrop" || r.name == "Blocker") continue;  // made to overfill the window
             EXPECT_GE(r.rect.x, -0.5f) << name << ": " << r.name << " " << r.detail;
             EXPECT_GE(r.rect.y, -0.5f) << name << ": " << r.name << " " << r.detail;
             EXPECT_LE(r.rect.xMax(), size.width + 0.5f) << name << ": " << r.name << " " << r.detail;
