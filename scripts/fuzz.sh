@@ -23,7 +23,7 @@ for src in "${sources[@]}"; do
   obj="$out/obj/$(echo "${src#"$root"/}" | tr / _).o"
   if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$newest_header" ]; then echo "$src $obj"; fi
 done | xargs -r -P 6 -n 2 sh -c 'clang++ $FUZZ_FLAGS -c "$0" -o "$1"'
-clang++ -fsanitize=fuzzer,address,undefined "$out"/obj/*.o -lz -lpthread -o "$out/saved_game_fuzz"
+clang++ -fsanitize=fuzzer,address,undefined "$out"/obj/*.o -lz -lcrypto -lpthread -o "$out/saved_game_fuzz"
 seeds="${GAME_SHARED_DIR:-$root/../shared}/spec-data/nrbf"
 if compgen -G "$seeds/*.bin" >/dev/null; then cp "$seeds"/*.bin "$seeds"/*.l.gz "$out/corpus/"; fi
 ASAN_OPTIONS=quarantine_size_mb=16 GAME_DATA_DIR="$out/data" "$out/saved_game_fuzz" "$out/corpus" -max_total_time="$seconds" -max_len=65536 \

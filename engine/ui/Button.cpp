@@ -71,6 +71,11 @@ Button::State Button::currentState() const {
 
 void Button::ApplyState(bool instant) {
     shown_ = currentState();
+    ApplyOwnTint(instant);
+    OnStateTransition(shown_, instant);
+}
+
+void Button::ApplyOwnTint(bool instant) {
     if (transition != Transition::ColorTint || !targetGraphic) return;
     const Color target = StateColor(colors, shown_);
     if (instant || colors.fadeDuration <= 0) {

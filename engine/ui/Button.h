@@ -45,6 +45,9 @@ class Button : public Component,
     void OnPointerClick(PointerEventData& data) override;
 
   protected:
+    // After the button's own tint whenever its visual state is applied (instant: no fade).
+    virtual void OnStateTransition(State state, bool instant) {}
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -52,6 +55,7 @@ class Button : public Component,
 
   private:
     void ApplyState(bool instant);
+    void ApplyOwnTint(bool instant);
 
     bool interactable_ = true;
     bool hovered_ = false, pressed_ = false;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/Sprite.h"
+
+// Placeholder art for the frame's pop-ups, drawn in code in the flat-vector style until the art
+// atlases carry their own: white shapes, so an image's colour tints them. Each call makes a new sprite.
+namespace FlatArt {
+// A rounded panel with a nine-slice border at its corner radius.
+std::shared_ptr<engine::Sprite> RoundedPanel(int radius);
+// Soft light rays from the centre, fading out towards the rim.
+std::shared_ptr<engine::Sprite> Rays();
+std::shared_ptr<engine::Sprite> Disc(int diameter);
+std::shared_ptr<engine::Sprite> Ring(int diameter, int thickness);
+}  // namespace FlatArt
