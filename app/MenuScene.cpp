@@ -10,7 +10,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "frame/FrameArt.h"
 #include "frame/GlobalPrefs.h"
 #include "frame/LanguageManager.h"
 #include "frame/MainCanvasManager.h"
@@ -18,6 +17,8 @@
 #include "frame/MusicOnOff.h"
 #include "frame/SafeAreaResizer.h"
 #include "frame/SceneLoader.h"
+#include "frame/ui/PopUpTemplates.h"
+#include "frame/ui/Tooltip.h"
 #include "rules/GameDataManager.h"
 #include "rules/GlobalConsts.h"
 
@@ -156,15 +157,9 @@ void BuildMenuScene() {
     resume->SetInteractable(canContinue);
     resume->onClick.Subscribe([](Button*) { SceneLoader::Instance()->LoadAutosavedGame(false); });
     if (!canContinue) {
-        // The hint the tooltip will carry.
-        Image* plate = ui::Sprite("Continue Hint Plate", menu, "", "", true);
-        plate->SetSprite(FrameArt::RoundedPanel(22));
-        plate->color = engine::Color::FromBytes(43, 29, 18).WithAlpha(0.6f);
-        plate->raycastTarget = false;
-        RT(plate)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -200}, {700, 50});
-        Text* hint =
-            ui::Label("Continue Hint", plate->gameObject(), Tr("ContinueNoSave"), 30, ui::kParchment);
-        RT(hint)->Stretch(16, 2, 16, 2);
+        auto* tooltip = resume->gameObject()->AddComponent<TooltipTrigger>();
+        tooltip->SetLocalizationKey("ContinueNoSave");
+        tooltip->tooltipPinnedPivot = Pivot::Right;
     }
 
     Button* quit = ui::KitButton("Quit", menu, Tr("MenuQuit"), "btn_danger", size);
@@ -183,6 +178,8 @@ void BuildMenuScene() {
     navigator->helpWindow = NotReadyWindow("Help", windows, navigator);
     navigator->multiplayerRoomsWindow = NotReadyWindow("Online games", windows, navigator);
     navigator->roomWindow = NotReadyWindow("Room", windows, navigator);
+
+    PopUpTemplates::BuildTooltip(canvas);
 
     auto* keys = camera->AddComponent<MenuKeys>();
     keys->navigator = navigator;

@@ -11,6 +11,7 @@
 #include "app/NewGameSetup.h"
 #include "engine/Engine.h"
 #include "engine/Graphics.h"
+#include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/ui/CanvasGroup.h"
 #include "frame/GlobalPrefs.h"
@@ -104,6 +105,29 @@ class ScreensTest : public PrefsTest, public ::testing::WithParamInterface<Size>
                     << name << ": " << texts[i].detail << " / " << texts[j].detail;
     }
 
+    // Draw records count from the top left, input from the bottom left.
+    engine::Vector2 BottomLeft(engine::Vector2 p) const { return {p.x, GetParam().height - p.y}; }
+    // A press and release of the left button over the middle of the drawn object.
+    void Click(const std::string& object) {
+        const engine::DrawRecord* found = nullptr;
+        for (const engine::DrawRecord& r : engine->graphics().lastFrame())
+            if (r.name == object) found = &r;
+        ASSERT_NE(found, nullptr) << object;
+        const engine::Vector2 at = BottomLeft(found->rect.center());
+        engine->input().QueueMouseMove(at);
+        engine->clock().step(1.0f / 60);
+        engine->input().QueueMouseButton(0, true, at);
+        engine->clock().step(1.0f / 60);
+        engine->input().QueueMouseButton(0, false, at);
+        engine->clock().step(1.0f / 60);
+    }
+    void Press(engine::KeyCode key) {
+        engine->input().QueueKey(key, true);
+        engine->clock().step(1.0f / 60);
+        engine->input().QueueKey(key, false);
+        engine->clock().step(1.0f / 60);
+    }
+
     fs::path folder;
     std::unique_ptr<engine::Engine> engine;
 };
@@ -122,6 +146,17 @@ TEST_P(ScreensTest, TheMenuTheLoadingScreenAndTheMatch) {
     engine->scenes().LoadScene(0);
     ASSERT_TRUE(RunUntil([this] { return Idle("MainMenu"); }));
     Check("menu");
+    // Continue without an autosave is greyed, and says why on hover.
+    const engine::DrawRecord* resume = nullptr;
+    for (const engine::DrawRecord& r : engine->graphics().lastFrame())
+        if (r.name == "Continue") resume = &r;
+    ASSERT_NE(resume, nullptr);
+    engine->input().QueueMouseMove(BottomLeft(resume->rect.center()));
+    RunUntil([] { return false; }, 1.6);
+    EXPECT_NE(engine->graphics().DumpText().find("No saved game to continue yet"), std::string::npos);
+    Check("menu_tooltip");
+    engine->input().QueueMouseMove({2, 2});
+    RunUntil([] { return false; }, 0.6);
     MessageBox::Current().Show("Do you want to quit the game?", {"Yes", "No"}, {});
     engine->clock().step(1.0f / 60);
     Check("menu_quit");
@@ -137,6 +172,32 @@ TEST_P(ScreensTest, TheMenuTheLoadingScreenAndTheMatch) {
     ASSERT_TRUE(RunUntil([this] { return Idle("GamePlay"); }));
     engine->clock().step(1.0f / 60);
     Check("match");
+}
+
+// A new user on an empty data folder: chooses Polish, starts a new game and goes back with Escape.
+TEST_P(ScreensTest, ANewUserChoosesPolishPlaysAndGoesBack) {
+    if (GetParam().width != 1280) GTEST_SKIP() << "one size is enough for the walk";
+    engine->scenes().LoadScene(0);
+    ASSERT_TRUE(RunUntil([this] { return Idle("MainMenu"); }));
+    Click("Language Polish");
+    ASSERT_TRUE(RunUntil([this] {
+        return Idle("MainMenu") && engine->graphics().DumpText().find("Nowa gra") != std::string::npos;
+    }));
+    EXPECT_EQ(store->GetInt("languageNumber", 0), 2);
+    // Once chosen, the language window stays shut.
+    EXPECT_EQ(engine->graphics().DumpText().find("Wybierz język"), std::string::npos);
+    Click("New Game");
+    ASSERT_TRUE(RunUntil([this] { return Idle("GamePlay"); }));
+    ASSERT_NE(GameState::GameStateInstance(), nullptr);
+    Press(engine::KeyCode::Escape);
+    ASSERT_TRUE(RunUntil([this] { return Idle("MainMenu"); }));
+    EXPECT_EQ(GameState::GameStateInstance(), nullptr);
+    // Escape in the menu asks whether to quit; Escape again closes the question.
+    Press(engine::KeyCode::Escape);
+    EXPECT_TRUE(MessageBox::Current().IsOpen());
+    Press(engine::KeyCode::Escape);
+    EXPECT_FALSE(MessageBox::Current().IsOpen());
+    EXPECT_FALSE(engine->quitting());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreensTest,
