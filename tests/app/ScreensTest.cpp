@@ -175,8 +175,9 @@ TEST_P(ScreensTest, TheMenuTheLoadingScreenAndTheMatch) {
 }
 
 // A new user on an empty data folder: chooses Polish, starts a new game and goes back with Escape.
-TEST_P(ScreensTest, ANewUserChoosesPolishPlaysAndGoesBack) {
-    if (GetParam().width != 1280) GTEST_SKIP() << "one size is enough for the walk";
+class NewUserTest : public ScreensTest {};
+
+TEST_P(NewUserTest, ChoosesPolishPlaysAndGoesBack) {
     engine->scenes().LoadScene(0);
     ASSERT_TRUE(RunUntil([this] { return Idle("MainMenu"); }));
     Click("Language Polish");
@@ -207,6 +208,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScreensTest,
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);
                          });
+
+INSTANTIATE_TEST_SUITE_P(Window, NewUserTest, ::testing::Values(Size{1280, 720}));
 
 TEST(MatchOptionTest, ParsesMapAndSeatsAndRefusesTheRest) {
     std::string error;
