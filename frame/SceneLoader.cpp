@@ -193,7 +193,7 @@ Routine SceneLoader::loadNewGame(NewGameData newGameData, std::function<void()> 
     }
     if (service && OnlineFacade::Active()) OnlineFacade::Active()->SetBackgroundService(false);
     if (!state || GameState::GameStateInstance() != state.get()) {
-        co_await StartRoutine(failRoad("The new game could not be set up.", true));
+        co_await StartRoutine(failRoad("The new game could not be set up.", true, false));
         co_return;
     }
     HolderInScene()->gameState = state;
@@ -223,7 +223,7 @@ Routine SceneLoader::loadAutosavedGame(std::shared_ptr<ComplexGameInfo> info) {
     auto succeeded = std::make_shared<bool>(false);
     co_await StartRoutine(loadGameplaySceneWithComplexGameInfo(info, succeeded));
     if (!*succeeded) {
-        co_await StartRoutine(failRoad("The saved game could not be set up.", true));
+        co_await StartRoutine(failRoad("The saved game could not be set up.", true, false));
         co_return;
     }
     const auto start = info->StartDataCopy();
@@ -237,7 +237,7 @@ void SceneLoader::LoadMultiplayerGame(bool firstLoad) {
     auto record = GameDataManager::LoadGameFromFormatedString(facade->GetRemoteLog());
     if (!record) {
         // No game to enter: stay in this scene and say so.
-        StartRoutine(failRoad("The game of this room could not be read.", false));
+        StartRoutine(failRoad("The game of this room could not be read.", false, true));
         return;
     }
     StartRoutine(loadMultiplayerGame(std::make_shared<ComplexGameInfo>(std::move(*record)), firstLoad));
@@ -247,7 +247,7 @@ Routine SceneLoader::loadMultiplayerGame(std::shared_ptr<ComplexGameInfo> info, 
     auto succeeded = std::make_shared<bool>(false);
     co_await StartRoutine(loadGameplaySceneWithComplexGameInfo(info, succeeded));
     if (!*succeeded) {
-        co_await StartRoutine(failRoad("The game of this room could not be set up.", true));
+        co_await StartRoutine(failRoad("The game of this room could not be set up.", true, true));
         co_return;
     }
     if (OnlineFacade::Active()) OnlineFacade::Active()->SetBackgroundService(false);
@@ -258,15 +258,15 @@ Routine SceneLoader::loadMultiplayerGame(std::shared_ptr<ComplexGameInfo> info, 
         Analytics::LogLoadGameEvent(start ? &*start : nullptr);
 }
 
-Routine SceneLoader::failRoad(const std::string& message, bool backToMenu) {
+Routine SceneLoader::failRoad(const std::string& message, bool backToMenu, bool servicing) {
     engine::Log::Error(message);
-    if (OnlineFacade::Active()) OnlineFacade::Active()->SetBackgroundService(false);
+    if (servicing && OnlineFacade::Active()) OnlineFacade::Active()->SetBackgroundService(false);
     if (backToMenu) {
         if (!IsLoadingScreenShown()) co_await StartRoutine(showLoadingScreen());
         co_await StartRoutine(loadScene(mainMenuSceneName));
     }
     if (IsLoadingScreenShown()) co_await StartRoutine(hideLoadingScreen());
-    MessageBox::Current().Show(message, {Localised("OK")}, {});
+    MessageBox::Current().Show(Localised("OperationFailedKey"), {Localised("OK")}, {});
 }
 
 void SceneLoader::LoadMainMenu(WindowToLoad windowToLoad) {

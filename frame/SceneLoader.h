@@ -77,8 +77,9 @@ class SceneLoader : public engine::Component {
     engine::Routine loadAutosavedGame(std::shared_ptr<ComplexGameInfo> info);
     engine::Routine loadMultiplayerGame(std::shared_ptr<ComplexGameInfo> info, bool firstLoad);
     engine::Routine loadMainMenu(WindowToLoad windowToLoad);
-    // A road that cannot go on: servicing off when it was on, the loading screen hidden, the error shown.
-    engine::Routine failRoad(const std::string& message, bool backToMenu);
+    // A road that cannot go on: servicing off when the road had turned it on, the loading screen hidden,
+    // the error shown.
+    engine::Routine failRoad(const std::string& message, bool backToMenu, bool servicing);
 
     static inline SceneLoader* singletonInstance = nullptr;
 };
