@@ -18,9 +18,15 @@ void SafeAreaResizer::Awake() {
 }
 
 void SafeAreaResizer::OnEnable() {
-    if (mainCanvasManager)
-        mainCanvasManager->OnMainCanvasReferenceResolutionChanged.Subscribe(
-            [this](MainCanvasManager*) { applySafeArea(); }, this);
+    subscribe();
+}
+
+void SafeAreaResizer::subscribe() {
+    if (!mainCanvasManager) return;
+    // Once only, also when the manager was set after the enable of a resizer added in code.
+    mainCanvasManager->OnMainCanvasReferenceResolutionChanged.UnsubscribeAll(this);
+    mainCanvasManager->OnMainCanvasReferenceResolutionChanged.Subscribe(
+        [this](MainCanvasManager*) { applySafeArea(); }, this);
 }
 
 void SafeAreaResizer::OnDisable() {
@@ -28,6 +34,7 @@ void SafeAreaResizer::OnDisable() {
 }
 
 void SafeAreaResizer::Start() {
+    subscribe();
     applySafeArea();
 }
 

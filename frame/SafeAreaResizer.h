@@ -32,5 +32,6 @@ class SafeAreaResizer : public engine::Component {
   private:
     // 0 undefined, 1 portrait, 3 landscape: from the screen's sides (the desktop has no sensor).
     static int CurrentOrientation();
+    void subscribe();
     int lastOrientation = 0;
 };

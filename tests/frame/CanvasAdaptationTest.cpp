@@ -161,5 +161,7 @@ TEST_F(CanvasSceneTest, TheSafeAreaAndTheBackdropFollowTheReference) {
     engine.graphics().Resize(1000, 1000);
     engine.clock().step(0.1f);
     const engine::Vector2 square = manager->ReferenceResolution();
+    // The safe panel follows the new reference at once (the resizer was given its manager after creation).
+    EXPECT_NEAR(safe->sizeDelta().y, square.y, 0.01f);
     EXPECT_NEAR(backdrop.localScale().x, std::max(square.x / 1920, square.y / 1080) + 0.01f, 1e-4f);
 }
