@@ -158,10 +158,14 @@ TEST_F(CanvasSceneTest, TheSafeAreaAndTheBackdropFollowTheReference) {
     const float expected = std::max(reference.x / 1920, reference.y / 1080) + 0.01f;
     EXPECT_NEAR(backdrop.localScale().x, expected, 1e-4f);
 
+    // A lower window of the same orientation: only the manager's event tells the resizer (which was
+    // given its manager after its creation).
+    engine.graphics().Resize(2400, 800);
+    engine.clock().step(0.1f);
+    EXPECT_NEAR(safe->sizeDelta().y, 1040, 0.01f);
+
     engine.graphics().Resize(1000, 1000);
     engine.clock().step(0.1f);
     const engine::Vector2 square = manager->ReferenceResolution();
-    // The safe panel follows the new reference at once (the resizer was given its manager after creation).
-    EXPECT_NEAR(safe->sizeDelta().y, square.y, 0.01f);
     EXPECT_NEAR(backdrop.localScale().x, std::max(square.x / 1920, square.y / 1080) + 0.01f, 1e-4f);
 }
