@@ -199,6 +199,11 @@ TEST_P(NewUserTest, ChoosesPolishPlaysAndGoesBack) {
     Press(engine::KeyCode::Escape);
     EXPECT_FALSE(MessageBox::Current().IsOpen());
     EXPECT_FALSE(engine->quitting());
+    // Yes quits.
+    Press(engine::KeyCode::Escape);
+    engine->clock().step(1.0f / 60);
+    Click("Button Tak");
+    EXPECT_TRUE(engine->quitting());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreensTest,

@@ -247,7 +247,8 @@ TEST_F(SceneLoaderTest, ANewGameIsCurrentBeforeTheCallbackTheCounterAndTheEvent)
     Launch();
     journal.clear();
     Loader()->LoadNewGame(TwoComputers(), [] { Write("callback"); });
-    EXPECT_GT(Alpha(), -1);
+    // The road's first step runs inside the call: the loading screen already blocks input.
+    EXPECT_TRUE(Loader()->loaderCanvasGroup->blocksRaycasts);
     ASSERT_TRUE(RunUntil([this] { return Idle("GamePlay"); }));
     const std::vector<std::string> expected{"callback", "event Start_Game"};
     EXPECT_EQ(Whats(), expected);
