@@ -1,7 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+class NewGameData;
 
 // The analytics service as the frame uses it: user properties. The services layer installs the real
 // one; until then the service reports itself unavailable and every call only warns.
@@ -13,6 +19,9 @@ class AnalyticsService {
     virtual std::string Status() const = 0;
     // May throw; the callers swallow its failures.
     virtual void SetUserProperty(const std::string& name, const std::string& value) = 0;
+    using Parameter = std::pair<std::string, std::variant<std::string, std::int64_t>>;
+    // May throw; the callers swallow its failures. The service's standard app-open event is "app_open".
+    virtual void LogEvent(const std::string& name, const std::vector<Parameter>& parameters) {}
 
     static AnalyticsService& Current();
     // None restores the unavailable default.
@@ -31,4 +40,9 @@ class UnavailableAnalyticsService : public AnalyticsService {
 namespace Analytics {
 void SetAmountOfFinishedGames(int value);
 void SetCurrentLanguage(const std::string& languageName);
+// The events of the launch and the loads; nothing while the service is unavailable.
+void LogAppOpen();
+void SetCurrentPlatform();
+void LogStartGameEvent(const NewGameData* gameData);
+void LogLoadGameEvent(const NewGameData* gameData);
 }  // namespace Analytics

@@ -1,6 +1,8 @@
 #include "services/AnalyticsHelper.h"
 
+#include <any>
 #include <cstdint>
+#include <variant>
 
 #include "engine/Log.h"
 #include "frame/Analytics.h"
@@ -40,6 +42,13 @@ class HelperBackedAnalyticsService : public AnalyticsService {
     }
     void SetUserProperty(const std::string& name, const std::string& value) override {
         AnalyticsHelper::SetAnalyticsProperty(name, value);
+    }
+    void LogEvent(const std::string& name, const std::vector<Parameter>& parameters) override {
+        AnalyticsHelper::ParametersDictionary dictionary;
+        for (const auto& [key, value] : parameters)
+            std::visit([&dictionary, &key](const auto& v) { dictionary.emplace_back(key, std::any(v)); },
+                       value);
+        AnalyticsHelper::LogEvent(name, dictionary.empty() ? nullptr : &dictionary);
     }
 };
 

@@ -1,0 +1,81 @@
+#include "app/NewGameSetup.h"
+
+#include <sstream>
+
+#include "frame/GlobalPrefs.h"
+#include "rules/GlobalConsts.h"
+
+namespace app {
+
+NewGameData PreferredNewGame() {
+    NewGameData data;
+    data.SetupDefaultGameData();
+    const int map = GlobalPrefs::MapPreferred();
+    if (map >= 1 && map <= 7) data.MapNumber = map;
+    data.MountainsExpansionRules = GlobalPrefs::MountainsPreferred();
+    data.GoodTokens = GlobalPrefs::GoodTokensPreferred();
+    data.ThreeGamesSet = GlobalPrefs::ThreeGamesSetPreferred();
+    auto seats = GlobalPrefs::GetPlayersPreferredData();
+    if (seats.size() >= 2 && seats.size() <= 5) data.PlayersData = std::move(seats);
+    return data;
+}
+
+std::optional<NewGameData> ParseMatchOption(const std::string& text, std::string* error) {
+    const auto fail = [error](const std::string& why) -> std::optional<NewGameData> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    int map = 0;
+    std::vector<PlayerType> types;
+    std::istringstream words(text);
+    std::string word;
+    while (words >> word) {
+        const auto eq = word.find('=');
+        if (eq == std::string::npos) return fail("expected key=value, got \"" + word + "\"");
+        const std::string key = word.substr(0, eq), value = word.substr(eq + 1);
+        if (key == "map") {
+            if (value.size() != 1 || value[0] < '1' || value[0] > '7') return fail("map must be 1..7");
+            map = value[0] - '0';
+        } else if (key == "seats") {
+            std::istringstream list(value);
+            std::string seat;
+            while (std::getline(list, seat, ',')) {
+                if (seat == "human")
+                    types.push_back(PlayerType::Human);
+                else if (seat == "easy")
+                    types.push_back(PlayerType::AIEasy);
+                else if (seat == "medium")
+                    types.push_back(PlayerType::AIMedium);
+                else if (seat == "hard")
+                    types.push_back(PlayerType::AIHard);
+                else
+                    return fail("unknown seat \"" + seat + "\" (human, easy, medium, hard)");
+            }
+        } else {
+            return fail("unknown key \"" + key + "\" (map, seats)");
+        }
+    }
+    if (map == 0) return fail("map is missing");
+    if (types.size() < 2 || types.size() > 5) return fail("two to five seats are needed");
+    NewGameData data;
+    data.SetupDefaultGameData();
+    data.MapNumber = map;
+    NewGameData::PlayersList seats;
+    int computer = 0;
+    for (PlayerType type : types) {
+        const PlayerColor color = NewGameData::getUntakenColorByAnyPlayerFromList(&seats);
+        if (type == PlayerType::Human) {
+            NewGameData::PlayerData human = GlobalPrefs::GetHumanPlayerPreferredData();
+            human.PlayerColor = color;
+            seats.push_back(human);
+        } else {
+            seats.emplace_back(
+                GlobalConsts::GetAIPlayerName(computer++, GlobalConsts::GetGenderForPlayerColor(color)),
+                color, type);
+        }
+    }
+    data.PlayersData = std::move(seats);
+    return data;
+}
+
+}  // namespace app

@@ -1,0 +1,125 @@
+// The game program: the launch scene, the menu and the match.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "app/GameScenes.h"
+#include "app/NewGameSetup.h"
+#include "engine/CommandLine.h"
+#include "engine/Engine.h"
+#include "engine/Graphics.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "frame/FrameServices.h"
+#include "frame/SceneLoader.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: game [options]\n"
+    "  --headless            render without a window, on the virtual clock\n"
+    "  --frames N            stop after N frames\n"
+    "  --screenshot FILE     save the last frame as a PNG\n"
+    "  --size WxH            window or surface size in pixels (default 1280x720)\n"
+    "  --fullscreen          open the window full screen\n"
+    "  --match \"map=M seats=S,S,...\"\n"
+    "                        start a match at once: map 1..7, two to five seats of\n"
+    "                        human, easy, medium or hard\n"
+    "The data folder (preferences, saved games) is $GAME_DATA_DIR, else the user's data folder.\n";
+
+// Asks for the match once the menu has come up, so the launch runs as it always does.
+class MatchOnStart : public engine::Component {
+  public:
+    NewGameData data;
+
+  protected:
+    void Update() override {
+        engine::Scene* scene = engine::Engine::Current()->activeScene();
+        SceneLoader* loader = SceneLoader::Registered();
+        if (scene == nullptr || scene->name() != SceneLoader::mainMenuSceneName || loader == nullptr ||
+            loader->IsLoadingScreenShown())
+            return;
+        loader->LoadNewGame(data);
+        engine::Destroy(gameObject());
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Engine::Options options;
+    options.headless = false;
+    options.clock = engine::Clock::Mode::Real;
+    options.title = "Area Control";
+    long frames = -1;
+    std::string screenshot;
+    bool fullscreen = false;
+    std::optional<NewGameData> match;
+    engine::cli::ArgCursor args(argc, argv, kUsage);
+    while (args.Next()) {
+        if (args.Arg() == "--headless") {
+            options.headless = true;
+        } else if (args.Arg() == "--frames") {
+            const std::string v = args.Value();
+            const auto n = engine::cli::ParseInt(v);
+            if (!n || *n < 0) args.Bad(v);
+            frames = *n;
+        } else if (args.Arg() == "--screenshot") {
+            screenshot = args.Value();
+        } else if (args.Arg() == "--size") {
+            const std::string v = args.Value();
+            const auto x = v.find('x');
+            const auto w = x == std::string::npos ? std::nullopt : engine::cli::ParseInt(v.substr(0, x));
+            const auto h = x == std::string::npos ? std::nullopt : engine::cli::ParseInt(v.substr(x + 1));
+            if (!w || !h || *w < 320 || *h < 240 || *w > 7680 || *h > 4320) args.Bad(v);
+            options.width = static_cast<int>(*w);
+            options.height = static_cast<int>(*h);
+        } else if (args.Arg() == "--fullscreen") {
+            fullscreen = true;
+        } else if (args.Arg() == "--match") {
+            const std::string v = args.Value();
+            std::string error;
+            match = app::ParseMatchOption(v, &error);
+            if (!match) {
+                std::fprintf(stderr, "game: --match: %s\n", error.c_str());
+                args.Bad(v);
+            }
+        } else if (args.IsHelp()) {
+            args.Help();
+        } else {
+            args.Unknown();
+        }
+    }
+    if (options.headless) options.clock = engine::Clock::Mode::Virtual;
+    options.createAudioDevice = !options.headless;
+
+    InstallFrameServices();
+    engine::Engine engine(options);
+    if (!engine.graphics().ok()) return 1;
+    if (fullscreen && engine.graphics().window() != nullptr)
+        SDL_SetWindowFullscreen(engine.graphics().window(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    app::RegisterGameScenes(engine);
+    engine.scenes().LoadScene(0);
+    if (match) {
+        engine::GameObject* starter = engine::GameObject::Create("Match On Start");
+        engine::DontDestroyOnLoad(starter);
+        starter->AddComponent<MatchOnStart>()->data = *match;
+    }
+
+    if (frames >= 0) {
+        for (long f = 0; f < frames && !engine.quitting(); ++f) engine.clock().step(1.0f / 60.0f);
+    } else {
+        engine.Run();
+    }
+    if (!screenshot.empty()) {
+        if (!engine.graphics().SaveScreenshot(screenshot)) {
+            std::fprintf(stderr, "game: the screenshot cannot be written to %s\n", screenshot.c_str());
+            return 1;
+        }
+        std::printf("Screenshot written to %s\n", screenshot.c_str());
+    }
+    return 0;
+}

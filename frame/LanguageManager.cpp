@@ -1,0 +1,12 @@
+#include "frame/LanguageManager.h"
+
+#include "frame/GlobalPrefs.h"
+#include "frame/Localization.h"
+#include "frame/MainMenuNavigator.h"
+#include "rules/GlobalConsts.h"
+
+void LanguageManager::Start() {
+    Localization::SetLanguage(GlobalConsts::GetEnglishLanguageName(GlobalPrefs::Language()));
+    if (!GlobalPrefs::IsAnyLanguageSet() && mainMenuNavigator && languageSelectionWindow)
+        mainMenuNavigator->SwitchFromMainMenuToWindow(languageSelectionWindow);
+}
