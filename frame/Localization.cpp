@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "engine/ui/FontLibrary.h"
+#include "engine/ui/UISystem.h"
 #include "rules/GlobalConsts.h"
 
 namespace fs = std::filesystem;
@@ -134,7 +136,20 @@ bool Localization::SetLanguage(const std::string& englishLanguageName) {
     }
     LocalizationTable::SetCurrent(Load(englishLanguageName));
     CurrentLanguageName() = englishLanguageName;
+    UseLanguageFonts(englishLanguageName);
     return true;
+}
+
+std::string Localization::FontsConfigPath() {
+    return std::string(GAME_ASSETS_DIR) + "/fonts/fonts.json";
+}
+
+void Localization::UseLanguageFonts(const std::string& englishLanguageName) {
+    engine::ui::UISystem* ui = engine::ui::UISystem::Current();
+    if (ui == nullptr) return;
+    engine::ui::FontLibrary& fonts = ui->fonts();
+    if (fonts.LanguageFamily(englishLanguageName) == "Default") fonts.LoadConfig(FontsConfigPath());
+    fonts.UseLanguage(englishLanguageName);
 }
 
 std::string Localization::CurrentLanguage() {

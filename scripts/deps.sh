@@ -14,7 +14,7 @@ packages=(
   libssl-dev zlib1g-dev libcurl4-openssl-dev nlohmann-json3-dev libboost-dev
   clang libclang-rt-14-dev clang-format python3
   mono-mcs mono-runtime
-  fonts-dejavu-core fonts-noto-cjk fonts-droid-fallback
+  fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   libvorbis-dev libebur128-dev libfftw3-dev
 )
 

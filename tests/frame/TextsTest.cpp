@@ -9,6 +9,7 @@
 #include "frame/FullLocalizationDefinition.h"
 #include "frame/GlobalPrefs.h"
 #include "frame/Localization.h"
+#include "frame/TextKeys.h"
 #include "rules/GlobalConsts.h"
 #include "rules/LocalizationTable.h"
 
@@ -16,47 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Answers every key with itself and notes it.
-class KeyRecorder : public LocalizationTable {
-  public:
-    mutable std::set<std::string> keys;
-    std::string Get(const std::string& key) const override {
-        keys.insert(key);
-        return key;
-    }
-};
-
-// The keys the code looks up, gathered by running every text builder over its whole range, plus the
-// key constants the other screens take from GlobalConsts.
-std::set<std::string> KeysTheCodeAsksFor() {
-    auto recorder = std::make_shared<KeyRecorder>();
-    LocalizationTable::SetCurrent(recorder);
-    for (int type = -1; type <= static_cast<int>(PlayerType::AITest) + 1; ++type) {
-        GlobalConsts::GetPlayerTypeName(static_cast<PlayerType>(type));
-    }
-    for (bool male : {true, false}) {
-        GlobalConsts::GetDefaultAIPlayerName(male);
-        for (int n = -1; n <= GlobalConsts::AiMaleNamesCount; ++n) GlobalConsts::GetAIPlayerName(n, male);
-    }
-    for (int map = 0; map <= GlobalConsts::NumberOfMaps + 1; ++map) {
-        GlobalConsts::GetMapName(map);
-        GlobalConsts::GetMapDescription(map);
-    }
-    GlobalConsts::GetTimeLeftString(GlobalConsts::NowTimeInMilliseconds() - 1000);
-    GlobalPrefs::GetHumanPlayerPreferredData();
-    LocalizationTable::SetCurrent(nullptr);
-    std::set<std::string> keys = std::move(recorder->keys);
-    for (const char* key :
-         {GlobalConsts::OperationFailedLocalizationKey, GlobalConsts::CouldNotConnectLocalizationKey,
-          GlobalConsts::LoadingLocalizationKey, GlobalConsts::AsynchronousLocalizationKey,
-          GlobalConsts::SynchronousLocalizationKey}) {
-        keys.insert(key);
-    }
-    return keys;
-}
-
 TEST(Texts, EveryLanguageHasEveryKeyTheCodeAsksForOnce) {
-    const std::set<std::string> keys = KeysTheCodeAsksFor();
+    const std::set<std::string> keys = TextKeysTheCodeAsksFor();
     ASSERT_GT(keys.size(), 30u);
     ASSERT_EQ(Localization::KnownLanguagesCount(), 12);
     LanguageTexts english("English");
