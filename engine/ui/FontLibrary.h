@@ -54,6 +54,8 @@ class FontLibrary {
     TTF_Font* Font(const std::string& family, int face, bool bold, int pixelSize);
     int FaceFor(const std::string& family, char32_t cp, bool bold);
     std::size_t faceCount(const std::string& family) const;
+    // Font files open now (each file, collection face and synthetic-bold variant counts once).
+    std::size_t openFonts() const { return open_.size(); }
 
     // Metrics of one family at one pixel size, for LayoutText.
     std::unique_ptr<GlyphMetrics> Metrics(const std::string& family, int pixelSize);

@@ -88,6 +88,21 @@ TEST_F(TextsFolderTest, AKeyTheLanguageLacksFallsBackToEnglishAndTwiceDefinedKey
     EXPECT_EQ(english.Get("Twice"), "one");
 }
 
+TEST_F(TextsFolderTest, InvalidUtf8LosesOnlyTheTextItIsIn) {
+    Write("Polish/b.json",
+          "{\"Broken\": \"Z\xC5\", \"Cut\": \"\xE2\x82\", \"Fine\": \"Dobrze \xE2\x82\xAC\"}");
+    engine::LogCapture log;
+    LanguageTexts polish("Polish");
+    EXPECT_FALSE(polish.LoadFolder((folder / "Polish").string()));
+    EXPECT_EQ(polish.Get("Fine"), "Dobrze \xE2\x82\xAC");
+    EXPECT_EQ(polish.Get("Hello"), "Cześć");
+    EXPECT_FALSE(polish.Contains("Broken"));
+    EXPECT_FALSE(polish.Contains("Cut"));
+    ASSERT_EQ(log.Errors().size(), 3u);  // the twice-defined key of a.json, then one per damaged text
+    EXPECT_NE(log.Errors()[1].find("Broken"), std::string::npos);
+    EXPECT_NE(log.Errors()[1].find("b.json"), std::string::npos);
+}
+
 TEST_F(TextsFolderTest, ABadTableIsRefusedWithAnErrorAndTheOthersStillLoad) {
     Write("Polish/b.json", R"(["not", "an", "object"])");
     Write("Polish/c.json", R"({"Number": 5, "Fine": "Dobrze"})");
