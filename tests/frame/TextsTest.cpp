@@ -10,6 +10,7 @@
 #include "frame/GlobalPrefs.h"
 #include "frame/Localization.h"
 #include "frame/TextKeys.h"
+#include "rules/GamePreferences.h"
 #include "rules/GlobalConsts.h"
 #include "rules/LocalizationTable.h"
 
@@ -181,6 +182,43 @@ TEST(LocalizationDefinitions, ArgumentKeysAreLookedUpAndPairsEndWithASpace) {
               "Ada Lovelace won on Two Shores ");
     EXPECT_EQ(SpriteLocalizationDefinitionsPair().GetReadyString(), "");
     LocalizationTable::SetCurrent(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped tables, as the screens use them.
+class RealTablesTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        LocalizationTable::SetCurrent(nullptr);
+        GamePreferences::SetCurrent(nullptr);
+    }
+};
+
+TEST_F(RealTablesTest, MapFourInJapaneseEndsWithTheFullWidthNumberAndTheRule) {
+    auto preferences = std::make_shared<MemoryGamePreferences>();
+    preferences->asianLanguageExceptKorean = true;
+    GamePreferences::SetCurrent(preferences);
+    ASSERT_TRUE(Localization::SetLanguage("Japanese"));
+    const std::string rule = LocalizationTable::Current().Get("ExpDescription_04_rule1");
+    const std::string description = GlobalConsts::GetMapDescription(4);
+    const std::string ending = "1）" + rule;
+    ASSERT_GE(description.size(), ending.size());
+    EXPECT_EQ(description.substr(description.size() - ending.size()), ending);
+    EXPECT_NE(rule, "ExpDescription_04_rule1");
+}
+
+TEST_F(RealTablesTest, EveryLanguagesTextsWithANameCarryIt) {
+    for (Language language : Localization::KnownLanguages()) {
+        const auto texts = Localization::Load(GlobalConsts::GetEnglishLanguageName(language));
+        for (const char* key : {"SurrenderedKey"}) {  // the bid texts come with the match screens
+            const std::string shown = Localization::Format(texts->Get(key), {"Zoë Ōtani"});
+            EXPECT_NE(shown.find("Zoë Ōtani"), std::string::npos)
+                << GlobalConsts::GetEnglishLanguageName(language) << " " << key;
+        }
+    }
 }
 
 }  // namespace
