@@ -27,7 +27,8 @@ class KeyRecorder : public LocalizationTable {
 void ScanSources(const std::string& root, std::set<std::string>& keys) {
     // A whole literal handed to a lookup, or a constant named as a localisation key; a literal that is
     // only the start of a composed key ("Map" + number) is not a key and is left to the builders above.
-    static const std::regex lookup(R"re(\b(?:Localized|SetKey|SetLocalizationKey)\(\s*"([^"\\]+)"\s*\))re");
+    static const std::regex lookup(
+        R"re((?:\bLocalized|\bSetKey|\bSetLocalizationKey|\.Get|->Get)\(\s*"([^"\\]+)"\s*\))re");
     static const std::regex constant(R"re(Locali[sz]a?t?i?o?n?Key\w*\s*=\s*"([^"\\]+)")re");
     std::error_code ec;
     for (const char* folder : {"rules", "frame", "board", "match", "services", "online", "menus"}) {

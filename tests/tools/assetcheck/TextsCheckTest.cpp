@@ -106,15 +106,16 @@ TEST_F(TextsCheckTest, MissingStrayAndTwiceDefinedKeysFail) {
 TEST_F(TextsCheckTest, AKeyTheCodeAsksForWithoutEnglishTextFails) {
     const fs::path sources = root.string() + "-src", source = sources / "menus";
     fs::create_directories(source);
-    std::ofstream(source / "Window.cpp")
-        << "auto t = Localized(\"NoSuchKey\");\nauto u = Localized(\"Map\" + n);\n";
+    std::ofstream(source / "Window.cpp") << "auto t = Localized(\"NoSuchKey\");\nauto u = Localized(\"Map\" "
+                                            "+ n);\nb = texts->Get(\"NoButton\");\n";
     std::vector<std::string> faults;
     std::ostringstream out;
     assetcheck::CheckTexts(root.string(), Localization::FontsConfigPath(), sources.string(), out,
                            [&](const std::string& f) { faults.push_back(f); });
     fs::remove_all(sources);
-    ASSERT_EQ(faults.size(), 1u);
-    EXPECT_EQ(faults.front(), "English has no text for NoSuchKey, which the code asks for");
+    ASSERT_EQ(faults.size(), 2u);
+    EXPECT_EQ(faults[0], "English has no text for NoButton, which the code asks for");
+    EXPECT_EQ(faults[1], "English has no text for NoSuchKey, which the code asks for");
 }
 
 }  // namespace
