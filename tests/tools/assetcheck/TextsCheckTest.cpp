@@ -113,7 +113,7 @@ TEST_F(TextsCheckTest, AKeyTheCodeAsksForWithoutEnglishTextFails) {
     assetcheck::CheckTexts(root.string(), Localization::FontsConfigPath(), sources.string(), out,
                            [&](const std::string& f) { faults.push_back(f); });
     fs::remove_all(sources);
-    ASSERT_EQ(faults.size(), 2u);
+    ASSERT_EQ(faults.size(), 2u) << faults.front();
     EXPECT_EQ(faults[0], "English has no text for NoButton, which the code asks for");
     EXPECT_EQ(faults[1], "English has no text for NoSuchKey, which the code asks for");
 }
