@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "engine/ui/FontLibrary.h"
+#include "engine/ui/UISystem.h"
+#include "engine/ui/Utf8.h"
 #include "rules/GlobalConsts.h"
 
 namespace fs = std::filesystem;
@@ -57,7 +61,16 @@ bool LanguageTexts::LoadTable(const std::string& path) {
                 keysMet.push_back(parsed.get<std::string>());
             return true;
         };
-    const nlohmann::json json = nlohmann::json::parse(file, noteKeys, false);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // Bad UTF-8 would make the parser refuse the whole table: mark it and drop only the texts it is in.
+    std::u32string decoded = engine::ui::DecodeUtf8(bytes);
+    const bool badUtf8 = decoded.find(engine::ui::kReplacementCharacter) != std::u32string::npos &&
+                         bytes.find("\xEF\xBF\xBD") == std::string::npos;
+    if (badUtf8) {
+        bytes.clear();
+        for (char32_t cp : decoded) engine::ui::AppendUtf8(bytes, cp);
+    }
+    const nlohmann::json json = nlohmann::json::parse(bytes, noteKeys, false);
     if (json.is_discarded() || !json.is_object()) {
         engine::Log::Error("The text table " + path + " is not a JSON object");
         return false;
@@ -77,7 +90,13 @@ bool LanguageTexts::LoadTable(const std::string& path) {
             ok = false;
             continue;
         }
-        texts_.emplace(key, value.get<std::string>());
+        std::string text = value.get<std::string>();
+        if (badUtf8 && text.find("\xEF\xBF\xBD") != std::string::npos) {
+            engine::Log::Error("The text of " + key + " in " + path + " is not valid UTF-8");
+            ok = false;
+            continue;
+        }
+        texts_.emplace(key, std::move(text));
     }
     return ok;
 }
@@ -134,7 +153,20 @@ bool Localization::SetLanguage(const std::string& englishLanguageName) {
     }
     LocalizationTable::SetCurrent(Load(englishLanguageName));
     CurrentLanguageName() = englishLanguageName;
+    UseLanguageFonts(englishLanguageName);
     return true;
+}
+
+std::string Localization::FontsConfigPath() {
+    return std::string(GAME_ASSETS_DIR) + "/fonts/fonts.json";
+}
+
+void Localization::UseLanguageFonts(const std::string& englishLanguageName) {
+    engine::ui::UISystem* ui = engine::ui::UISystem::Current();
+    if (ui == nullptr) return;
+    engine::ui::FontLibrary& fonts = ui->fonts();
+    if (fonts.LanguageFamily(englishLanguageName) == "Default") fonts.LoadConfig(FontsConfigPath());
+    fonts.UseLanguage(englishLanguageName);
 }
 
 std::string Localization::CurrentLanguage() {

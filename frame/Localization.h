@@ -52,6 +52,10 @@ class Localization {
     // Makes the language current and installs its texts; false (the current one stays) when it is not known.
     static bool SetLanguage(const std::string& englishLanguageName);
     static std::string CurrentLanguage();
+    // fonts.json: the font chain and smallest text size of every language.
+    static std::string FontsConfigPath();
+    // Gives the interface the font chain of the language (loads fonts.json the first time).
+    static void UseLanguageFonts(const std::string& englishLanguageName);
 
     // Composite formatting: {0} is the first argument ({0,5} and {0,-5} pad it, a format after ':' is
     // ignored for texts), {{ and }} are braces. A malformed placeholder or one beyond the arguments leaves

@@ -16,7 +16,7 @@ packages=(
   clang libclang-rt-14-dev clang-format python3
   mono-mcs mono-runtime
   xvfb xauth
-  fonts-dejavu-core fonts-noto-cjk fonts-droid-fallback
+  fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   libvorbis-dev libebur128-dev libfftw3-dev
 )
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
 
@@ -61,17 +63,88 @@ FontLibrary::FontLibrary() {
     std::string latin = env != nullptr ? FirstExisting({env}) : std::string();
     std::string latinBold;
     if (latin.empty()) {
+        latin = FirstExisting({"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"});
+        latinBold = FirstExisting({"/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf"});
+    }
+    if (latin.empty()) {
         latin = FirstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
         latinBold = FirstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
     }
     if (!latin.empty()) faces.push_back({latin, latinBold});
-    // One face covers Japanese, Korean and both Chinese scripts; the "Full" file adds rarer Han.
-    for (const char* cjk : {"/usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf",
-                            "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"}) {
-        if (std::string path = FirstExisting({cjk}); !path.empty()) faces.push_back({path, ""});
+    latin_ = faces.empty() ? Face{} : faces.front();
+    // Simplified Chinese forms until a language is chosen; Droid covers all four scripts on systems
+    // without the Noto CJK collection.
+    if (std::string cjk = FirstExisting({"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"});
+        !cjk.empty()) {
+        faces.push_back({cjk, FirstExisting({"/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"}), 2});
+    } else {
+        for (const char* droid : {"/usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf",
+                                  "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"}) {
+            if (std::string path = FirstExisting({droid}); !path.empty()) faces.push_back({path, ""});
+        }
     }
     if (faces.empty()) Log::Warning("No font found for the interface; texts will not draw");
     families_["Default"].faces = std::move(faces);
+}
+
+bool FontLibrary::LoadConfig(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        Log::Error("Font settings not readable: " + path);
+        return false;
+    }
+    nlohmann::json config = nlohmann::json::parse(in, nullptr, false);
+    if (config.is_discarded() || !config.is_object() || !config.contains("faces") ||
+        !config["faces"].is_object() || !config.contains("languages") || !config["languages"].is_object()) {
+        Log::Error("Font settings are not valid: " + path);
+        return false;
+    }
+    std::map<std::string, Face> named;
+    for (const auto& [name, f] : config["faces"].items()) {
+        if (!f.is_object() || !f.contains("regular") || !f["regular"].is_string()) {
+            Log::Error("Font settings " + path + ": face " + name + " has no regular file");
+            continue;
+        }
+        Face face{f["regular"].get<std::string>(), f.value("bold", std::string()), f.value("index", 0)};
+        named[name] = std::move(face);
+    }
+    for (const auto& [language, l] : config["languages"].items()) {
+        std::vector<Face> chain;
+        if (l.is_object() && l.contains("fonts") && l["fonts"].is_array()) {
+            for (const auto& name : l["fonts"]) {
+                auto it = name.is_string() ? named.find(name.get<std::string>()) : named.end();
+                if (it == named.end()) {
+                    Log::Error("Font settings " + path + ": " + language + " names an unknown face");
+                    continue;
+                }
+                chain.push_back(it->second);
+            }
+        }
+        const std::string family = "Language:" + language;
+        if (!Register(family, chain) && !latin_.regular.empty()) {
+            Log::Warning("Fonts of " + language + " missing; using " + latin_.regular);
+            families_[family] = Family{{latin_}, {}};
+        }
+        minimumSizes_[language] = l.is_object() ? l.value("minSize", 16) : 16;
+    }
+    return true;
+}
+
+bool FontLibrary::UseLanguage(const std::string& englishName) {
+    auto it = families_.find("Language:" + englishName);
+    if (it == families_.end()) return false;
+    families_["Default"] = Family{it->second.faces, {}};
+    return true;
+}
+
+std::string FontLibrary::LanguageFamily(const std::string& englishName) const {
+    const std::string family = "Language:" + englishName;
+    return families_.count(family) > 0 ? family : "Default";
+}
+
+int FontLibrary::MinimumSize(const std::string& englishName) const {
+    auto it = minimumSizes_.find(englishName);
+    return it == minimumSizes_.end() ? 16 : it->second;
 }
 
 FontLibrary::~FontLibrary() {
@@ -124,12 +197,13 @@ TTF_Font* FontLibrary::Font(const std::string& family, int face, bool bold, int 
     const Face& f = it->second.faces[face];
     const bool synthetic = bold && f.bold.empty();
     const std::string& file = bold && !f.bold.empty() ? f.bold : f.regular;
-    Open& open = open_[{file, synthetic}];
+    const OpenKey key{file, f.index, synthetic};
+    Open& open = open_[key];
     if (open.font == nullptr) {
-        open.font = TTF_OpenFont(file.c_str(), pixelSize);
+        open.font = TTF_OpenFontIndex(file.c_str(), pixelSize, f.index);
         if (open.font == nullptr) {
             Log::Warning("Font not loaded: " + file + " (" + TTF_GetError() + ")");
-            open_.erase({file, synthetic});
+            open_.erase(key);
             return nullptr;
         }
         open.size = pixelSize;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -15,12 +16,18 @@ namespace engine::ui {
 
 // Named font families, each a list of faces tried in order for every character, so one label can
 // mix Latin, Cyrillic, kana, hangul and Chinese. A face without a bold file draws bold by emboldening.
-// "Default" is always there: DejaVu Sans, then the CJK fallback faces found on the system.
+// "Default" is always there: Noto Sans (DejaVu Sans without it), then the CJK faces found on the system.
+// A language's chain comes from fonts.json; CJK faces are opened only when a character needs them.
 class FontLibrary {
   public:
     struct Face {
         std::string regular;
         std::string bold;  // empty: synthetic bold of the regular file
+        int index = 0;     // face inside a font collection (.ttc)
+    };
+    struct LanguageFonts {
+        std::vector<Face> faces;
+        int minimumSize = 16;
     };
 
     FontLibrary();
@@ -34,10 +41,21 @@ class FontLibrary {
     const std::string& Resolve(const std::string& family);
     bool hasFaces() const;
 
+    // Reads the per-language chains of fonts.json; false (with an error naming the file) when it cannot.
+    // Faces whose files are missing are left out with a warning; a chain left empty takes the Latin face.
+    bool LoadConfig(const std::string& path);
+    // Makes the language's chain the "Default" family; an unknown language keeps the current one.
+    bool UseLanguage(const std::string& englishName);
+    // The family holding a language's chain ("Default" before LoadConfig), and its smallest text size.
+    std::string LanguageFamily(const std::string& englishName) const;
+    int MinimumSize(const std::string& englishName) const;
+
     // An open font for face i of the family at a pixel size; null when it cannot be opened.
     TTF_Font* Font(const std::string& family, int face, bool bold, int pixelSize);
     int FaceFor(const std::string& family, char32_t cp, bool bold);
     std::size_t faceCount(const std::string& family) const;
+    // Font files open now (each file, collection face and synthetic-bold variant counts once).
+    std::size_t openFonts() const { return open_.size(); }
 
     // Metrics of one family at one pixel size, for LayoutText.
     std::unique_ptr<GlyphMetrics> Metrics(const std::string& family, int pixelSize);
@@ -55,7 +73,17 @@ class FontLibrary {
         int size = 0;
     };
     std::map<std::string, Family> families_;
-    std::map<std::pair<std::string, bool>, Open> open_;  // (file, synthetic bold)
+    struct OpenKey {
+        std::string file;
+        int index;
+        bool synthetic;
+        bool operator<(const OpenKey& o) const {
+            return std::tie(file, index, synthetic) < std::tie(o.file, o.index, o.synthetic);
+        }
+    };
+    std::map<OpenKey, Open> open_;
+    std::map<std::string, int> minimumSizes_;
+    Face latin_;
     std::set<std::string> warnedFamilies_;
     std::set<char32_t> warnedGlyphs_;
 };

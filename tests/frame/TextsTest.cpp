@@ -9,6 +9,8 @@
 #include "frame/FullLocalizationDefinition.h"
 #include "frame/GlobalPrefs.h"
 #include "frame/Localization.h"
+#include "frame/TextKeys.h"
+#include "rules/GamePreferences.h"
 #include "rules/GlobalConsts.h"
 #include "rules/LocalizationTable.h"
 
@@ -16,47 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Answers every key with itself and notes it.
-class KeyRecorder : public LocalizationTable {
-  public:
-    mutable std::set<std::string> keys;
-    std::string Get(const std::string& key) const override {
-        keys.insert(key);
-        return key;
-    }
-};
-
-// The keys the code looks up, gathered by running every text builder over its whole range, plus the
-// key constants the other screens take from GlobalConsts.
-std::set<std::string> KeysTheCodeAsksFor() {
-    auto recorder = std::make_shared<KeyRecorder>();
-    LocalizationTable::SetCurrent(recorder);
-    for (int type = -1; type <= static_cast<int>(PlayerType::AITest) + 1; ++type) {
-        GlobalConsts::GetPlayerTypeName(static_cast<PlayerType>(type));
-    }
-    for (bool male : {true, false}) {
-        GlobalConsts::GetDefaultAIPlayerName(male);
-        for (int n = -1; n <= GlobalConsts::AiMaleNamesCount; ++n) GlobalConsts::GetAIPlayerName(n, male);
-    }
-    for (int map = 0; map <= GlobalConsts::NumberOfMaps + 1; ++map) {
-        GlobalConsts::GetMapName(map);
-        GlobalConsts::GetMapDescription(map);
-    }
-    GlobalConsts::GetTimeLeftString(GlobalConsts::NowTimeInMilliseconds() - 1000);
-    GlobalPrefs::GetHumanPlayerPreferredData();
-    LocalizationTable::SetCurrent(nullptr);
-    std::set<std::string> keys = std::move(recorder->keys);
-    for (const char* key :
-         {GlobalConsts::OperationFailedLocalizationKey, GlobalConsts::CouldNotConnectLocalizationKey,
-          GlobalConsts::LoadingLocalizationKey, GlobalConsts::AsynchronousLocalizationKey,
-          GlobalConsts::SynchronousLocalizationKey}) {
-        keys.insert(key);
-    }
-    return keys;
-}
-
 TEST(Texts, EveryLanguageHasEveryKeyTheCodeAsksForOnce) {
-    const std::set<std::string> keys = KeysTheCodeAsksFor();
+    const std::set<std::string> keys = TextKeysTheCodeAsksFor();
     ASSERT_GT(keys.size(), 30u);
     ASSERT_EQ(Localization::KnownLanguagesCount(), 12);
     LanguageTexts english("English");
@@ -124,6 +87,21 @@ TEST_F(TextsFolderTest, AKeyTheLanguageLacksFallsBackToEnglishAndTwiceDefinedKey
     EXPECT_FALSE(english.LoadFolder((folder / "English").string()));
     EXPECT_EQ(english.duplicates(), (std::vector<std::string>{"Twice"}));
     EXPECT_EQ(english.Get("Twice"), "one");
+}
+
+TEST_F(TextsFolderTest, InvalidUtf8LosesOnlyTheTextItIsIn) {
+    Write("Polish/b.json",
+          "{\"Broken\": \"Z\xC5\", \"Cut\": \"\xE2\x82\", \"Fine\": \"Dobrze \xE2\x82\xAC\"}");
+    engine::LogCapture log;
+    LanguageTexts polish("Polish");
+    EXPECT_FALSE(polish.LoadFolder((folder / "Polish").string()));
+    EXPECT_EQ(polish.Get("Fine"), "Dobrze \xE2\x82\xAC");
+    EXPECT_EQ(polish.Get("Hello"), "Cześć");
+    EXPECT_FALSE(polish.Contains("Broken"));
+    EXPECT_FALSE(polish.Contains("Cut"));
+    ASSERT_EQ(log.Errors().size(), 3u);  // the twice-defined key of a.json, then one per damaged text
+    EXPECT_NE(log.Errors()[1].find("Broken"), std::string::npos);
+    EXPECT_NE(log.Errors()[1].find("b.json"), std::string::npos);
 }
 
 TEST_F(TextsFolderTest, ABadTableIsRefusedWithAnErrorAndTheOthersStillLoad) {
@@ -204,6 +182,43 @@ TEST(LocalizationDefinitions, ArgumentKeysAreLookedUpAndPairsEndWithASpace) {
               "Ada Lovelace won on Two Shores ");
     EXPECT_EQ(SpriteLocalizationDefinitionsPair().GetReadyString(), "");
     LocalizationTable::SetCurrent(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped tables, as the screens use them.
+class RealTablesTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        LocalizationTable::SetCurrent(nullptr);
+        GamePreferences::SetCurrent(nullptr);
+    }
+};
+
+TEST_F(RealTablesTest, MapFourInJapaneseEndsWithTheFullWidthNumberAndTheRule) {
+    auto preferences = std::make_shared<MemoryGamePreferences>();
+    preferences->asianLanguageExceptKorean = true;
+    GamePreferences::SetCurrent(preferences);
+    ASSERT_TRUE(Localization::SetLanguage("Japanese"));
+    const std::string rule = LocalizationTable::Current().Get("ExpDescription_04_rule1");
+    const std::string description = GlobalConsts::GetMapDescription(4);
+    const std::string ending = "1）" + rule;
+    ASSERT_GE(description.size(), ending.size());
+    EXPECT_EQ(description.substr(description.size() - ending.size()), ending);
+    EXPECT_NE(rule, "ExpDescription_04_rule1");
+}
+
+TEST_F(RealTablesTest, EveryLanguagesTextsWithANameCarryIt) {
+    for (Language language : Localization::KnownLanguages()) {
+        const auto texts = Localization::Load(GlobalConsts::GetEnglishLanguageName(language));
+        for (const char* key : {"SurrenderedKey"}) {  // the bid texts come with the match screens
+            const std::string shown = Localization::Format(texts->Get(key), {"Zoë Ōtani"});
+            EXPECT_NE(shown.find("Zoë Ōtani"), std::string::npos)
+                << GlobalConsts::GetEnglishLanguageName(language) << " " << key;
+        }
+    }
 }
 
 }  // namespace

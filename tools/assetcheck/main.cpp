@@ -1,5 +1,7 @@
 // assetcheck: every sprite the game asks for is in its atlas, once, with pixels enough for its largest
-// size on a 1920 x 1080 screen; prints per atlas its sprites, texture size and decoded memory.
+// size on a 1920 x 1080 screen; prints per atlas its sprites, texture size and decoded memory. Then the
+// texts: every key the code asks for has its English text, and every language every English key with the
+// same placeholders, each character in its fonts, and no copy of the English text.
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "rules/GlobalConsts.h"
 #include "rules/MapTemplate.h"
 #include "rules/SpriteAtlases.h"
+#include "tools/assetcheck/TextsCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -193,27 +196,34 @@ struct AtlasInfo {
 };
 
 void Usage(std::ostream& o) {
-    o << "usage: assetcheck [--atlases DIR] [--assets DIR]\n"
+    o << "usage: assetcheck [--atlases DIR] [--assets DIR] [--texts DIR] [--fonts FILE]\n"
          "  Checks the packed atlases (default <build>/assets/atlases) against every sprite the game asks "
          "for:\n"
          "  missing sprites, duplicates in an atlas, rectangles outside the image, and sprites drawn larger "
          "than\n"
-         "  their pixels at 1920 x 1080. Exit 0 when all is well, 1 on any fault.\n";
+         "  their pixels at 1920 x 1080. Then the texts (default <assets>/texts) with the font settings\n"
+         "  (default <assets>/fonts/fonts.json): keys the code asks for without English text, keys a\n"
+         "  language lacks, placeholders or tags that differ, characters no font of the language has,\n"
+         "  texts left in English, keys defined twice. Exit 0 when all is well, 1 on any fault.\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     fs::path atlases = fs::path(GAME_BUILT_ASSETS_DIR) / "atlases", assets = GAME_ASSETS_DIR;
+    fs::path texts, fonts;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
             Usage(std::cout);
             return 0;
         }
-        if ((a == "--atlases" || a == "--assets") && i + 1 < argc &&
+        if ((a == "--atlases" || a == "--assets" || a == "--texts" || a == "--fonts") && i + 1 < argc &&
             std::strncmp(argv[i + 1], "--", 2) != 0) {
-            (a == "--atlases" ? atlases : assets) = argv[++i];
+            (a == "--atlases"  ? atlases
+             : a == "--assets" ? assets
+             : a == "--texts"  ? texts
+                               : fonts) = argv[++i];
             continue;
         }
         std::cerr << "assetcheck: bad option or missing value: " << a << "\n";
@@ -297,10 +307,13 @@ int main(int argc, char** argv) {
         "a match's atlases (interface, goods, on-map, frames, achievements, faces, largest board): %.1f MB\n",
         match);
     if (match >= 96) fault("a match's atlases take 96 MB or more");
+    assetcheck::CheckTexts(texts.empty() ? (assets / "texts").string() : texts.string(),
+                           fonts.empty() ? (assets / "fonts" / "fonts.json").string() : fonts.string(),
+                           GAME_SOURCE_DIR, std::cout, fault);
     if (faults) {
         std::cerr << "assetcheck: " << faults << " faults\n";
         return 1;
     }
-    std::printf("assetcheck: every sprite the game asks for is present\n");
+    std::printf("assetcheck: every sprite the game asks for is present, and every text in every language\n");
     return 0;
 }
