@@ -314,3 +314,93 @@ void BidOrderView::onTokenClicked(PlayerOrderView* token) {
         SetPlayerAsFirst(id, true);
     }
 }
+
+// ---- the widget tree ----
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using engine::ui::Image;
+using engine::ui::Text;
+using engine::ui::TextAnchor;
+
+GameObject* Node(const std::string& name, GameObject* parent, Vector2 at, Vector2 size) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->AddComponent<engine::ui::RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, at, size);
+    return o;
+}
+
+Image* Round(const std::string& name, GameObject* parent, Vector2 at, float diameter, Color color) {
+    auto* image = Node(name, parent, at, {diameter, diameter})->AddComponent<Image>();
+    image->SetSprite(HudArt::Disc(static_cast<int>(diameter)));
+    image->color = color;
+    image->raycastTarget = false;
+    return image;
+}
+
+Text* Label(GameObject* parent, Vector2 size, int fontSize, Color color) {
+    auto* text = Node("Label", parent, {0, 0}, size)->AddComponent<Text>();
+    text->fontSize = fontSize;
+    text->alignment = TextAnchor::MiddleCenter;
+    text->color = color;
+    text->fontStyle = engine::ui::FontStyle::Bold;
+    text->horizontalOverflow = engine::ui::HorizontalWrapMode::Overflow;
+    text->raycastTarget = false;
+    return text;
+}
+
+PlayerBidOrderSlot* MakeSlot(GameObject* parent) {
+    GameObject* o = Node("PlayerBidOrderSlot", parent, {0, 0}, {64, 64});
+    auto* slot = o->AddComponent<PlayerBidOrderSlot>();
+    slot->bidOrderSlotCanvasGroup = o->AddComponent<engine::ui::CanvasGroup>();
+    Round("Ring", o, {0, 0}, 64, HudArt::kWood);
+    Round("Hole", o, {0, 0}, 56, HudArt::kParchmentDark);
+    GameObject* plate = Node("Plate", o, {0, -40}, {34, 20});
+    auto* plateImage = plate->AddComponent<Image>();
+    plateImage->SetSprite(HudArt::Rounded(6));
+    plateImage->type = Image::Type::Sliced;
+    plateImage->color = HudArt::kWood;
+    plateImage->raycastTarget = false;
+    slot->placeLabel = Label(plate, {34, 20}, 14, HudArt::kParchment);
+    return slot;
+}
+
+PlayerOrderView* MakeToken(GameObject* parent) {
+    GameObject* o = Node("PlayerOrderView", parent, {0, 0}, {56, 56});
+    auto* token = o->AddComponent<PlayerOrderView>();
+    token->winnerGlowImage = Round("WinnerGlow", o, {0, 0}, 78, HudArt::kGlowGold);
+    token->winnerGlowImage->SetEnabled(false);
+    token->playerMainIconBackgroundFrameImage = Round("Frame", o, {0, 0}, 56, Color::White());
+    Round("Inner", o, {0, 0}, 48, HudArt::kParchment);
+    token->playerMainIconImage = Node("Icon", o, {0, 0}, {40, 40})->AddComponent<Image>();
+    token->playerMainIconImage->preserveAspect = true;
+    token->playerMainIconImage->raycastTarget = false;
+    token->crestIconImage = Node("Crest", o, {0, -30}, {22, 22})->AddComponent<Image>();
+    token->crestIconImage->preserveAspect = true;
+    token->crestIconImage->raycastTarget = false;
+    token->aiIconBackgroundImage = Round("AIBadge", o, {-22, 20}, 22, Color::White());
+    token->aiIconImage =
+        Node("AIIcon", token->aiIconBackgroundImage->gameObject(), {0, 0}, {16, 16})->AddComponent<Image>();
+    token->aiIconImage->preserveAspect = true;
+    token->aiIconImage->raycastTarget = false;
+    token->bidValueBackgroundImage = Round("BidBadge", o, {22, 20}, 26, Color::White());
+    Round("BidRim", token->bidValueBackgroundImage->gameObject(), {0, 0}, 26, HudArt::kOutlineSoft);
+    Round("BidFill", token->bidValueBackgroundImage->gameObject(), {0, 0}, 22, Color::White());
+    token->bidValueLabel = Label(token->bidValueBackgroundImage->gameObject(), {26, 26}, 15, Color::White());
+    auto* hit = o->AddComponent<Image>();
+    hit->color = Color::Clear();
+    token->playerOrderViewButton = o->AddComponent<engine::ui::Button>();
+    return token;
+}
+
+}  // namespace
+
+BidOrderView* BuildBidOrderView(GameObject* parent) {
+    GameObject* o = Node("BidOrderView", parent, {0, 0}, {240, 270});
+    auto* view = o->AddComponent<BidOrderView>();
+    view->slotTemplate = [](GameObject* p) { return MakeSlot(p); };
+    view->playerViewTemplate = [](GameObject* p) { return MakeToken(p); };
+    return view;
+}
