@@ -73,7 +73,7 @@ engine::ui::Button* RoundButton(const std::string& name, GameObject* parent, Vec
     button->targetGraphic = face;
     const Color ink = HudArt::kParchment;
     if (glyph == '-' || glyph == '+') Bar(o, {20, 5}, 0, ink);
-    if (glyph == '+') Bar(o, {20, 5}, 90, ink);
+    if (glyph == '+') Bar(o, {5, 20}, 0, ink);
     if (glyph == 'v') {
         Image* shortStroke = Bar(o, {12, 5}, -45, ink);
         shortStroke->GetComponent<RectTransform>()->SetAnchoredPosition({-6, -2});

@@ -355,9 +355,12 @@ PlayerBidOrderSlot* MakeSlot(GameObject* parent) {
     GameObject* o = Node("PlayerBidOrderSlot", parent, {0, 0}, {64, 64});
     auto* slot = o->AddComponent<PlayerBidOrderSlot>();
     slot->bidOrderSlotCanvasGroup = o->AddComponent<engine::ui::CanvasGroup>();
-    Round("Ring", o, {0, 0}, 64, HudArt::kWood);
-    Round("Hole", o, {0, 0}, 56, HudArt::kParchmentDark);
-    GameObject* plate = Node("Plate", o, {0, -40}, {34, 20});
+    // Only a ring: the token that takes the seat is drawn beneath it.
+    auto* ring = Node("Ring", o, {0, 0}, {68, 68})->AddComponent<Image>();
+    ring->SetSprite(HudArt::Ring(68, 4));
+    ring->color = HudArt::kWood;
+    ring->raycastTarget = false;
+    GameObject* plate = Node("Plate", o, {0, -48}, {34, 20});
     auto* plateImage = plate->AddComponent<Image>();
     plateImage->SetSprite(HudArt::Rounded(6));
     plateImage->type = Image::Type::Sliced;
@@ -386,8 +389,6 @@ PlayerOrderView* MakeToken(GameObject* parent) {
     token->aiIconImage->preserveAspect = true;
     token->aiIconImage->raycastTarget = false;
     token->bidValueBackgroundImage = Round("BidBadge", o, {22, 20}, 26, Color::White());
-    Round("BidRim", token->bidValueBackgroundImage->gameObject(), {0, 0}, 26, HudArt::kOutlineSoft);
-    Round("BidFill", token->bidValueBackgroundImage->gameObject(), {0, 0}, 22, Color::White());
     token->bidValueLabel = Label(token->bidValueBackgroundImage->gameObject(), {26, 26}, 15, Color::White());
     auto* hit = o->AddComponent<Image>();
     hit->color = Color::Clear();

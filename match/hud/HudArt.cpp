@@ -14,3 +14,6 @@ std::shared_ptr<engine::Sprite> HudArt::Disc(int diameter) {
 std::shared_ptr<engine::Sprite> HudArt::Rounded(int radius) {
     return FlatArt::RoundedPanel(radius);
 }
+std::shared_ptr<engine::Sprite> HudArt::Ring(int diameter, int thickness) {
+    return FlatArt::Ring(diameter, thickness);
+}

@@ -14,6 +14,7 @@ inline constexpr engine::Color kOutlineSoft = engine::Color::FromBytes(43, 29, 1
 inline constexpr engine::Color kWood = engine::Color::FromBytes(138, 90, 43);
 inline constexpr engine::Color kWoodDark = engine::Color::FromBytes(94, 59, 28);
 inline constexpr engine::Color kRedGlow = engine::Color::FromBytes(225, 35, 40, 140);
+inline constexpr engine::Color kGold = engine::Color::FromBytes(232, 184, 58);
 inline constexpr engine::Color kGlowGold = engine::Color::FromBytes(232, 184, 58, 200);
 
 // An image's handle on an atlas sprite; the atlases outlive every HUD object.
@@ -21,4 +22,5 @@ std::shared_ptr<engine::Sprite> Share(const engine::Sprite* sprite);
 // White shapes tinted by the image colour.
 std::shared_ptr<engine::Sprite> Disc(int diameter);
 std::shared_ptr<engine::Sprite> Rounded(int radius);
+std::shared_ptr<engine::Sprite> Ring(int diameter, int thickness);
 }  // namespace HudArt

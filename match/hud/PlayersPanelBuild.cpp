@@ -2,11 +2,13 @@
 
 #include "engine/Color.h"
 #include "engine/GameObject.h"
+#include "engine/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "frame/ui/FlatArt.h"
+#include "match/hud/HudArt.h"
 #include "match/hud/PlayersPanel.h"
 
 using engine::Color;
@@ -24,6 +26,7 @@ const Color kParchment = Color::FromBytes(243, 230, 196);
 const Color kParchmentDark = Color::FromBytes(216, 193, 147);
 const Color kOutline = Color::FromBytes(43, 29, 18);
 const Color kWood = Color::FromBytes(138, 90, 43);
+const Color kWoodDark = HudArt::kWoodDark;
 const Color kGlow = Color(0.88f, 0.14f, 0.16f, 0.55f);
 
 GameObject* Node(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pivot, Vector2 at,
@@ -66,11 +69,46 @@ Text* Label(const std::string& name, GameObject* parent, Vector2 anchor, Vector2
     return text;
 }
 
-// A counter: its glow behind a rounded chip, the label on it.
-Text* Counter(const std::string& name, GameObject* parent, float x, float width, Image** glow) {
+enum class CounterKind { Cities, Troops, Coins };
+
+// A small flat pictogram of what a counter counts: a keep, a soldier, a coin.
+void Pictogram(GameObject* parent, float x, CounterKind kind) {
+    GameObject* o = Node("Pictogram", parent, {0, 0.5f}, {0.5f, 0.5f}, {x, 0}, {18, 18});
+    const Color ink = kWood;
+    auto shape = [&](Vector2 at, Vector2 size, Color color, bool disc, float rotation = 0) {
+        auto* image = Node("Shape", o, {0.5f, 0.5f}, {0.5f, 0.5f}, at, size)->AddComponent<Image>();
+        image->SetSprite(disc ? HudArt::Disc(static_cast<int>(size.x)) : HudArt::Rounded(2));
+        if (!disc) image->type = Image::Type::Sliced;
+        image->color = color;
+        image->raycastTarget = false;
+        image->transform().SetLocalRotation(rotation);
+    };
+    switch (kind) {
+        case CounterKind::Cities:
+            shape({0, -3}, {14, 10}, ink, false);
+            shape({-5, 4}, {4, 6}, ink, false);
+            shape({5, 4}, {4, 6}, ink, false);
+            shape({0, 5}, {4, 8}, ink, false);
+            break;
+        case CounterKind::Troops:
+            shape({0, 5}, {8, 8}, ink, true);
+            shape({0, -4}, {12, 9}, ink, false);
+            break;
+        case CounterKind::Coins:
+            shape({0, 0}, {18, 18}, kWoodDark, true);
+            shape({0, 0}, {14, 14}, HudArt::kGold, true);
+            shape({0, 0}, {6, 6}, kWoodDark, true);
+            break;
+    }
+}
+
+// A counter: its glow behind a rounded chip with its pictogram and label.
+Text* Counter(const std::string& name, GameObject* parent, float x, float width, CounterKind kind,
+              Image** glow) {
     *glow = Panel(name + "RedGlow", parent, {0, 0.5f}, {0, 0.5f}, {x - 3, 0}, {width + 6, 30}, kGlow, 10);
     Panel(name + "Chip", parent, {0, 0.5f}, {0, 0.5f}, {x, 0}, {width, 24}, kParchmentDark, 8);
-    return Label(name + "Text", parent, {0, 0.5f}, {0, 0.5f}, {x, 0}, {width, 22}, 17,
+    Pictogram(parent, x + 14, kind);
+    return Label(name + "Text", parent, {0, 0.5f}, {0, 0.5f}, {x + 24, 0}, {width - 28, 22}, 17,
                  TextAnchor::MiddleCenter);
 }
 
@@ -83,6 +121,10 @@ PlayerInfoView* BuildPlayerInfoView(GameObject* container) {
     row->GetComponent<RectTransform>()->SetSizeDelta({0, kHeader + kBottom});
     auto* view = row->AddComponent<PlayerInfoView>();
     view->playerInfoViewRectTransform = row->GetComponent<RectTransform>();
+
+    Image* card = Panel("Card", row, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, kParchment);
+    card->GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 1});
+    card->GetComponent<RectTransform>()->SetSizeDelta({0, -4});
 
     GameObject* header = Node("Header", row, {0, 1}, {0, 1}, {0, 0}, {0, kHeader});
     header->GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1});
@@ -115,11 +157,11 @@ PlayerInfoView* BuildPlayerInfoView(GameObject* container) {
     bottom->GetComponent<RectTransform>()->SetSizeDelta({0, kBottom});
     view->bottomSumUpRectTransform = bottom->GetComponent<RectTransform>();
     Image* glow = nullptr;
-    view->citiesLeftText = Counter("Cities", bottom, 14, 70, &glow);
+    view->citiesLeftText = Counter("Cities", bottom, 12, 80, CounterKind::Cities, &glow);
     view->citiesRedGlowImage = glow;
-    view->troopsLeftText = Counter("Troops", bottom, 100, 80, &glow);
+    view->troopsLeftText = Counter("Troops", bottom, 100, 92, CounterKind::Troops, &glow);
     view->troopsRedGlowImage = glow;
-    view->moneyLeftText = Counter("Money", bottom, 196, 70, &glow);
+    view->moneyLeftText = Counter("Money", bottom, 200, 80, CounterKind::Coins, &glow);
     view->moneyRedGlowImage = glow;
     return view;
 }
@@ -137,13 +179,13 @@ PlayersPanel* BuildPlayersPanel(GameObject* canvas) {
 }
 
 CurrentPlayerPanel* BuildCurrentPlayerPanel(GameObject* canvas) {
-    GameObject* root = Node("CurrentPlayerPanel", canvas, {0.5f, 1}, {0.5f, 1}, {0, 0}, {420, 92});
+    GameObject* root = Node("CurrentPlayerPanel", canvas, {0.5f, 1}, {0.5f, 1}, {0, 0}, {440, 92});
     auto* panel = root->AddComponent<CurrentPlayerPanel>();
     panel->pinedEdge = EdgePinedPanel::PinedEdge::Up;
-    Image* back = Panel("Background", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 6}, {420, 92}, kParchment, 12);
+    Image* back = Panel("Background", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 6}, {440, 92}, kParchment, 12);
     back->GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 1});
     back->GetComponent<RectTransform>()->SetSizeDelta({0, 0});
-    Panel("Trim", root, {0, 0}, {0, 0}, {0, 0}, {420, 6}, kWood, 3);
+    Panel("Trim", root, {0, 0}, {0, 0}, {0, 0}, {440, 6}, kWood, 3);
     GameObject* face = Node("PlayerIconButton", root, {0, 0.5f}, {0, 0.5f}, {12, 0}, {72, 72});
     Image* faceBack = face->AddComponent<Image>();
     faceBack->SetSprite(FlatArt::Disc(72));
@@ -154,13 +196,13 @@ CurrentPlayerPanel* BuildCurrentPlayerPanel(GameObject* canvas) {
     panel->playerNameText =
         Label("Name", root, {0, 1}, {0, 1}, {96, -10}, {240, 30}, 24, TextAnchor::MiddleLeft);
     panel->playerNameText->fontStyle = engine::ui::FontStyle::Bold;
-    GameObject* counters = Node("Counters", root, {0, 0}, {0, 0}, {82, 10}, {260, 34});
+    GameObject* counters = Node("Counters", root, {0, 0}, {0, 0}, {82, 10}, {300, 34});
     Image* glow = nullptr;
-    panel->citiesNumberLabel = Counter("Cities", counters, 14, 66, &glow);
+    panel->citiesNumberLabel = Counter("Cities", counters, 14, 80, CounterKind::Cities, &glow);
     panel->citiesRedGlowImage = glow;
-    panel->troopsNumberLabel = Counter("Troops", counters, 92, 76, &glow);
+    panel->troopsNumberLabel = Counter("Troops", counters, 102, 92, CounterKind::Troops, &glow);
     panel->troopsRedGlowImage = glow;
-    panel->moneyNumberLabel = Counter("Money", counters, 180, 66, &glow);
+    panel->moneyNumberLabel = Counter("Money", counters, 202, 80, CounterKind::Coins, &glow);
     panel->moneyRedGlowImage = glow;
     return panel;
 }
