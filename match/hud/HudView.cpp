@@ -40,7 +40,12 @@ HudPlayerView ViewOf(const GameState& state, const PlayerInfo& player, const Mul
     v.citiesOnBoard = player.CitiesOnBoardNumber();
     v.troopsOnBoard = player.TroopsOnBoardNumber();
     v.coins = player.Money();
-    v.ownsGoods = !GoodInfo::IsGoodCollectionEmpty(player.OwnedGoods());
+    v.ownedGoods = player.OwnedGoods();
+    v.ownedGoodsFromTokens = player.OwnedGoodsFromTokens();
+    v.ownsGoods = !GoodInfo::IsGoodCollectionEmpty(v.ownedGoods);
+    v.regionsVictoryPoints = state.GetPlayersVictoryPoinstForRegions(v.id);
+    v.continentsVictoryPoints = state.GetPlayersVictoryPointsForContinents(v.id);
+    v.goodsVictoryPoints = player.GetVictoryPointFromOwnedGoods(true);
     v.isLocal = localId >= 0 && v.id == localId;
     return v;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rules/Enums.h"
+#include "rules/GoodInfo.h"
 
 class GameState;
 class MultiplayerFacade;
@@ -23,6 +24,8 @@ struct HudPlayerView {
     int troopsOnBoard = 0;
     int coins = 0;
     bool ownsGoods = false;
+    GoodsCollection ownedGoods, ownedGoodsFromTokens;
+    int regionsVictoryPoints = 0, continentsVictoryPoints = 0, goodsVictoryPoints = 0;
     bool isLocal = false;
 
     // Online in the row's sense: an online game and a player still in it.

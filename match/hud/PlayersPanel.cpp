@@ -9,6 +9,7 @@
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "match/hud/GoodsViews.h"
 #include "match/hud/HudArt.h"
 #include "rules/GlobalConsts.h"
 #include "rules/LocalizationTable.h"
@@ -84,6 +85,8 @@ void PlayerInfoView::Refresh(const HudPlayerView& player) {
     SetActive(citiesRedGlowImage, player.AllCitiesPlaced());
     SetActive(troopsRedGlowImage, player.AllTroopsPlaced());
     SetActive(moneyRedGlowImage, player.NoCoins());
+    if (victoryPointsAndGoodsView) victoryPointsAndGoodsView->Refresh(player, goodsViewVisibleState_);
+    if (victoryPointsView) victoryPointsView->Refresh(player);
 }
 
 void PlayerInfoView::SetDefaultGoodsViewVisibleState(GoodsViewVisibleState state) {
@@ -110,9 +113,12 @@ Vector3 PlayerInfoView::WorldPositionToTargetGoodsAnimation() const {
 }
 
 void PlayerInfoView::Update() {
+    // The three parts stand one under the other; the goods part changes height as it folds.
     float h = 0;
     for (const auto& rect : {headerRectTransform, goodsRectTransform, bottomSumUpRectTransform}) {
-        if (rect) h += rect->size().y;
+        if (!rect) continue;
+        rect->SetAnchoredPosition({rect->anchoredPosition().x, -h});
+        h += rect->size().y;
     }
     if (playerInfoViewRectTransform)
         playerInfoViewRectTransform->SetSizeWithCurrentAnchors(Axis::Vertical, h);

@@ -24,6 +24,9 @@ class Text;
 
 enum class GoodsViewVisibleState : int { NoVisible = 0, OwnedGoods = 1, AllGoods = 2 };
 
+class PlayerVictoryPointsAndGoodsView;
+class PlayerVictoryPointsView;
+
 // One player's row: crest, name, points, supply counters with their red glows, AI badge and, online,
 // whether he is connected.
 class PlayerInfoView : public engine::Component {
@@ -36,6 +39,8 @@ class PlayerInfoView : public engine::Component {
         citiesRedGlowImage, troopsRedGlowImage, moneyRedGlowImage;
     engine::Ref<engine::ui::Text> onlineStatusLabel, playerNameText, totalVictoryPointsText, citiesLeftText,
         troopsLeftText, moneyLeftText;
+    engine::Ref<PlayerVictoryPointsAndGoodsView> victoryPointsAndGoodsView;
+    engine::Ref<PlayerVictoryPointsView> victoryPointsView;
 
     void Refresh(const HudPlayerView& player);
     void OnPlayerInfoViewClicked();

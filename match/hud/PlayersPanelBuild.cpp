@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "frame/ui/FlatArt.h"
+#include "match/hud/GoodsViews.h"
 #include "match/hud/HudArt.h"
 #include "match/hud/PlayersPanel.h"
 
@@ -151,6 +152,10 @@ PlayerInfoView* BuildPlayerInfoView(GameObject* container) {
     view->totalVictoryPointsText =
         Label("VictoryPoints", header, {1, 0.5f}, {1, 0.5f}, {-8, 0}, {44, 34}, 26, TextAnchor::MiddleRight);
     view->totalVictoryPointsText->fontStyle = engine::ui::FontStyle::Bold;
+
+    PlayerVictoryPointsAndGoodsView* goods = BuildGoodsView(row);
+    view->victoryPointsAndGoodsView = goods;
+    view->goodsRectTransform = goods->goodsPanelTransform;
 
     GameObject* bottom = Node("BottomSumUp", row, {0, 1}, {0, 1}, {0, -kHeader}, {0, kBottom});
     bottom->GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1});

@@ -56,6 +56,9 @@ HudView FivePlayers() {
         P(4, "Freya", PlayerType::AIMedium, 11, 5, 2, 9)};
     v.players[0].isLocal = true;
     v.players[0].ownsGoods = true;
+    v.players[0].ownedGoods = {
+        {GoodType::Ruby, 2}, {GoodType::Tree, 3}, {GoodType::Carrot, 4}, {GoodType::Universal, 1}};
+    v.players[0].ownedGoodsFromTokens = {{GoodType::Carrot, 1}};
     v.players[3].surrendered = true;
     v.current = v.players[1];
     return v;
