@@ -1,10 +1,13 @@
 #include "match/hud/GamePlayHud.h"
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Template.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "match/hud/BidAndOrderPanel.h"
+#include "match/hud/PlayerAvatar.h"
 #include "match/hud/PlayersPanel.h"
 
 void GamePlayHud::Refresh(const HudView& view) const {
@@ -17,6 +20,11 @@ void GamePlayHud::Refresh(const GameState* state, const MultiplayerFacade& multi
 }
 
 GamePlayHud BuildGamePlayHud(HudPanelsSink* sink) {
+    if (engine::Engine* engine = engine::Engine::Current()) {
+        if (engine->templates().Find("Animation Prefabs/Avatars/PlayerFace1") == nullptr) {
+            RegisterPlayerFaceTemplates(engine->templates());
+        }
+    }
     GamePlayHud hud;
     hud.canvas = engine::GameObject::Create("HUD Canvas");
     hud.canvas->AddComponent<engine::ui::RectTransform>();
@@ -24,7 +32,7 @@ GamePlayHud BuildGamePlayHud(HudPanelsSink* sink) {
     canvas->sortingOrder = 10;
     auto* scaler = hud.canvas->AddComponent<engine::ui::CanvasScaler>();
     scaler->referenceResolution = {1280, 720};
-    scaler->matchWidthOrHeight = 1;
+    scaler->matchWidthOrHeight = 0.5f;
     hud.bidAndOrderPanel = BuildBidAndOrderPanel(hud.canvas);
     hud.playersPanel = BuildPlayersPanel(hud.canvas);
     hud.currentPlayerPanel = BuildCurrentPlayerPanel(hud.canvas);

@@ -10,6 +10,7 @@
 #include "frame/ui/FlatArt.h"
 #include "match/hud/GoodsViews.h"
 #include "match/hud/HudArt.h"
+#include "match/hud/PlayerAvatar.h"
 #include "match/hud/PlayersPanel.h"
 
 using engine::Color;
@@ -197,6 +198,13 @@ CurrentPlayerPanel* BuildCurrentPlayerPanel(GameObject* canvas) {
     faceBack->color = kParchmentDark;
     panel->playerIconButton = face->AddComponent<engine::ui::Button>();
     panel->playerIconImage = Box("PlayerIcon", face, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {60, 60});
+    GameObject* avatarObject = Node("PlayerAvatar", face, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {66, 66});
+    engine::Ref<PlayerAvatar> avatar = avatarObject->AddComponent<PlayerAvatar>();
+    panel->playerAvatar = [avatar](PlayerColor color) {
+        if (!avatar) return false;
+        avatar->SetPlayerColor(color);
+        return avatar->PlayerColor() != PlayerColor::NoColor;
+    };
     panel->currentPlayerCrestIcon = Box("Crest", root, {1, 0.5f}, {1, 0.5f}, {-14, 0}, {56, 64});
     panel->playerNameText =
         Label("Name", root, {0, 1}, {0, 1}, {96, -10}, {240, 30}, 24, TextAnchor::MiddleLeft);
