@@ -246,3 +246,60 @@ PlayerVictoryPointsAndGoodsView* BuildGoodsView(engine::GameObject* parent) {
     view->Refresh(GoodsCollection{}, GoodsCollection{}, GoodsViewVisibleState::NoVisible);
     return view;
 }
+
+// ---- GoodsPanel ----
+
+void GoodsPanel::Start() {
+    StartRoutine(firstRun());
+}
+
+engine::Routine GoodsPanel::firstRun() {
+    detailedGoodsPanelVisible = false;
+    placeDetail();
+    for (std::size_t k = 0; k < victoryPointsNumberForTiersTexts.size(); ++k) {
+        if (victoryPointsNumberForTiersTexts[k]) {
+            victoryPointsNumberForTiersTexts[k]->text =
+                std::to_string(GoodInfo::GetVictoryPointsForTier(static_cast<int>(k) + 1));
+        }
+    }
+    co_await engine::NextFrame();
+    for (const auto& icons : detailedGoodsImages) {
+        for (const auto& icon : icons) {
+            if (icon) icon->gameObject()->SetSiblingIndex(0);
+        }
+    }
+}
+
+void GoodsPanel::Refresh(const HudPlayerView& player) {
+    if (victoryPointsNumberText) victoryPointsNumberText->text = std::to_string(player.goodsVictoryPoints);
+    for (int i = 0; i < GoodInfo::NumberOfBasicGoodsTypes; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        const GoodType g = GoodInfo::GetGoodTypeFromIndex(i, false);
+        const int count = GoodInfo::GetAmountOfGoodInCollection(player.ownedGoods, g);
+        if (index < victoryPointsNumbersFromGoodsTexts.size() && victoryPointsNumbersFromGoodsTexts[index]) {
+            victoryPointsNumbersFromGoodsTexts[index]->text =
+                std::to_string(GoodInfo::GetVictoryPointsForGood(GoodInfo(g, count)));
+        }
+        if (index < goodsNumbersTexts.size() && goodsNumbersTexts[index]) {
+            goodsNumbersTexts[index]->text = std::to_string(count);
+        }
+        if (index >= detailedGoodsImages.size()) continue;
+        for (std::size_t k = 0; k < detailedGoodsImages[index].size(); ++k) {
+            if (auto* icon = detailedGoodsImages[index][k].get()) {
+                icon->color.a = static_cast<int>(k) < count ? ownedAlpha : notOwnedAlpha;
+            }
+        }
+    }
+}
+
+void GoodsPanel::OnDetailedGoodsPanelVisbleSwitchClicked() {
+    detailedGoodsPanelVisible = !detailedGoodsPanelVisible;
+    placeDetail();
+}
+
+void GoodsPanel::placeDetail() {
+    if (!detailedGoodsPanelRectTransform) return;
+    auto* rect = detailedGoodsPanelRectTransform.get();
+    rect->SetAnchoredPosition(
+        {detailedGoodsPanelVisible ? shownX : -rect->size().x, rect->anchoredPosition().y});
+}

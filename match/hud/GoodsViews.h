@@ -104,3 +104,29 @@ class PlayerVictoryPointsAndGoodsView : public engine::Component {
 };
 
 PlayerVictoryPointsAndGoodsView* BuildGoodsView(engine::GameObject* parent);
+
+// Per good: count, points and a row of icons, owned ones opaque; a detail part that slides out.
+class GoodsPanel : public engine::Component {
+  public:
+    static constexpr float notOwnedAlpha = 0.5f;
+    static constexpr float ownedAlpha = 1.0f;
+    static constexpr float shownX = -2.85f;
+
+    engine::Ref<engine::ui::RectTransform> detailedGoodsPanelRectTransform;
+    engine::Ref<engine::ui::Text> victoryPointsNumberText;
+    std::vector<engine::Ref<engine::ui::Text>> victoryPointsNumbersFromGoodsTexts, goodsNumbersTexts,
+        victoryPointsNumberForTiersTexts;
+    std::vector<std::vector<engine::Ref<engine::ui::Image>>> detailedGoodsImages;
+
+    void Refresh(const HudPlayerView& player);
+    void OnDetailedGoodsPanelVisbleSwitchClicked();
+    bool DetailedGoodsPanelVisible() const { return detailedGoodsPanelVisible; }
+
+  protected:
+    void Start() override;
+
+  private:
+    engine::Routine firstRun();
+    void placeDetail();
+    bool detailedGoodsPanelVisible = false;
+};

@@ -117,3 +117,48 @@ TEST_F(GoodsViewTest, AFoldHalfWayThroughAnExpandStartsFromTheMirroredPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GoodsViewTest, TheGoodsPanelCountsScoresAndDimsTheIconsNotOwned) {
+    engine::GameObject* o = MakeNode("GoodsPanel", canvas);
+    auto* panel = o->AddComponent<GoodsPanel>();
+    engine::GameObject* detail = MakeNode("Detail", o);
+    Rt(detail)->Place({0, 0.5f}, {0, 0.5f}, {0, 0}, {180, 120});
+    panel->detailedGoodsPanelRectTransform = Rt(detail);
+    panel->victoryPointsNumberText = MakeNode("Total", o)->AddComponent<engine::ui::Text>();
+    for (int i = 0; i < 5; ++i) {
+        panel->goodsNumbersTexts.emplace_back(MakeNode("Count", o)->AddComponent<engine::ui::Text>());
+        panel->victoryPointsNumbersFromGoodsTexts.emplace_back(
+            MakeNode("Points", o)->AddComponent<engine::ui::Text>());
+        panel->detailedGoodsImages.emplace_back();
+        for (int k = 0; k < 4; ++k) {
+            panel->detailedGoodsImages.back().emplace_back(
+                MakeNode("Icon", detail)->AddComponent<engine::ui::Image>());
+        }
+    }
+    Frames(2);
+    EXPECT_FALSE(panel->DetailedGoodsPanelVisible());
+    EXPECT_FLOAT_EQ(Rt(detail)->anchoredPosition().x, -180) << "the detail starts hidden";
+
+    HudPlayerView player = HudTest::Player(0);
+    player.ownedGoods = {{GoodType::Coal, 2}};
+    player.goodsVictoryPoints = 9;
+    panel->Refresh(player);
+    EXPECT_EQ(panel->victoryPointsNumberText->text, "9");
+    EXPECT_EQ(panel->goodsNumbersTexts[1]->text, "2") << "coal is the second good";
+    EXPECT_EQ(panel->goodsNumbersTexts[0]->text, "0");
+    EXPECT_EQ(panel->victoryPointsNumbersFromGoodsTexts[1]->text,
+              std::to_string(GoodInfo::GetVictoryPointsForGood(GoodInfo(GoodType::Coal, 2))));
+    EXPECT_FLOAT_EQ(panel->detailedGoodsImages[1][1]->color.a, 1);
+    EXPECT_FLOAT_EQ(panel->detailedGoodsImages[1][2]->color.a, 0.5f);
+    EXPECT_FLOAT_EQ(panel->detailedGoodsImages[0][0]->color.a, 0.5f);
+
+    panel->OnDetailedGoodsPanelVisbleSwitchClicked();
+    EXPECT_TRUE(panel->DetailedGoodsPanelVisible());
+    EXPECT_FLOAT_EQ(Rt(detail)->anchoredPosition().x, -2.85f);
+    panel->OnDetailedGoodsPanelVisbleSwitchClicked();
+    EXPECT_FLOAT_EQ(Rt(detail)->anchoredPosition().x, -180);
+}
+
+}  // namespace
