@@ -146,6 +146,23 @@ TEST_P(HudShotTest, ActionPhaseWithFivePlayers) {
     Frames(30);
     ExpectTextsOnScreen("action");
     Shot("action");
+
+    // The banner and the column keep apart, and the column stays on the screen.
+    struct Box {
+        float left, right, bottom, top;
+    };
+    auto box = [](engine::Component* c) {
+        engine::Vector2 corners[4];
+        c->GetComponent<engine::ui::RectTransform>()->GetWorldCorners(corners);
+        return Box{corners[0].x, corners[2].x, std::min(corners[0].y, corners[2].y),
+                   std::max(corners[0].y, corners[2].y)};
+    };
+    const Box banner = box(hud.currentPlayerPanel);
+    const Box column = box(hud.playersPanel->playersViewsContainerRectTransform.get());
+    EXPECT_LT(banner.right, column.left) << "the banner runs into the players column";
+    EXPECT_GE(column.bottom, 0);
+    EXPECT_LE(column.top, GetParam().height + 0.5f);
+    EXPECT_LE(column.right, GetParam().width + 0.5f);
 }
 
 TEST_P(HudShotTest, BidPanelInItsThreeStates) {
