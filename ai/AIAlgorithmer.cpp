@@ -1,6 +1,7 @@
 #include "ai/AIAlgorithmer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cfloat>
 #include <cmath>
 
@@ -25,7 +26,8 @@ AIAlgorithmer::AIAlgorithmer(std::shared_ptr<const AIStateSnapshot> game, int pl
     : playerType(playerType),
       gameState(std::move(game)),
       playerID(playerID),
-      aiparameters(std::move(aiparameters)) {
+      aiparameters(std::move(aiparameters)),
+      caches(TakeCaches()) {
     if (!gameState) gameState = std::make_shared<AIStateSnapshot>();
     numberOfRegions = static_cast<int>(gameState->regions.size());
     connectionOrder.resize(static_cast<std::size_t>(numberOfRegions));
@@ -36,6 +38,16 @@ AIAlgorithmer::AIAlgorithmer(std::shared_ptr<const AIStateSnapshot> game, int pl
     }
     playerInfo = gameState->Player(playerID);
     if (playerInfo == nullptr) playerInfo = &kNoPlayer;
+    // Regions outside every continent's range count in a slot past the last continent.
+    const std::size_t continents = gameState->continents.size();
+    scoreContinentOf.assign(static_cast<std::size_t>(numberOfRegions), static_cast<int>(continents));
+    for (std::size_t c = 0; c < continents; ++c) {
+        const auto& continent = gameState->continents[c];
+        for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r)
+            if (r >= 0 && r < numberOfRegions)
+                scoreContinentOf[static_cast<std::size_t>(r)] = static_cast<int>(c);
+    }
+    continentTouched.assign(continents + 1, 1);
 }
 
 std::unique_ptr<AIAlgorithmer> AIAlgorithmer::GetAIOfType(PlayerType playerType, int playerId,
@@ -51,6 +63,34 @@ std::unique_ptr<AIAlgorithmer> AIAlgorithmer::GetAIOfType(PlayerType playerType,
         default:
             return nullptr;
     }
+}
+
+namespace {
+
+// Cache sets kept on a thread: a few, for the objects a thread keeps alive at once.
+constexpr std::size_t kKeptCaches = 4;
+
+}  // namespace
+
+std::vector<std::unique_ptr<AIAlgorithmer::Caches>>& AIAlgorithmer::FreeCaches() {
+    thread_local std::vector<std::unique_ptr<Caches>> pool;
+    return pool;
+}
+
+std::unique_ptr<AIAlgorithmer::Caches, AIAlgorithmer::CachesBack> AIAlgorithmer::TakeCaches() {
+    auto& pool = FreeCaches();
+    std::unique_ptr<Caches, CachesBack> taken(pool.empty() ? new Caches() : pool.back().release());
+    if (!pool.empty()) pool.pop_back();
+    taken->cardsUsed = 0;
+    return taken;
+}
+
+void AIAlgorithmer::CachesBack::operator()(Caches* caches) const {
+    auto& pool = FreeCaches();
+    if (pool.size() < kKeptCaches)
+        pool.emplace_back(caches);
+    else
+        delete caches;
 }
 
 // ---- Level parameters -----------------------------------------------------------------------------------
@@ -92,7 +132,6 @@ void AIAlgorithmer::initVariables(const AICandidate* move) {
         heuristicNumberOfControlPoints.assign(n, {});
         heuristicMaxNumberOfControlPoints.assign(n, 0);
         heuristicWinningPlayerID.assign(n, -1);
-        heuristicControlDelta.assign(n, 0);
         HeuristicValue.assign(n, 0);
         IndRegWithGoods.assign(n, -1);
         Importance.assign(game.continents.size(), 0);
@@ -119,6 +158,7 @@ void AIAlgorithmer::initVariables(const AICandidate* move) {
         initWeight();
         calculateRegionsValuesHeuristics();
         requestPrepared = true;
+        scoringReady = false;
     }
     const int cost = move != nullptr ? move->CalculateCost(game) : 0;
     moneyWeight = 1.2 * money2positionMultiplicator(cost, playerID);
@@ -135,6 +175,7 @@ void AIAlgorithmer::initWeight() {
     weightControl_troops = 0.3 * a;
     weightControl_castles = a > 1 ? 0.5 * a : 0;
     if (a == 2) weightControl_castles /= 2;
+    scoringReady = false;
 }
 
 double AIAlgorithmer::money2positionMultiplicator(int moneyToTake, int id) const {
@@ -273,9 +314,9 @@ bool AIAlgorithmer::randomGate() const {
 // ---- Patterns and the goods cache ---------------------------------------------------------------------
 
 void AIAlgorithmer::resetPatterns() {
-    patternIndex.clear();
-    patternKeys.clear();
-    patterns.clear();
+    caches->patternIndex.clear();
+    caches->patternKeys.clear();
+    caches->patterns.clear();
     lastPatternIndex = -1;
 }
 
@@ -289,9 +330,10 @@ std::uint64_t AIAlgorithmer::patternKey(const std::vector<int>& pattern) {
 }
 
 int AIAlgorithmer::internPattern(std::uint64_t key) {
-    const auto [it, inserted] = patternIndex.try_emplace(key, static_cast<int>(patterns.size()));
+    std::vector<PatternEntry>& patterns = caches->patterns;
+    const auto [it, inserted] = caches->patternIndex.try_emplace(key, static_cast<int>(patterns.size()));
     if (inserted) {
-        patternKeys.push_back(key);
+        caches->patternKeys.push_back(key);
         patterns.emplace_back();
     }
     return it->second;
@@ -329,10 +371,77 @@ void AIAlgorithmer::calculateEnemyArmiesInRegion(int r) {
     }
     heuristicWinningPlayerID[i] = winner;
     heuristicMaxNumberOfControlPoints[i] = best;
+    const std::size_t c = static_cast<std::size_t>(scoreContinentOf[i]);
+    if (c < continentEnemies.size()) continentEnemies[c].ready = false;
 }
 
 void AIAlgorithmer::calculateEnemyArmies() {
     for (int r = 0; r < numberOfRegions; ++r) calculateEnemyArmiesInRegion(r);
+    scoringReady = false;
+}
+
+void AIAlgorithmer::prepareScoring() {
+    // What the board value reads of a region that no search changes, in flat arrays; the values are the
+    // very doubles the scoring computed from the region each time.
+    const AIStateSnapshot& game = *gameState;
+    const std::size_t n = static_cast<std::size_t>(numberOfRegions);
+    scoreFlags.assign(n, 0);
+    scoreRegionValue.assign(n, 0);
+    scoreOwnToken.assign(n, -1);
+    // A record's counts and additions are written before it is marked valid: sized, not cleared.
+    caches->recordTroops.resize(RecordsPerContinent * n);
+    caches->recordCities.resize(RecordsPerContinent * n);
+    caches->continentRecords.assign(RecordsPerContinent * game.continents.size(), ContinentRecord{});
+    recentRecord.assign(game.continents.size(), 0);
+    std::fill(continentTouched.begin(), continentTouched.end(), 1);
+    int adds = 0, tokens = 0;
+    for (std::size_t k = 0; k < caches->continentRecords.size(); ++k) {
+        ContinentRecord& record = caches->continentRecords[k];
+        const int regions = game.continents[k / RecordsPerContinent].regionCount;
+        record.addBegin = adds;
+        record.tokenBegin = tokens;
+        // One addition per region held, two continent shares per slot and the continent's points.
+        adds += regions + 2 * PlayerSlots + 1;
+        tokens += regions;
+    }
+    caches->recordAddSlot.resize(static_cast<std::size_t>(adds));
+    caches->recordAddValue.resize(static_cast<std::size_t>(adds));
+    caches->recordTokenIndex.resize(static_cast<std::size_t>(tokens));
+    caches->recordTokenValue.resize(static_cast<std::size_t>(tokens));
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& region = game.regions[i];
+        std::uint8_t f = 0;
+        if (region.isStart) f |= ScoreStart;
+        if (region.mountain && region.mountainCityPlayer == -1) f |= ScoreFreeMountain;
+        if (region.mountainCityPlayer == playerID) f |= ScoreOwnMountainCity;
+        scoreFlags[i] = f;
+        scoreRegionValue[i] = HeuristicValue[i] + (region.mountain ? 1 : 0);
+        const int token = IndRegWithGoods[i];
+        if (token >= 0 && (!region.isStart || takeStartCityGoodIntoAccount)) scoreOwnToken[i] = token;
+    }
+    continentEnemies.assign(game.continents.size(), ContinentEnemies{});
+    scoringReady = true;
+}
+
+void AIAlgorithmer::prepareContinentEnemies(std::size_t c) {
+    // The opponents' shares of a continent are summed in region order as the scoring did, so the doubles
+    // are the same; they change only with the opponents' counts.
+    const AIStateSnapshot& game = *gameState;
+    const auto& continent = game.continents[c];
+    ContinentEnemies& e = continentEnemies[c];
+    e.control.fill(0);
+    e.castles.fill(0);
+    const std::size_t me = static_cast<std::size_t>(playerID);
+    for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r) {
+        const std::size_t i = static_cast<std::size_t>(r);
+        const bool start = game.regions[i].isStart;
+        for (std::size_t p = 0; p < 5; ++p) {
+            if (p == me) continue;
+            e.control[p] += heuristicNumberOfControlPoints[i][p] + (start ? 1 : 0);
+            if (OwnedCitiesCopy[i][p] > 0 || start) e.castles[p] = 1;
+        }
+    }
+    e.ready = true;
 }
 
 void AIAlgorithmer::calculateRegionsValuesHeuristics() {
@@ -372,6 +481,7 @@ void AIAlgorithmer::calculateRegionsValuesHeuristics() {
     for (int r = 0; r < numberOfRegions; ++r)
         if (game.regions[static_cast<std::size_t>(r)].anyWaterConnection)
             HeuristicValue[static_cast<std::size_t>(r)] += weightRegionNearSea;
+    scoringReady = false;
 }
 
 double AIAlgorithmer::GetHeuristicVictoryPointsForGoodsCollection(const AIGoods& goodsIn,
@@ -459,21 +569,41 @@ const AIAlgorithmer::RawGoods& AIAlgorithmer::rawGoods(std::uint64_t key, const 
         rawGoodsScratch = computeRawGoods(pattern, goodInfo);
         return rawGoodsScratch;
     }
-    std::unordered_map<std::uint64_t, RawGoods>* cache = nullptr;
-    for (auto& [good, map] : rawGoodsByCard)
-        if (good == goodInfo) cache = &map;
-    if (cache == nullptr)
-        cache = &rawGoodsByCard.emplace_back(goodInfo, std::unordered_map<std::uint64_t, RawGoods>{}).second;
-    const auto [it, inserted] = cache->try_emplace(key);
-    if (inserted) it->second = computeRawGoods(pattern, goodInfo);
-    return it->second;
+    GoodsOfCard* cache = nullptr;
+    std::vector<GoodsOfCard>& cards = caches->goodsByCard;
+    for (std::size_t k = 0; k < caches->cardsUsed; ++k)
+        if (cards[k].good == goodInfo) cache = &cards[k];
+    if (cache == nullptr) {
+        if (caches->cardsUsed == cards.size()) cards.emplace_back();
+        cache = &cards[caches->cardsUsed++];
+        cache->good = goodInfo;
+        cache->byPattern.clear();
+        cache->byPlayerTokens.clear();
+    }
+    const auto [it, inserted] = cache->byPattern.try_emplace(key);
+    if (!inserted) return it->second;
+    RawGoods& raw = it->second;
+    const std::size_t tokens = std::min(regsWithGoods.size(), pattern.size());
+    for (int p = 0; p < gameState->NumberOfPlayers() && p < PlayerSlots; ++p) {
+        std::uint64_t held = 0;
+        for (std::size_t k = 0; k < tokens; ++k)
+            if (pattern[k] == p + 1) held |= std::uint64_t{1} << k;
+        const auto [own, fresh] =
+            cache->byPlayerTokens.try_emplace((held << 3) | static_cast<std::uint64_t>(p));
+        if (fresh)
+            own->second.value = calculateHeuristicOfSelectedCard_FarAnyPlayer_goods(goodInfo, pattern, p,
+                                                                                    own->second.builders);
+        raw.value[static_cast<std::size_t>(p)] = own->second.value;
+        raw.builders[static_cast<std::size_t>(p)] = own->second.builders;
+    }
+    return raw;
 }
 
 const std::array<double, 5>& AIAlgorithmer::GetAllGoodsHeuristic(const std::vector<int>& goodsPlayersControl,
                                                                  const GoodInfo& goodInfo) {
     const std::uint64_t key = patternKey(goodsPlayersControl);
     const int index = internPattern(key);
-    PatternEntry& entry = patterns[static_cast<std::size_t>(index)];
+    PatternEntry& entry = caches->patterns[static_cast<std::size_t>(index)];
     lastPatternIndex = index;
     if (entry.goodsReady) return entry.goods;
     entry.goods.fill(0);
@@ -498,82 +628,168 @@ bool AIAlgorithmer::isOwnTokenRegion(int region) const {
 
 const std::vector<double>& AIAlgorithmer::getAllBoardHeuristic(std::vector<int>& pattern) {
     const AIStateSnapshot& game = *gameState;
+    if (!scoringReady) prepareScoring();
     std::fill(pattern.begin(), pattern.end(), 0);
     std::fill(allHeuristics.begin(), allHeuristics.end(), 0.0);
-    const int players = static_cast<int>(allHeuristics.size());
-    const std::size_t me = static_cast<std::size_t>(playerID);
-    for (int r = 0; r < numberOfRegions; ++r) {
-        const std::size_t i = static_cast<std::size_t>(r);
-        const int cities = OwnedCitiesCopy[i][me];
-        const double mine =
-            heuristicNumberOfTropps(r, OwnedTroopsCopy[i][me], cities, playerID) + cities * game.cityPower;
-        heuristicNumberOfControlPoints[i][me] = mine;
-        heuristicControlDelta[i] = mine - heuristicMaxNumberOfControlPoints[i];
-    }
     for (std::size_t c = 0; c < game.continents.size(); ++c) {
-        const auto& continent = game.continents[c];
-        numberOfRegionsInContinent.fill(0);
-        numberOfControlInContinent.fill(0);
-        hasCastlesInContinent.fill(0);
-        for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r) {
-            const std::size_t i = static_cast<std::size_t>(r);
-            const auto& region = game.regions[i];
-            const double delta = heuristicControlDelta[i];
-            const int w = heuristicWinningPlayerID[i];
-            const int token = IndRegWithGoods[i];
-            if (delta >= heuristicControlThreshold) {
-                numberOfRegionsInContinent[me] += 1;
-                if (token >= 0 && (!region.isStart || takeStartCityGoodIntoAccount))
-                    pattern[static_cast<std::size_t>(token)] = playerID + 1;
-                if (playerID < players) allHeuristics[me] += HeuristicValue[i] + (region.mountain ? 1 : 0);
-            } else if (w != -1 && delta <= -heuristicControlThreshold) {
-                numberOfRegionsInContinent[static_cast<std::size_t>(w)] += 1;
-                if (w < players)
-                    allHeuristics[static_cast<std::size_t>(w)] +=
-                        HeuristicValue[i] + (region.mountain ? 1 : 0);
-                if (token >= 0) pattern[static_cast<std::size_t>(token)] = w + 1;
+        ContinentEnemies& enemies = continentEnemies[c];
+        if (!enemies.ready) {
+            prepareContinentEnemies(c);
+            for (std::size_t k = 0; k < RecordsPerContinent; ++k)
+                caches->continentRecords[c * RecordsPerContinent + k].valid = false;
+        }
+        // Untouched since the last position: the record used then. Else the record of the continent's
+        // counts, found by their hash: a search moves between a few states of a continent.
+        std::size_t found = static_cast<std::size_t>(recentRecord[c]);
+        if (continentTouched[c] || !caches->continentRecords[c * RecordsPerContinent + found].valid) {
+            const std::uint64_t hash = ownCountsHash(c);
+            const std::size_t k = static_cast<std::size_t>(hash % RecordsPerContinent);
+            const ContinentRecord& candidate = caches->continentRecords[c * RecordsPerContinent + k];
+            continentTouched[c] = 0;
+            recentRecord[c] = static_cast<int>(k);
+            if (!candidate.valid || candidate.hash != hash || !recordMatches(c, k)) {
+                scoreContinent(c, k, pattern);
+                caches->continentRecords[c * RecordsPerContinent + k].hash = hash;
+                continue;
             }
-            for (std::size_t p = 0; p < 5; ++p) {
-                numberOfControlInContinent[p] +=
-                    heuristicNumberOfControlPoints[i][p] + (region.isStart ? 1 : 0);
-                if (OwnedCitiesCopy[i][p] > 0 || region.isStart) hasCastlesInContinent[p] = 1;
-            }
+            found = k;
         }
-        double total = 0;
-        int strongholds = 0;
-        for (std::size_t p = 0; p < 5; ++p) {
-            total += numberOfControlInContinent[p];
-            strongholds += hasCastlesInContinent[p];
+        assert(recordMatches(c, found));
+        const ContinentRecord& record = caches->continentRecords[c * RecordsPerContinent + found];
+        // The AI's counts in the continent are those of the record: the same additions in the same order.
+        for (int k = 0; k < record.tokenCount; ++k) {
+            const std::size_t e = static_cast<std::size_t>(record.tokenBegin + k);
+            pattern[static_cast<std::size_t>(caches->recordTokenIndex[e])] = caches->recordTokenValue[e];
         }
-        const double importance = Importance[c];
-        if (total > 0) {
-            for (int j = 0; j < players && j < 5; ++j) {
-                const double points = numberOfControlInContinent[static_cast<std::size_t>(j)];
-                allHeuristics[static_cast<std::size_t>(j)] +=
-                    weightControl_troops * (points > 3 ? importance * 2 : importance) * points / total;
-            }
+        for (int k = 0; k < record.addCount; ++k) {
+            const std::size_t e = static_cast<std::size_t>(record.addBegin + k);
+            allHeuristics[static_cast<std::size_t>(caches->recordAddSlot[e])] += caches->recordAddValue[e];
         }
-        if (strongholds > 0) {
-            for (int j = 0; j < players && j < 5; ++j)
-                if (hasCastlesInContinent[static_cast<std::size_t>(j)])
-                    allHeuristics[static_cast<std::size_t>(j)] +=
-                        importance * weightControl_castles / strongholds;
-        }
-        int leader = -1;
-        int most = 0;
-        for (int p = 0; p < 5; ++p) {
-            const int count = numberOfRegionsInContinent[static_cast<std::size_t>(p)];
-            if (count > most) {
-                most = count;
-                leader = p;
-            } else if (count == most) {
-                leader = -1;
-            }
-        }
-        if (leader >= 0 && leader < players)
-            allHeuristics[static_cast<std::size_t>(leader)] += continent.victoryPoints;
     }
     return allHeuristics;
+}
+
+std::uint64_t AIAlgorithmer::ownCountsHash(std::size_t c) const {
+    const auto& continent = gameState->continents[c];
+    const std::size_t me = static_cast<std::size_t>(playerID);
+    std::uint64_t h = 1469598103934665603ull;
+    for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r) {
+        const std::size_t i = static_cast<std::size_t>(r);
+        h = (h ^ static_cast<std::uint32_t>(OwnedTroopsCopy[i][me])) * 1099511628211ull;
+        h = (h ^ static_cast<std::uint32_t>(OwnedCitiesCopy[i][me])) * 1099511628211ull;
+    }
+    return h ^ (h >> 29);
+}
+
+bool AIAlgorithmer::recordMatches(std::size_t c, std::size_t slot) const {
+    const auto& continent = gameState->continents[c];
+    const std::size_t me = static_cast<std::size_t>(playerID);
+    const int* troops = caches->recordTroops.data() + slot * static_cast<std::size_t>(numberOfRegions);
+    const int* cities = caches->recordCities.data() + slot * static_cast<std::size_t>(numberOfRegions);
+    for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r) {
+        const std::size_t i = static_cast<std::size_t>(r);
+        if (OwnedTroopsCopy[i][me] != troops[i] || OwnedCitiesCopy[i][me] != cities[i]) return false;
+    }
+    return true;
+}
+
+void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, std::vector<int>& pattern) {
+    // The board value of one continent; every addition to allHeuristics and every pattern entry is
+    // recorded with the AI's counts it came from, to be replayed while those counts stay.
+    const AIStateSnapshot& game = *gameState;
+    const auto& continent = game.continents[c];
+    ContinentRecord& record = caches->continentRecords[c * RecordsPerContinent + slot];
+    int* recordedTroops = caches->recordTroops.data() + slot * static_cast<std::size_t>(numberOfRegions);
+    int* recordedCities = caches->recordCities.data() + slot * static_cast<std::size_t>(numberOfRegions);
+    record.addCount = 0;
+    record.tokenCount = 0;
+    auto add = [&](std::size_t player, double value) {
+        allHeuristics[player] += value;
+        const std::size_t e = static_cast<std::size_t>(record.addBegin + record.addCount++);
+        caches->recordAddSlot[e] = static_cast<std::int8_t>(player);
+        caches->recordAddValue[e] = value;
+    };
+    auto mark = [&](int token, int value) {
+        pattern[static_cast<std::size_t>(token)] = value;
+        const std::size_t e = static_cast<std::size_t>(record.tokenBegin + record.tokenCount++);
+        caches->recordTokenIndex[e] = token;
+        caches->recordTokenValue[e] = value;
+    };
+    const int players = static_cast<int>(allHeuristics.size());
+    const std::size_t me = static_cast<std::size_t>(playerID);
+    const double extra = weight_ExtraTroppsForCastle;
+    const int cityPower = game.cityPower;
+    numberOfRegionsInContinent.fill(0);
+    double ownControl = 0;
+    int ownCastle = 0;
+    for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r) {
+        const std::size_t i = static_cast<std::size_t>(r);
+        const int troops = OwnedTroopsCopy[i][me];
+        const int cities = OwnedCitiesCopy[i][me];
+        recordedTroops[i] = troops;
+        recordedCities[i] = cities;
+        // heuristicNumberOfTropps and the cities' power, step by step as there.
+        const std::uint8_t f = scoreFlags[i];
+        const bool start = (f & ScoreStart) != 0;
+        double mine = troops;
+        if (cities >= 1 || start) mine += extra;
+        if ((f & ScoreOwnMountainCity) != 0 || (cities >= 1 && (f & ScoreFreeMountain) != 0)) mine += 1;
+        mine = mine + cities * cityPower;
+        heuristicNumberOfControlPoints[i][me] = mine;
+        const double delta = mine - heuristicMaxNumberOfControlPoints[i];
+        if (delta >= heuristicControlThreshold) {
+            numberOfRegionsInContinent[me] += 1;
+            if (scoreOwnToken[i] >= 0) mark(scoreOwnToken[i], playerID + 1);
+            if (playerID < players) add(me, scoreRegionValue[i]);
+        } else {
+            const int w = heuristicWinningPlayerID[i];
+            if (w != -1 && delta <= -heuristicControlThreshold) {
+                numberOfRegionsInContinent[static_cast<std::size_t>(w)] += 1;
+                if (w < players) add(static_cast<std::size_t>(w), scoreRegionValue[i]);
+                if (IndRegWithGoods[i] >= 0) mark(IndRegWithGoods[i], w + 1);
+            }
+        }
+        ownControl += mine + (start ? 1 : 0);
+        if (cities > 0 || start) ownCastle = 1;
+    }
+    numberOfControlInContinent = continentEnemies[c].control;
+    hasCastlesInContinent = continentEnemies[c].castles;
+    if (me < 5) {
+        numberOfControlInContinent[me] = ownControl;
+        hasCastlesInContinent[me] = ownCastle;
+    }
+    double total = 0;
+    int strongholds = 0;
+    for (std::size_t p = 0; p < 5; ++p) {
+        total += numberOfControlInContinent[p];
+        strongholds += hasCastlesInContinent[p];
+    }
+    const double importance = Importance[c];
+    if (total > 0) {
+        for (int j = 0; j < players && j < 5; ++j) {
+            const double points = numberOfControlInContinent[static_cast<std::size_t>(j)];
+            add(static_cast<std::size_t>(j),
+                weightControl_troops * (points > 3 ? importance * 2 : importance) * points / total);
+        }
+    }
+    if (strongholds > 0) {
+        for (int j = 0; j < players && j < 5; ++j)
+            if (hasCastlesInContinent[static_cast<std::size_t>(j)])
+                add(static_cast<std::size_t>(j), importance * weightControl_castles / strongholds);
+    }
+    int leader = -1;
+    int most = 0;
+    for (int p = 0; p < 5; ++p) {
+        const int count = numberOfRegionsInContinent[static_cast<std::size_t>(p)];
+        if (count > most) {
+            most = count;
+            leader = p;
+        } else if (count == most) {
+            leader = -1;
+        }
+    }
+    if (leader >= 0 && leader < players) add(static_cast<std::size_t>(leader), continent.victoryPoints);
+    record.valid = true;
 }
 
 double AIAlgorithmer::getBoardAndGoodsHeuristic(std::vector<int>& goodsPlayersControl,
@@ -649,7 +865,6 @@ void AIAlgorithmer::generateObserverEnemies() {
 }
 
 void AIAlgorithmer::performMovesOnBoard(const AICandidate& move) {
-    const std::size_t me = static_cast<std::size_t>(playerID);
     auto valid = [&](int r) { return r >= 0 && r < numberOfRegions; };
     for (const AIPlannedMove& m : move.DoneMoves) {
         const std::size_t t = static_cast<std::size_t>(m.target);
@@ -657,15 +872,15 @@ void AIAlgorithmer::performMovesOnBoard(const AICandidate& move) {
             case ActionType::MoveArmies:
             case ActionType::MoveArmiesOverWater:
                 if (!valid(m.source) || !valid(m.target)) break;
-                OwnedTroopsCopy[static_cast<std::size_t>(m.source)][me] -= m.amount;
-                OwnedTroopsCopy[t][me] += m.amount;
+                changeOwnTroops(static_cast<std::size_t>(m.source), -(m.amount));
+                changeOwnTroops(t, m.amount);
                 NumberOfCoinsInRegionCopy[t] = 0;
                 break;
             case ActionType::BuildCity:
-                if (valid(m.target)) OwnedCitiesCopy[t][me] += m.amount;
+                if (valid(m.target)) changeOwnCities(t, m.amount);
                 break;
             case ActionType::PlaceNewArmies:
-                if (valid(m.target)) OwnedTroopsCopy[t][me] += m.amount;
+                if (valid(m.target)) changeOwnTroops(t, m.amount);
                 break;
             case ActionType::DestroyArmies:
                 if (valid(m.target) && m.targetId >= 0 && m.targetId < PlayerSlots)

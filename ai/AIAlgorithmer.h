@@ -167,14 +167,15 @@ class AIAlgorithmer {
     double moneyWeight = 100.0;
     std::vector<int> regsWithGoods;  // region indices
 
-    // Scratch per region (the board model keeps the same fields for the same purpose).
+    // Scratch per region (the board model keeps the same fields for the same purpose). Set directly only
+    // before calculateEnemyArmies, which restarts the scoring's records; within a step the AI's own counts
+    // change through changeOwnTroops and changeOwnCities.
     std::vector<std::array<int, 5>> OwnedTroopsCopy;
     std::vector<std::array<int, 5>> OwnedCitiesCopy;
     std::vector<int> NumberOfCoinsInRegionCopy;
     std::vector<std::array<double, 5>> heuristicNumberOfControlPoints;
     std::vector<double> heuristicMaxNumberOfControlPoints;
     std::vector<int> heuristicWinningPlayerID;
-    std::vector<double> heuristicControlDelta;
     std::vector<double> HeuristicValue;
     std::vector<int> IndRegWithGoods;  // -1 for regions without a tracked token
     std::vector<double> Importance;    // per continent
@@ -183,6 +184,18 @@ class AIAlgorithmer {
 
   protected:
     bool randomGate() const;
+    // The AI's own scratch counts, changed through these so that the scoring knows the continent moved.
+    void changeOwnTroops(std::size_t region, int d) {
+        OwnedTroopsCopy[region][static_cast<std::size_t>(playerID)] += d;
+        ownCountsChanged(region);
+    }
+    void changeOwnCities(std::size_t region, int d) {
+        OwnedCitiesCopy[region][static_cast<std::size_t>(playerID)] += d;
+        ownCountsChanged(region);
+    }
+    void ownCountsChanged(std::size_t region) {
+        continentTouched[static_cast<std::size_t>(scoreContinentOf[region])] = 1;
+    }
     bool isOwnTokenRegion(int region) const;
 
     // The goods value of a pattern, cached for the current step (heuristicsOfGoods) under a dense index
@@ -195,9 +208,6 @@ class AIAlgorithmer {
     int internPattern(std::uint64_t key);
     static std::uint64_t patternKey(const std::vector<int>& pattern);
     void resetPatterns();
-    std::unordered_map<std::uint64_t, int> patternIndex;
-    std::vector<std::uint64_t> patternKeys;
-    std::vector<PatternEntry> patterns;
     int lastPatternIndex = -1;
 
     // The players' goods values of a pattern depend only on the request, the pattern and the card's good,
@@ -209,7 +219,73 @@ class AIAlgorithmer {
     const RawGoods& rawGoods(std::uint64_t key, const std::vector<int>& pattern, const GoodInfo& goodInfo);
     RawGoods computeRawGoods(const std::vector<int>& pattern, const GoodInfo& goodInfo) const;
     RawGoods rawGoodsScratch;
-    std::vector<std::pair<GoodInfo, std::unordered_map<std::uint64_t, RawGoods>>> rawGoodsByCard;
+    // A player's goods value reads of a pattern only the tokens he holds in it, so it is also kept by
+    // player and those tokens (patterns that differ in another player's tokens share it).
+    struct PlayerGoods {
+        double value = 0;
+        bool builders = false;
+    };
+    struct GoodsOfCard {
+        GoodInfo good;
+        std::unordered_map<std::uint64_t, RawGoods> byPattern;
+        std::unordered_map<std::uint64_t, PlayerGoods> byPlayerTokens;
+    };
+    // The request's caches of patterns, goods values and board scoring records: kept per thread between
+    // requests (an object takes a set and gives it back), so a request reuses the memory the last one
+    // reserved.
+    struct ContinentRecord {
+        bool valid = false;
+        std::uint64_t hash = 0;  // of the AI's counts it was recorded with
+        int addBegin = 0, addCount = 0;
+        int tokenBegin = 0, tokenCount = 0;
+    };
+    struct Caches {
+        std::unordered_map<std::uint64_t, int> patternIndex;
+        std::vector<std::uint64_t> patternKeys;
+        std::vector<PatternEntry> patterns;
+        std::vector<GoodsOfCard> goodsByCard;
+        std::size_t cardsUsed = 0;
+        // The board scoring's continent records (RecordsPerContinent a continent): the AI's counts of each
+        // region when its continent was recorded, and the additions and pattern entries to replay.
+        std::vector<ContinentRecord> continentRecords;
+        std::vector<int> recordTroops, recordCities;
+        std::vector<std::int8_t> recordAddSlot;
+        std::vector<double> recordAddValue;
+        std::vector<int> recordTokenIndex, recordTokenValue;
+    };
+    struct CachesBack {
+        void operator()(Caches* caches) const;
+    };
+    static std::unique_ptr<Caches, CachesBack> TakeCaches();
+    static std::vector<std::unique_ptr<Caches>>& FreeCaches();
+    std::unique_ptr<Caches, CachesBack> caches;
+
+    // Board scoring reads what no search changes from flat per-region arrays, and the opponents' sums of a
+    // continent (control points and strongholds) kept until their counts there change. A search changes
+    // the AI's counts in a few continents only: each continent's additions to the board values are
+    // recorded with the AI's counts they came from and replayed, in the same order, while those stay.
+    enum : std::uint8_t { ScoreStart = 1, ScoreFreeMountain = 2, ScoreOwnMountainCity = 4 };
+    struct ContinentEnemies {
+        std::array<double, 5> control{};
+        std::array<int, 5> castles{};
+        bool ready = false;
+    };
+    void prepareScoring();
+    void scoreContinent(std::size_t c, std::size_t slot, std::vector<int>& pattern);
+    bool recordMatches(std::size_t c, std::size_t slot) const;
+    std::uint64_t ownCountsHash(std::size_t c) const;
+    static constexpr std::size_t RecordsPerContinent = 64;
+    void prepareContinentEnemies(std::size_t c);
+    bool scoringReady = false;
+    std::vector<std::uint8_t> scoreFlags;
+    std::vector<double> scoreRegionValue;  // HeuristicValue + 1 on a mountain token
+    std::vector<int> scoreOwnToken;        // the token the AI's hold of the region counts, or -1
+    std::vector<int> scoreContinentOf;     // the continent whose range holds the region (past the last: none)
+    std::vector<ContinentEnemies> continentEnemies;
+    std::vector<int> recentRecord;  // per continent, the record used last
+    // Per continent: the AI's counts there changed since the last position scored (else they are those
+    // of the record used last).
+    std::vector<std::uint8_t> continentTouched;
 
     const GoodInfo* currentCardGood = nullptr;
     bool requestPrepared = false;

@@ -59,12 +59,71 @@ void AIAlgorithmerRegular::KeySet<N>::Grow() {
     for (const Key& key : old) Insert(key);
 }
 
+template <class Same, class Make>
+bool AIAlgorithmerRegular::StateSet::Insert(std::uint64_t hash, const Same& same, const Make& make) {
+    if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask;; i = (i + 1) & mask) {
+        if (!live(i)) {
+            slots_[i] = static_cast<std::uint32_t>(entries_.size());
+            Entry& e = entries_.emplace_back();
+            e.hash = hash;
+            e.slot = static_cast<std::uint32_t>(i);
+            make(e.state);
+            return true;
+        }
+        const Entry& e = entries_[slots_[i]];
+        if (e.hash == hash && same(e.state)) return false;
+    }
+}
+
+void AIAlgorithmerRegular::StateSet::Grow() {
+    slots_.assign(std::max<std::size_t>(4096, slots_.size() * 2), 0u);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+        Entry& e = entries_[k];
+        std::size_t i = static_cast<std::size_t>(e.hash ^ (e.hash >> 29)) & mask;
+        while (live(i)) i = (i + 1) & mask;
+        slots_[i] = static_cast<std::uint32_t>(k);
+        e.slot = static_cast<std::uint32_t>(i);
+    }
+}
+
+namespace {
+
+// Table sets kept on a thread: a few, for the objects a thread keeps alive at once.
+constexpr std::size_t kKeptTables = 4;
+
+}  // namespace
+
+std::vector<std::unique_ptr<AIAlgorithmerRegular::Tables>>& AIAlgorithmerRegular::FreeTables() {
+    thread_local std::vector<std::unique_ptr<Tables>> pool;
+    return pool;
+}
+
+std::unique_ptr<AIAlgorithmerRegular::Tables, AIAlgorithmerRegular::TablesBack>
+AIAlgorithmerRegular::TakeTables() {
+    auto& pool = FreeTables();
+    if (pool.empty()) return std::unique_ptr<Tables, TablesBack>(new Tables());
+    Tables* tables = pool.back().release();
+    pool.pop_back();
+    return std::unique_ptr<Tables, TablesBack>(tables);
+}
+
+void AIAlgorithmerRegular::TablesBack::operator()(Tables* tables) const {
+    auto& pool = FreeTables();
+    if (pool.size() < kKeptTables)
+        pool.emplace_back(tables);
+    else
+        delete tables;
+}
+
 // ---- Construction and tables --------------------------------------------------------------------------
 
 AIAlgorithmerRegular::AIAlgorithmerRegular(std::shared_ptr<const AIStateSnapshot> game, int playerID,
                                            PlayerType playerType,
                                            std::optional<std::vector<double>> aiparameters)
-    : AIAlgorithmer(std::move(game), playerID, playerType, std::move(aiparameters)) {
+    : AIAlgorithmer(std::move(game), playerID, playerType, std::move(aiparameters)), tables(TakeTables()) {
     weight_beLastOne = 2.5;
     for (int r = 0; r < numberOfRegions; ++r) {
         const auto& region = gameState->regions[static_cast<std::size_t>(r)];
@@ -90,7 +149,8 @@ int AIAlgorithmerRegular::typeIndex(ActionType type) {
 }
 
 AIAlgorithmerRegular::ResultEntry& AIAlgorithmerRegular::result(int pattern, int type, int level) {
-    const std::size_t needed = patterns.size() * 5 * (MaxLevel + 1);
+    const std::size_t needed = caches->patterns.size() * 5 * (MaxLevel + 1);
+    std::vector<ResultEntry>& results = tables->results;
     if (results.size() < needed) results.resize(needed);
     return results[(static_cast<std::size_t>(pattern) * 5 + static_cast<std::size_t>(type)) * (MaxLevel + 1) +
                    static_cast<std::size_t>(level)];
@@ -103,6 +163,7 @@ const AIAlgorithmerRegular::ResultEntry* AIAlgorithmerRegular::StoredResult(int 
     const std::size_t i =
         (static_cast<std::size_t>(patternIndex) * 5 + static_cast<std::size_t>(t)) * (MaxLevel + 1) +
         static_cast<std::size_t>(level);
+    const std::vector<ResultEntry>& results = tables->results;
     if (i >= results.size() || !results[i].present) return nullptr;
     return &results[i];
 }
@@ -180,8 +241,8 @@ void AIAlgorithmerRegular::analysePosition(const AIPlannedAction& actionInfo, co
     calculateEnemyArmies();
     calculateHowDeep(actionInfo);
 
-    hashedMoves.Clear();
-    results.clear();
+    tables->moveStates.Clear();
+    tables->results.clear();
     for (auto* table : {&bestRecrute, &bestMoves, &bestSeaMoves, &bestDestroy}) table->fill(ResultEntry{});
     bestPlaceForCity = -1;
     evaluations = 0;
@@ -212,9 +273,107 @@ void AIAlgorithmerRegular::rotateConnections(int region) {
     }
 }
 
+namespace {
+
+constexpr int kMoveParts = 10;  // army changes -4..4 and the coin entry
+
+std::uint64_t Mix(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+}  // namespace
+
+// The move search's state hash: the xor of one part per region with an army change (by the change) and
+// per coin region entered, so that the order of the moves does not matter.
+void AIAlgorithmerRegular::moveStateDelta(int region, int d) {
+    int& v = tables->moveDelta[static_cast<std::size_t>(region)];
+    const std::uint64_t* parts = tables->moveParts.data() + static_cast<std::size_t>(region) * kMoveParts;
+    if (v != 0) {
+        moveHash ^= parts[v + MaxMoveDepth];
+        --moveChanged;
+    }
+    v += d;
+    if (v != 0) {
+        moveHash ^= parts[v + MaxMoveDepth];
+        ++moveChanged;
+    }
+}
+
+void AIAlgorithmerRegular::moveStateStep(int connection, int sign) {
+    const int target = gameState->connections[static_cast<std::size_t>(connection)].target;
+    moveStateDelta(connectionSource[static_cast<std::size_t>(connection)], -sign);
+    moveStateDelta(target, sign);
+    const int here = NumberOfCoinsInRegionCopy[static_cast<std::size_t>(target)];
+    if (here <= 0) return;
+    int& entered = tables->moveEntered[static_cast<std::size_t>(target)];
+    const bool was = entered > 0;
+    entered += sign;
+    if (was == (entered > 0)) return;
+    moveHash ^= tables->moveParts[static_cast<std::size_t>(target) * kMoveParts + kMoveParts - 1];
+    moveCoinRegions += sign;
+    moveCoins += sign * here;
+}
+
+void AIAlgorithmerRegular::moveStateOf(const Factory::PathList& moves, MoveState& state) const {
+    int n = 0;
+    auto change = [&](int region, int d) {
+        for (int i = 0; i < n; ++i) {
+            if (state.regions[static_cast<std::size_t>(i)] == region) {
+                state.deltas[static_cast<std::size_t>(i)] =
+                    static_cast<std::int8_t>(state.deltas[static_cast<std::size_t>(i)] + d);
+                return;
+            }
+        }
+        state.regions[static_cast<std::size_t>(n)] = static_cast<std::int16_t>(region);
+        state.deltas[static_cast<std::size_t>(n++)] = static_cast<std::int8_t>(d);
+    };
+    int coins = 0;
+    for (int c : moves) {
+        const int target = gameState->connections[static_cast<std::size_t>(c)].target;
+        change(connectionSource[static_cast<std::size_t>(c)], -1);
+        change(target, +1);
+        if (NumberOfCoinsInRegionCopy[static_cast<std::size_t>(target)] > 0 &&
+            std::find(state.coins.begin(), state.coins.begin() + coins, target) ==
+                state.coins.begin() + coins)
+            state.coins[static_cast<std::size_t>(coins++)] = static_cast<std::int16_t>(target);
+    }
+    // Only the regions whose count changed are the state.
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+        if (state.deltas[static_cast<std::size_t>(i)] == 0) continue;
+        state.regions[static_cast<std::size_t>(k)] = state.regions[static_cast<std::size_t>(i)];
+        state.deltas[static_cast<std::size_t>(k++)] = state.deltas[static_cast<std::size_t>(i)];
+    }
+    state.changes = static_cast<std::uint8_t>(k);
+    state.coinRegions = static_cast<std::uint8_t>(coins);
+}
+
+bool AIAlgorithmerRegular::moveStateIs(const MoveState& state) const {
+    if (state.changes != moveChanged || state.coinRegions != moveCoinRegions) return false;
+    for (int i = 0; i < state.changes; ++i)
+        if (tables->moveDelta[static_cast<std::size_t>(state.regions[static_cast<std::size_t>(i)])] !=
+            state.deltas[static_cast<std::size_t>(i)])
+            return false;
+    for (int i = 0; i < state.coinRegions; ++i)
+        if (tables->moveEntered[static_cast<std::size_t>(state.coins[static_cast<std::size_t>(i)])] <= 0)
+            return false;
+    return true;
+}
+
 void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, const GoodInfo& goodInfo) {
     const std::size_t me = static_cast<std::size_t>(playerID);
     const auto& links = gameState->connections;
+    std::vector<Factory::PathList*>& movesFIFO = tables->movesFIFO;
+    tables->moveDelta.assign(static_cast<std::size_t>(numberOfRegions), 0);
+    tables->moveEntered.assign(static_cast<std::size_t>(numberOfRegions), 0);
+    std::vector<std::uint64_t>& parts = tables->moveParts;
+    for (std::size_t i = parts.size(); i < static_cast<std::size_t>(numberOfRegions) * kMoveParts; ++i)
+        parts.push_back(Mix(i));
+    moveHash = 0;
+    moveChanged = moveCoinRegions = moveCoins = 0;
     movesFIFO.clear();
     Factory::PathList* empty = Factory::getFreeObject();
     movesFIFO.push_back(empty);
@@ -224,8 +383,9 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
         Factory::PathList* path = movesFIFO[head];
         bool sea = false;
         for (int c : *path) {
-            OwnedTroopsCopy[static_cast<std::size_t>(connectionSource[static_cast<std::size_t>(c)])][me] -= 1;
-            OwnedTroopsCopy[static_cast<std::size_t>(links[static_cast<std::size_t>(c)].target)][me] += 1;
+            changeOwnTroops(static_cast<std::size_t>(connectionSource[static_cast<std::size_t>(c)]), -1);
+            changeOwnTroops(static_cast<std::size_t>(links[static_cast<std::size_t>(c)].target), 1);
+            moveStateStep(c, +1);
             sea = sea || links[static_cast<std::size_t>(c)].overWater;
         }
         for (int r = 0; r < numberOfRegions && budgetLeft(); ++r) {
@@ -234,8 +394,9 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
             if (rotate) rotateConnections(r);
             for (int c : connectionOrder[ri]) {
                 const auto& link = links[static_cast<std::size_t>(c)];
-                OwnedTroopsCopy[ri][me] -= 1;
-                OwnedTroopsCopy[static_cast<std::size_t>(link.target)][me] += 1;
+                changeOwnTroops(ri, -1);
+                changeOwnTroops(static_cast<std::size_t>(link.target), 1);
+                moveStateStep(c, +1);
                 path->push_back(c);
                 const bool s = sea || link.overWater;
                 const int length = static_cast<int>(path->size());
@@ -243,13 +404,15 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
                     length < (s ? howDeepWater : howDeepLand))
                     movesFIFO.push_back(Factory::getFreeObjectCopyOf(*path));
                 path->pop_back();
-                OwnedTroopsCopy[ri][me] += 1;
-                OwnedTroopsCopy[static_cast<std::size_t>(link.target)][me] -= 1;
+                moveStateStep(c, -1);
+                changeOwnTroops(ri, 1);
+                changeOwnTroops(static_cast<std::size_t>(link.target), -1);
             }
         }
         for (int c : *path) {
-            OwnedTroopsCopy[static_cast<std::size_t>(connectionSource[static_cast<std::size_t>(c)])][me] += 1;
-            OwnedTroopsCopy[static_cast<std::size_t>(links[static_cast<std::size_t>(c)].target)][me] -= 1;
+            changeOwnTroops(static_cast<std::size_t>(connectionSource[static_cast<std::size_t>(c)]), 1);
+            changeOwnTroops(static_cast<std::size_t>(links[static_cast<std::size_t>(c)].target), -1);
+            moveStateStep(c, -1);
         }
         Factory::releaseObject(path);
         movesFIFO[head] = nullptr;
@@ -260,54 +423,17 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
 bool AIAlgorithmerRegular::addBoardToDictionary_forMoveTreeAlg(const Factory::PathList& moves, int ind,
                                                                bool usedSea, const GoodInfo& goodInfo) {
     // The state: own armies per region (as changes against the step's position, which is fixed while the
-    // search runs) and the coin regions the path enters. Entries sorted, so the key is exact and unique.
-    const auto& links = gameState->connections;
-    std::array<int, 2 * MaxMoveDepth> regs{};
-    std::array<int, 2 * MaxMoveDepth> deltas{};
-    int n = 0;
-    auto change = [&](int region, int d) {
-        for (int i = 0; i < n; ++i) {
-            if (regs[static_cast<std::size_t>(i)] == region) {
-                deltas[static_cast<std::size_t>(i)] += d;
-                return;
-            }
-        }
-        regs[static_cast<std::size_t>(n)] = region;
-        deltas[static_cast<std::size_t>(n++)] = d;
-    };
-    std::array<int, MaxMoveDepth> coinRegions{};
-    int coinCount = 0;
-    int coins = 0;
-    for (int c : moves) {
-        const int target = links[static_cast<std::size_t>(c)].target;
-        change(connectionSource[static_cast<std::size_t>(c)], -1);
-        change(target, +1);
-        const int here = NumberOfCoinsInRegionCopy[static_cast<std::size_t>(target)];
-        if (here > 0 && std::find(coinRegions.begin(), coinRegions.begin() + coinCount, target) ==
-                            coinRegions.begin() + coinCount) {
-            coinRegions[static_cast<std::size_t>(coinCount++)] = target;
-            coins += here;
-        }
-    }
-    KeySet<StateKeySize>::Key key;
-    key.fill(0xFFFFFFFFu);
-    int k = 0;
-    for (int i = 0; i < n; ++i)
-        if (deltas[static_cast<std::size_t>(i)] != 0)
-            key[static_cast<std::size_t>(k++)] =
-                (static_cast<std::uint32_t>(regs[static_cast<std::size_t>(i)]) << 8) |
-                static_cast<std::uint32_t>(deltas[static_cast<std::size_t>(i)] + 32);
-    for (int i = 0; i < coinCount; ++i)
-        key[static_cast<std::size_t>(k++)] =
-            (static_cast<std::uint32_t>(coinRegions[static_cast<std::size_t>(i)]) << 8) | 0x80u;
-    std::sort(key.begin(), key.begin() + k);
-    if (!hashedMoves.Insert(key)) return false;
+    // search runs) and the coin regions the path enters, kept move by move by the search.
+    if (!tables->moveStates.Insert(
+            moveHash, [this](const MoveState& state) { return moveStateIs(state); },
+            [&](MoveState& state) { moveStateOf(moves, state); }))
+        return false;
     ++counters.searchStates;
 
     (void)goodInfo;
     double v = scorePosition();
     const int pattern = lastPatternIndex;
-    v = v + moneyWeight * coins;
+    v = v + moneyWeight * moveCoins;
     std::array<std::int16_t, MaxMoveDepth> items{};
     for (int i = 0; i < ind; ++i)
         items[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(moves[static_cast<std::size_t>(i)]);
@@ -326,10 +452,10 @@ void AIAlgorithmerRegular::generateBestPlaceForCity(const GoodInfo& goodInfo) {
     for (int r = 0; r < numberOfRegions && budgetLeft(); ++r) {
         const std::size_t i = static_cast<std::size_t>(r);
         if (OwnedTroopsCopy[i][me] <= 0) continue;
-        OwnedCitiesCopy[i][me] += 1;
+        changeOwnCities(i, 1);
         ++counters.searchStates;
         const double v = scorePosition();
-        OwnedCitiesCopy[i][me] -= 1;
+        changeOwnCities(i, -1);
         const std::int16_t item = static_cast<std::int16_t>(r);
         const std::int8_t id = static_cast<std::int8_t>(-1);
         saveResult(v, lastPatternIndex, typeIndex(ActionType::BuildCity), 1, &item, &id, 1);
@@ -339,7 +465,7 @@ void AIAlgorithmerRegular::generateBestPlaceForCity(const GoodInfo& goodInfo) {
 void AIAlgorithmerRegular::generateBestRecrutation(int howDeepRecrute, const AICandidate& move,
                                                    int settlersPrev, const GoodInfo& goodInfo) {
     (void)goodInfo;
-    visitedRecruits.Clear();
+    tables->visitedRecruits.Clear();
     std::vector<std::int16_t> regions;
     std::vector<std::int8_t> ids;
     recruitRecursion(howDeepRecrute, regions, ids, move.SettlersUsed, settlersPrev);
@@ -382,14 +508,14 @@ void AIAlgorithmerRegular::recruitRecursion(int depth, std::vector<std::int16_t>
         if (!own && !settlers) continue;
         regions.push_back(static_cast<std::int16_t>(r));
         ids.push_back(static_cast<std::int8_t>(own ? playerID : target));
-        OwnedTroopsCopy[i][me] += 1;
+        changeOwnTroops(i, 1);
         // A placement set reached again in another order is the same position with the same subtree:
         // every result it could give is stored already and would not replace the first.
         KeySet<MaxLevel + 1>::Key key;
         key.fill(0xFFFFFFFFu);
         for (std::size_t k = 0; k < regions.size(); ++k) key[k] = static_cast<std::uint32_t>(regions[k]);
         std::sort(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(regions.size()));
-        if (visitedRecruits.Insert(key)) {
+        if (tables->visitedRecruits.Insert(key)) {
             ++counters.searchStates;
             const double v = scorePosition();
             const int len = static_cast<int>(regions.size());
@@ -397,7 +523,7 @@ void AIAlgorithmerRegular::recruitRecursion(int depth, std::vector<std::int16_t>
                        ids.data(), len);
             recruitRecursion(depth - 1, regions, ids, settlersUsed, settlersPrev);
         }
-        OwnedTroopsCopy[i][me] -= 1;
+        changeOwnTroops(i, -1);
         regions.pop_back();
         ids.pop_back();
     }
@@ -405,7 +531,7 @@ void AIAlgorithmerRegular::recruitRecursion(int depth, std::vector<std::int16_t>
 
 void AIAlgorithmerRegular::generateBestDestroy(int howDeepDestroy, const GoodInfo& goodInfo) {
     (void)goodInfo;
-    visitedDestroys.Clear();
+    tables->visitedDestroys.Clear();
     std::vector<std::int16_t> regions;
     std::vector<std::int8_t> ids;
     destroyRecursion(howDeepDestroy, regions, ids);
@@ -427,7 +553,7 @@ void AIAlgorithmerRegular::destroyRecursion(int depth, std::vector<std::int16_t>
             for (std::size_t k = 0; k < regions.size(); ++k)
                 key[k] = (static_cast<std::uint32_t>(regions[k]) << 4) | static_cast<std::uint32_t>(ids[k]);
             std::sort(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(regions.size()));
-            if (visitedDestroys.Insert(key)) {
+            if (tables->visitedDestroys.Insert(key)) {
                 ++counters.searchStates;
                 const double v = scorePosition();
                 const int len = static_cast<int>(regions.size());
@@ -450,6 +576,7 @@ double AIAlgorithmerRegular::findBestHeuristic(ActionType actionType, int level,
     const int t = typeIndex(actionType);
     if (t < 0) return best;
     const int top = std::min(level, MaxLevel);
+    const std::vector<PatternEntry>& patterns = caches->patterns;
     const int count = static_cast<int>(patterns.size());
     for (int L = top; L >= 0; --L) {
         for (int p = 0; p < count; ++p) {

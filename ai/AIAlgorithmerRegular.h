@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ai/AIAlgorithmer.h"
@@ -76,7 +77,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
 
     // Read access for tests: the stored result of (pattern index, action type, level), or none.
     const ResultEntry* StoredResult(int patternIndex, ActionType type, int level) const;
-    int PatternCount() const { return static_cast<int>(patterns.size()); }
+    int PatternCount() const { return static_cast<int>(caches->patterns.size()); }
     long long EvaluationsOfStep() const { return evaluations; }
 
   private:
@@ -95,7 +96,56 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         std::uint32_t generation_ = 1;
         std::size_t count_ = 0;
     };
-    static constexpr int StateKeySize = 3 * MaxMoveDepth;
+
+    // The move search's states by a 64-bit hash, each with its army changes and coin regions, so a hash
+    // match is confirmed on the full state. The slots hold entry numbers only, and an entry knows its slot,
+    // so clearing per step is resetting the count (no memory given back, none to wipe).
+    struct MoveState {
+        std::uint8_t changes = 0, coinRegions = 0;
+        std::array<std::int16_t, 2 * MaxMoveDepth> regions{};
+        std::array<std::int8_t, 2 * MaxMoveDepth> deltas{};
+        std::array<std::int16_t, MaxMoveDepth> coins{};
+    };
+    class StateSet {
+      public:
+        void Clear() { entries_.clear(); }
+        // True when new: then make(state) fills the stored state. same(state) confirms a hash match.
+        template <class Same, class Make>
+        bool Insert(std::uint64_t hash, const Same& same, const Make& make);
+
+      private:
+        struct Entry {
+            std::uint64_t hash = 0;
+            std::uint32_t slot = 0;
+            MoveState state;
+        };
+        bool live(std::size_t slot) const {
+            const std::uint32_t e = slots_[slot];
+            return e < entries_.size() && entries_[e].slot == slot;
+        }
+        void Grow();
+        std::vector<std::uint32_t> slots_;
+        std::vector<Entry> entries_;
+    };
+
+    // The search's tables: kept per thread between requests (an object takes a set and gives it back), so
+    // a request reuses the memory the last one reserved.
+    struct Tables {
+        StateSet moveStates;
+        KeySet<MaxLevel + 1> visitedRecruits;
+        KeySet<2 * MaxDestroyDepth> visitedDestroys;
+        std::vector<ResultEntry> results;
+        std::vector<Factory::PathList*> movesFIFO;
+        // The state of the move search's current path: the AI's army change and the entries into coin
+        // regions, per region.
+        std::vector<int> moveDelta, moveEntered;
+        std::vector<std::uint64_t> moveParts;  // the hash parts: per region, 9 army changes and a coin entry
+    };
+    struct TablesBack {
+        void operator()(Tables* tables) const;
+    };
+    static std::unique_ptr<Tables, TablesBack> TakeTables();
+    static std::vector<std::unique_ptr<Tables>>& FreeTables();
 
     static int typeIndex(ActionType type);
     ResultEntry& result(int pattern, int type, int level);
@@ -108,13 +158,18 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
                           bool settlersUsed, int settlersPrev);
     void rotateConnections(int region);
     bool isArmyMove(const AIPlannedMove& m) const;
+    // The move search's state, changed move by move.
+    void moveStateStep(int connection, int sign);
+    void moveStateDelta(int region, int d);
+    bool moveStateIs(const MoveState& state) const;
+    void moveStateOf(const Factory::PathList& moves, MoveState& state) const;
 
-    KeySet<StateKeySize> hashedMoves;
-    KeySet<MaxLevel + 1> visitedRecruits;
-    KeySet<2 * MaxDestroyDepth> visitedDestroys;
-    std::vector<ResultEntry> results;
+    std::unique_ptr<Tables, TablesBack> tables;
+    std::uint64_t moveHash = 0;
+    int moveChanged = 0;      // regions whose army count differs
+    int moveCoinRegions = 0;  // coin regions entered
+    int moveCoins = 0;        // their coins
     std::vector<int> connectionSource;
-    std::vector<Factory::PathList*> movesFIFO;
     const GoodInfo* stepGood = nullptr;
     GoodInfo noGood;
     long long evaluations = 0;

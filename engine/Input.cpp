@@ -70,9 +70,16 @@ int PadButtonFromSdl(Uint8 button) {
 }  // namespace
 
 Input::Input(bool useDevices) : useDevices_(useDevices) {
+    MapButton("Submit", KeyCode::Return);
+    MapButton("Submit", KeyCode::KeypadEnter);
+    MapButton("Submit", ControllerButton::A);
+    MapButton("Cancel", KeyCode::Escape);
+    MapButton("Cancel", ControllerButton::B);
     if (useDevices_) {
         if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0) {
             ownsControllers_ = true;
+            // SDL starts with text input on; it is on only while a field has the focus.
+            SDL_StopTextInput();
         } else {
             Log::Warning(std::string("Controllers not available: ") + SDL_GetError());
         }
@@ -145,6 +152,7 @@ bool Input::GetButtonDown(std::string_view name) const {
 }
 
 float Input::GetAxis(std::string_view name) const {
+    if (name == "Mouse ScrollWheel") return wheel_.y;
     auto it = axisMap_.find(name);
     if (it == axisMap_.end()) return 0;
     float best = 0;
@@ -156,28 +164,52 @@ float Input::GetAxis(std::string_view name) const {
 }
 
 void Input::QueueMouseMove(Vector2 position) {
-    queue_.push_back({Event::Type::MouseMove, 0, 0, false, position});
+    queue_.push_back({Event::Type::MouseMove, 0, 0, false, position, {}});
 }
 void Input::QueueMouseButton(int button, bool down, Vector2 position) {
-    queue_.push_back({Event::Type::MouseButton, button, 0, down, position});
+    queue_.push_back({Event::Type::MouseButton, button, 0, down, position, {}});
 }
 void Input::QueueWheel(Vector2 delta) {
-    queue_.push_back({Event::Type::Wheel, 0, 0, false, delta});
+    queue_.push_back({Event::Type::Wheel, 0, 0, false, delta, {}});
 }
 void Input::QueueTouch(int fingerId, TouchPhase phase, Vector2 position) {
-    queue_.push_back({Event::Type::Touch, fingerId, static_cast<int>(phase), false, position});
+    queue_.push_back({Event::Type::Touch, fingerId, static_cast<int>(phase), false, position, {}});
 }
 void Input::QueueKey(KeyCode key, bool down) {
-    queue_.push_back({Event::Type::Key, static_cast<int>(key), 0, down, {}});
+    queue_.push_back({Event::Type::Key, static_cast<int>(key), 0, down, {}, {}});
 }
+void Input::QueueKeyRepeat(KeyCode key) {
+    queue_.push_back({Event::Type::KeyRepeat, static_cast<int>(key), 0, true, {}, {}});
+}
+void Input::QueueText(std::string utf8) {
+    queue_.push_back({Event::Type::Text, 0, 0, false, {}, std::move(utf8)});
+}
+void Input::QueueComposition(std::string utf8, int cursor) {
+    queue_.push_back({Event::Type::Editing, cursor, 0, false, {}, std::move(utf8)});
+}
+
+void Input::StartTextInput(int x, int y, int w, int h) {
+    if (useDevices_) {
+        SDL_Rect r{x, y, w, h};
+        SDL_SetTextInputRect(&r);
+        if (!textInput_) SDL_StartTextInput();
+    }
+    textInput_ = true;
+}
+
+void Input::StopTextInput() {
+    if (useDevices_ && textInput_) SDL_StopTextInput();
+    textInput_ = false;
+}
+
 void Input::QueueControllerButton(int pad, ControllerButton button, bool down) {
-    queue_.push_back({Event::Type::PadButton, pad, static_cast<int>(button), down, {}});
+    queue_.push_back({Event::Type::PadButton, pad, static_cast<int>(button), down, {}, {}});
 }
 void Input::QueueControllerAxis(int pad, ControllerAxis axis, float value) {
-    queue_.push_back({Event::Type::PadAxis, pad, static_cast<int>(axis), false, {value, 0}});
+    queue_.push_back({Event::Type::PadAxis, pad, static_cast<int>(axis), false, {value, 0}, {}});
 }
 void Input::QueueQuit() {
-    queue_.push_back({Event::Type::Quit, 0, 0, false, {}});
+    queue_.push_back({Event::Type::Quit, 0, 0, false, {}, {}});
 }
 
 void Input::BeginFrame(Screen&) {
@@ -186,6 +218,8 @@ void Input::BeginFrame(Screen&) {
     wheel_ = {};
     pressed_.clear();
     released_.clear();
+    textEvents_.clear();
+    inputString_.clear();
     for (Pad& pad : pads_) pad.pressed = {};
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -247,7 +281,17 @@ void Input::PollDevices(Screen& screen) {
                 break;
             }
             case SDL_KEYDOWN:
-                if (e.key.repeat == 0) QueueKey(static_cast<KeyCode>(e.key.keysym.sym), true);
+                if (e.key.repeat == 0) {
+                    QueueKey(static_cast<KeyCode>(e.key.keysym.sym), true);
+                } else {
+                    QueueKeyRepeat(static_cast<KeyCode>(e.key.keysym.sym));
+                }
+                break;
+            case SDL_TEXTINPUT:
+                QueueText(e.text.text);
+                break;
+            case SDL_TEXTEDITING:
+                QueueComposition(e.edit.text, e.edit.start);
                 break;
             case SDL_KEYUP:
                 QueueKey(static_cast<KeyCode>(e.key.keysym.sym), false);
@@ -314,6 +358,14 @@ void Input::PollDevices(Screen& screen) {
     }
 }
 
+TextInputEvent Input::KeyEvent(KeyCode key) const {
+    TextInputEvent t;
+    t.key = key;
+    t.shift = GetKey(KeyCode::LeftShift) || GetKey(KeyCode::RightShift);
+    t.control = GetKey(KeyCode::LeftControl) || GetKey(KeyCode::RightControl);
+    return t;
+}
+
 void Input::ApplyQueued(Screen&) {
     auto events = std::move(queue_);
     queue_.clear();
@@ -362,11 +414,24 @@ void Input::ApplyQueued(Screen&) {
                 const auto key = static_cast<KeyCode>(e.a);
                 if (e.down) {
                     if (held_.insert(key).second) pressed_.insert(key);
+                    textEvents_.push_back(KeyEvent(key));
                 } else if (held_.erase(key) > 0) {
                     released_.insert(key);
                 }
                 break;
             }
+            case Event::Type::KeyRepeat:
+                if (held_.count(static_cast<KeyCode>(e.a)) > 0)
+                    textEvents_.push_back(KeyEvent(static_cast<KeyCode>(e.a)));
+                break;
+            case Event::Type::Text:
+                inputString_ += e.text;
+                textEvents_.push_back({TextInputEvent::Kind::Text, KeyCode::None, false, false, e.text, 0});
+                break;
+            case Event::Type::Editing:
+                textEvents_.push_back(
+                    {TextInputEvent::Kind::Editing, KeyCode::None, false, false, e.text, e.a});
+                break;
             case Event::Type::PadButton: {
                 if (e.b < 0 || e.b >= static_cast<int>(ControllerButton::Count)) break;
                 Pad& pad = PadAt(e.a);

@@ -26,6 +26,17 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// A key press (also auto-repeats), committed text or an IME composition, in the order they came,
+// for text fields. Modifiers are those held when the key went down.
+struct TextInputEvent {
+    enum class Kind { Key, Text, Editing };
+    Kind kind = Kind::Key;
+    KeyCode key = KeyCode::None;
+    bool shift = false, control = false;
+    std::string text;  // UTF-8: the committed text or the composition (empty ends it)
+    int cursor = 0;    // caret inside the composition, in characters
+};
+
 enum class ControllerButton {
     A,
     B,
@@ -49,7 +60,8 @@ enum class ControllerAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrig
 
 // The input of one frame: mouse (buttons 0 left, 1 right, 2 middle; wheel), touches with ids and phases,
 // keyboard, game controllers, and buttons and axes by name. SDL events, or events queued by tests,
-// are applied at the start of each frame; "Down"/"Up" queries hold for the frame of the change.
+// are applied at the start of each frame ("Submit" and "Cancel" come mapped); "Down"/"Up" queries hold for
+// the frame of the change.
 class Input {
   public:
     explicit Input(bool useDevices);
@@ -89,8 +101,18 @@ class Input {
     void MapAxis(std::string name, ControllerAxis axis) { axisMap_[std::move(name)] = axis; }
     bool GetButton(std::string_view name) const;
     bool GetButtonDown(std::string_view name) const;
-    // The controller value with the largest magnitude; 0 for an unmapped name.
+    // The controller value with the largest magnitude; 0 for an unmapped name. "Mouse ScrollWheel" is
+    // the vertical wheel movement of this frame.
     float GetAxis(std::string_view name) const;
+
+    // This frame's keys, text and compositions in order, and the text committed in it.
+    const std::vector<TextInputEvent>& textEvents() const { return textEvents_; }
+    const std::string& inputString() const { return inputString_; }
+    // Text input (and the IME) is on only while a field wants it; the rectangle (window pixels,
+    // origin top left) is where the candidate window goes.
+    void StartTextInput(int x, int y, int w, int h);
+    void StopTextInput();
+    bool textInputActive() const { return textInput_; }
 
     // Events for the next frame (tests; the SDL poll uses the same path). Positions are screen pixels
     // from the bottom left.
@@ -99,6 +121,10 @@ class Input {
     void QueueWheel(Vector2 delta);
     void QueueTouch(int fingerId, TouchPhase phase, Vector2 position);
     void QueueKey(KeyCode key, bool down);
+    // A held key's auto-repeat: a text event only, not a new press.
+    void QueueKeyRepeat(KeyCode key);
+    void QueueText(std::string utf8);
+    void QueueComposition(std::string utf8, int cursor);
     void QueueControllerButton(int pad, ControllerButton button, bool down);
     void QueueControllerAxis(int pad, ControllerAxis axis, float value);
     void QueueQuit();
@@ -111,11 +137,24 @@ class Input {
 
   private:
     struct Event {
-        enum class Type { MouseMove, MouseButton, Wheel, Touch, Key, PadButton, PadAxis, Quit };
+        enum class Type {
+            MouseMove,
+            MouseButton,
+            Wheel,
+            Touch,
+            Key,
+            KeyRepeat,
+            Text,
+            Editing,
+            PadButton,
+            PadAxis,
+            Quit
+        };
         Type type;
         int a = 0, b = 0;
         bool down = false;
         Vector2 v;
+        std::string text;
     };
     struct Pad {
         SDL_GameController* device = nullptr;
@@ -129,6 +168,7 @@ class Input {
         std::vector<KeyCode> keys;
     };
     Pad& PadAt(int index);
+    TextInputEvent KeyEvent(KeyCode key) const;
     int PadIndexOf(int instanceId) const;
 
     bool useDevices_;
@@ -144,6 +184,9 @@ class Input {
     std::map<std::string, Mapped, std::less<>> buttonMap_;
     std::map<std::string, ControllerAxis, std::less<>> axisMap_;
     bool quit_ = false;
+    std::vector<TextInputEvent> textEvents_;
+    std::string inputString_;
+    bool textInput_ = false;
 };
 
 }  // namespace engine

@@ -120,14 +120,16 @@ bool ParticleSystem::Draw(RenderContext& context) {
         uvMin = {sprite->rect.x / w, sprite->rect.y / h};
         uvMax = {sprite->rect.xMax() / w, sprite->rect.yMax() / h};
     }
+    // The size is the width; a sprite keeps its own proportions (a wave is wider than it is tall).
+    const float aspect = sprite && sprite->rect.width > 0 ? sprite->rect.height / sprite->rect.width : 1;
     for (const Particle& p : particles_) {
         Color c = p.color * color;
         if (fadeOut && p.lifetime > 0) c.a *= 1 - p.age / p.lifetime;
-        const float h = p.size / 2;
-        const Vector2 corners[4] = {context.WorldToPixel(p.position + Vector3(-h, -h, 0)),
-                                    context.WorldToPixel(p.position + Vector3(h, -h, 0)),
-                                    context.WorldToPixel(p.position + Vector3(h, h, 0)),
-                                    context.WorldToPixel(p.position + Vector3(-h, h, 0))};
+        const float w = p.size / 2, h = w * aspect;
+        const Vector2 corners[4] = {context.WorldToPixel(p.position + Vector3(-w, -h, 0)),
+                                    context.WorldToPixel(p.position + Vector3(w, -h, 0)),
+                                    context.WorldToPixel(p.position + Vector3(w, h, 0)),
+                                    context.WorldToPixel(p.position + Vector3(-w, h, 0))};
         context.DrawQuad(corners, c, texture, uvMin, uvMax);
     }
     const Rect b = WorldBounds();

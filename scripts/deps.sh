@@ -12,8 +12,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libssl-dev zlib1g-dev libcurl4-openssl-dev nlohmann-json3-dev libboost-dev
+  libprotobuf-dev protobuf-compiler libsqlite3-dev libpq-dev libpqxx-dev postgresql postgresql-common openssl
   clang libclang-rt-14-dev clang-format python3
   mono-mcs mono-runtime
+  xvfb xauth
   fonts-dejavu-core fonts-noto-cjk fonts-droid-fallback
   libvorbis-dev libebur128-dev libfftw3-dev
 )

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# fuzz.sh [seconds]: builds the saved forms' fuzz target with clang (libFuzzer, ASan, UBSan) and runs it for
-# a bounded time on the golden streams and room forms as seeds, under a memory cap far below what an
-# unbounded read would take. Writes only under build-fuzz/.
+# fuzz.sh [seconds]: builds the fuzz targets with clang (libFuzzer, ASan, UBSan) and runs each for a bounded
+# time: the saved forms' target on the golden streams and room forms as seeds, under a memory cap far below
+# what an unbounded read would take, then the room protocol's frame decoder. Writes only under build-fuzz/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 usage="usage: fuzz.sh [seconds]   (default 45; the build and corpus go to build-fuzz/)"
@@ -28,3 +28,11 @@ seeds="${GAME_SHARED_DIR:-$root/../shared}/spec-data/nrbf"
 if compgen -G "$seeds/*.bin" >/dev/null; then cp "$seeds"/*.bin "$seeds"/*.l.gz "$out/corpus/"; fi
 ASAN_OPTIONS=quarantine_size_mb=16 GAME_DATA_DIR="$out/data" "$out/saved_game_fuzz" "$out/corpus" -max_total_time="$seconds" -max_len=65536 \
   -rss_limit_mb=1024 -malloc_limit_mb=64 -print_final_stats=1 2>&1 | tail -n 15
+# The frame decoder: its own protobuf code, generated here.
+mkdir -p "$out/frames" "$out/gen"
+protoc --proto_path="$root" --cpp_out="$out/gen" "$root/platform/wire/wire.proto"
+clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root" \
+  -I"$out/gen" "$root/tools/fuzz/FrameDecoderFuzz.cpp" "$root/platform/wire/Value.cpp" \
+  "$out/gen/platform/wire/wire.pb.cc" -lprotobuf-lite -o "$out/frame_decoder_fuzz"
+"$out/frame_decoder_fuzz" "$out/frames" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=1024 \
+  -print_final_stats=1 2>&1 | tail -n 15

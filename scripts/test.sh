@@ -20,4 +20,5 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 "$root/scripts/build.sh" "$dir" "${opts[@]}"
 cd "$dir"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+# The PostgreSQL cases (label postgresql) start a cluster of their own; .ci/run runs them apart.
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -LE postgresql

@@ -47,10 +47,12 @@ void Button::Awake() {
 }
 
 void Button::OnEnable() {
+    Selectable::OnEnable();
     ApplyState(true);
 }
 
 void Button::OnDisable() {
+    Selectable::OnDisable();
     hovered_ = pressed_ = false;
     ApplyState(true);
 }
@@ -66,7 +68,8 @@ void Button::SetInteractable(bool on) {
 }
 
 Button::State Button::currentState() const {
-    return StateFor(IsInteractable(), hovered_, pressed_);
+    // The keyboard and pad focus shows as hover does.
+    return StateFor(IsInteractable(), hovered_ || isSelected(), pressed_);
 }
 
 void Button::ApplyState(bool instant) {

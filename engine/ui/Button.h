@@ -5,6 +5,7 @@
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine::ui {
 
@@ -14,7 +15,7 @@ class Graphic;
 // times the multiplier, faded over fadeDuration of game time) and raises onClick on a click while
 // interactable. Interactable is its own flag, apart from enabled, and canvas groups above can
 // switch it off.
-class Button : public Component,
+class Button : public Selectable,
                public IPointerEnterHandler,
                public IPointerExitHandler,
                public IPointerDownHandler,
@@ -32,7 +33,7 @@ class Button : public Component,
     bool interactable() const { return interactable_; }
     void SetInteractable(bool on);
     // Its own flag and the canvas groups above.
-    bool IsInteractable() const;
+    bool IsInteractable() const override;
     State currentState() const;
     // The state a button shows (pure: disabled wins, then pressed, then hovered).
     static State StateFor(bool interactable, bool hovered, bool pressed);

@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Input.h"
 #include "engine/ui/Graphic.h"
@@ -44,10 +45,78 @@ void EventSystem::SimulateClick(GameObject* object) {
                                                  [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
 }
 
+void EventSystem::SetSelectedGameObject(GameObject* object) {
+    if (selecting_ || selected_ == object) return;
+    // A handler that selects again while this runs is ignored, so focus changes do not nest.
+    selecting_ = true;
+    if (GameObject* old = selected_.get()) {
+        previous_ = old;
+        selected_.reset();
+        ExecuteEvents::Execute<IDeselectHandler>(old, [](IDeselectHandler& h) { h.OnDeselect(); });
+    }
+    selected_ = object;
+    if (object != nullptr)
+        ExecuteEvents::Execute<ISelectHandler>(object, [](ISelectHandler& h) { h.OnSelect(); });
+    selecting_ = false;
+}
+
+void EventSystem::ProcessNavigation(Input& input) {
+    if (!firstDone_) {
+        firstDone_ = true;
+        if (firstSelectedGameObject && !selected_) SetSelectedGameObject(firstSelectedGameObject.get());
+    }
+    if (!sendNavigationEvents) return;
+    MoveDirection move = MoveDirection::None;
+    auto pad = [&](ControllerButton b) {
+        for (int p = 0; p < input.controllerCount(); ++p)
+            if (input.GetControllerButtonDown(p, b)) return true;
+        return false;
+    };
+    if (input.GetKeyDown(KeyCode::LeftArrow) || pad(ControllerButton::DpadLeft)) move = MoveDirection::Left;
+    if (input.GetKeyDown(KeyCode::RightArrow) || pad(ControllerButton::DpadRight))
+        move = MoveDirection::Right;
+    if (input.GetKeyDown(KeyCode::UpArrow) || pad(ControllerButton::DpadUp)) move = MoveDirection::Up;
+    if (input.GetKeyDown(KeyCode::DownArrow) || pad(ControllerButton::DpadDown)) move = MoveDirection::Down;
+    // The stick moves once per push past half way.
+    float x = 0, y = 0;
+    for (int p = 0; p < input.controllerCount(); ++p) {
+        const float px = input.GetControllerAxis(p, ControllerAxis::LeftX);
+        const float py = input.GetControllerAxis(p, ControllerAxis::LeftY);
+        if (std::abs(px) > std::abs(x)) x = px;
+        if (std::abs(py) > std::abs(y)) y = py;
+    }
+    MoveDirection stick = MoveDirection::None;
+    if (std::max(std::abs(x), std::abs(y)) >= 0.5f) {
+        if (std::abs(x) > std::abs(y)) {
+            stick = x > 0 ? MoveDirection::Right : MoveDirection::Left;
+        } else {
+            stick = y > 0 ? MoveDirection::Up : MoveDirection::Down;
+        }
+    }
+    if (stick != stickHeld_ && stick != MoveDirection::None && move == MoveDirection::None) move = stick;
+    stickHeld_ = stick;
+
+    const bool submit = input.GetButtonDown("Submit"), cancel = input.GetButtonDown("Cancel");
+    if (!selected_) {
+        // The first push only brings the focus in.
+        if ((move != MoveDirection::None || submit) && firstSelectedGameObject)
+            SetSelectedGameObject(firstSelectedGameObject.get());
+        return;
+    }
+    GameObject* target = selected_.get();
+    if (move != MoveDirection::None)
+        ExecuteEvents::Execute<IMoveHandler>(target, [&](IMoveHandler& h) { h.OnMove(move); });
+    if (submit && selected_ == target)
+        ExecuteEvents::Execute<ISubmitHandler>(target, [](ISubmitHandler& h) { h.OnSubmit(); });
+    if (cancel && selected_)
+        ExecuteEvents::Execute<ICancelHandler>(selected_.get(), [](ICancelHandler& h) { h.OnCancel(); });
+}
+
 void EventSystem::Process(Input& input) {
     pressOverUI_ = false;
     UISystem* ui = UISystem::Current();
     if (ui == nullptr) return;
+    ProcessNavigation(input);
     // The platform also turns touches into mouse events; while fingers are down only they count,
     // so one tap is one click.
     const bool touching = input.touchCount() > 0;
@@ -117,6 +186,9 @@ void EventSystem::ProcessPointer(Pointer& pointer, Vector2 position, bool down, 
         data.pressPosition = position;
         data.eligibleForClick = true;
         data.dragging = false;
+        // A press moves the selection to what it lands on, or clears it, before the press itself:
+        // the old selection lets go first (a text field ends its edit) and the new one takes it.
+        SetSelectedGameObject(ExecuteEvents::GetEventHandler<ISelectHandler>(target));
         GameObject* pressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
             target, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
         if (pressed == nullptr) pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(target);

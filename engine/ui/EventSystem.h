@@ -5,6 +5,7 @@
 
 #include "engine/Component.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine {
 class Input;
@@ -16,10 +17,15 @@ namespace engine::ui {
 // first), enter and exit for every element under the pointer and its parents, down, up, click, drag
 // (after a threshold) and scroll to the nearest handler up the tree. Runs in the engine's input phase,
 // before collider clicks, so a press that begins over UI never reaches a collider below.
+// It also keeps the selected object: a press selects what it lands on (or nothing); arrows, the
+// d-pad and the left stick move the selection ("Submit" and "Cancel" go to it).
 // The last enabled event system is the current one.
 class EventSystem : public Component {
   public:
     float dragThreshold = 10;  // pixels
+    // Selected on the first frame, and when navigation starts with nothing selected.
+    Ref<GameObject> firstSelectedGameObject;
+    bool sendNavigationEvents = true;
 
     static EventSystem* current();
 
@@ -27,6 +33,11 @@ class EventSystem : public Component {
     bool IsPointerOverGameObject(int pointerId = -1) const;
     // A click executed on the object's own click handlers, as a focus confirm does.
     void SimulateClick(GameObject* object);
+
+    GameObject* currentSelectedGameObject() const { return selected_.get(); }
+    GameObject* previousSelectedGameObject() const { return previous_.get(); }
+    // Deselects the old object, then selects the new one (null: none).
+    void SetSelectedGameObject(GameObject* object);
 
     void Process(Input& input);
     bool pressBeganOverUI() const { return pressOverUI_; }
@@ -45,7 +56,12 @@ class EventSystem : public Component {
     void ProcessPointer(Pointer& pointer, Vector2 position, bool down, bool up, Vector2 scroll);
     void UpdateHover(Pointer& pointer, GameObject* target);
 
+    void ProcessNavigation(Input& input);
+
     std::map<int, Pointer> pointers_;
+    Ref<GameObject> selected_, previous_;
+    bool selecting_ = false, firstDone_ = false;
+    MoveDirection stickHeld_ = MoveDirection::None;
     bool pressOverUI_ = false;
 };
 

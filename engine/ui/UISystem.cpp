@@ -1,6 +1,9 @@
 #include "engine/ui/UISystem.h"
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -12,6 +15,7 @@
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -208,6 +212,38 @@ void UISystem::UpdateLayout() {
     inLayout_ = false;
 }
 
+namespace {
+Rect ScreenBounds(const Affine& toScreen, const Rect& local) {
+    const Vector2 corners[4] = {toScreen.Apply(local.min()), toScreen.Apply({local.xMax(), local.y}),
+                                toScreen.Apply(local.max()), toScreen.Apply({local.x, local.yMax()})};
+    Vector2 lo = corners[0], hi = corners[0];
+    for (const Vector2& c : corners) {
+        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+Rect Intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+// The renderer's clip rectangle from a screen rectangle (origin bottom left); null clears it.
+void SetClip(RenderContext& context, const Rect* screen) {
+    if (context.target() == nullptr) return;
+    if (screen == nullptr) {
+        SDL_RenderSetClipRect(context.target(), nullptr);
+        return;
+    }
+    const int x0 = static_cast<int>(std::floor(screen->x));
+    const int x1 = static_cast<int>(std::ceil(screen->xMax()));
+    const int top = static_cast<int>(std::floor(static_cast<float>(context.height()) - screen->yMax()));
+    const int bottom = static_cast<int>(std::ceil(static_cast<float>(context.height()) - screen->y));
+    SDL_Rect r{x0, top, x1 - x0, bottom - top};
+    SDL_RenderSetClipRect(context.target(), &r);
+}
+}  // namespace
+
 void UISystem::Walk(Canvas* canvas, const std::function<void(const Visit&)>& visit) {
     auto* rootRect = canvas->GetComponent<RectTransform>();
     if (rootRect == nullptr) return;
@@ -217,6 +253,8 @@ void UISystem::Walk(Canvas* canvas, const std::function<void(const Visit&)>& vis
         Affine toScreen;
         Rect local;
         CanvasGroup::Effect groups;
+        bool clipped;
+        Rect clip;
     };
     auto combine = [](CanvasGroup::Effect parent, const RectTransform* rt) {
         CanvasGroup::Effect e = parent;
@@ -234,7 +272,14 @@ void UISystem::Walk(Canvas* canvas, const std::function<void(const Visit&)>& vis
         return e;
     };
     std::function<void(const Frame&)> descend = [&](const Frame& f) {
-        visit({f.object, f.rect, f.toScreen, f.local, f.groups});
+        visit({f.object, f.rect, f.toScreen, f.local, f.groups, f.clipped, f.clip});
+        bool clipped = f.clipped;
+        Rect clip = f.clip;
+        if (RectMask::On(f.object)) {
+            const Rect own = ScreenBounds(f.toScreen, f.local);
+            clip = clipped ? Intersect(clip, own) : own;
+            clipped = true;
+        }
         for (std::size_t i = 0; i < f.object->childCount(); ++i) {
             GameObject* child = f.object->GetChild(i);
             if (!child->activeSelf()) continue;
@@ -244,11 +289,16 @@ void UISystem::Walk(Canvas* canvas, const std::function<void(const Visit&)>& vis
                 nested != nullptr && nested->isActiveAndEnabled() && nested->overrideSorting)
                 continue;  // draws on its own, at its order
             descend({child, rt, f.toScreen * rt->LocalMatrixIn(f.local), rt->RectIn(f.local),
-                     combine(f.groups, rt)});
+                     combine(f.groups, rt), clipped, clip});
         }
     };
-    descend({canvas->gameObject(), rootRect, rootRect->LocalToScreen(), rootRect->rect(),
-             CanvasGroup::On(canvas->gameObject())});
+    descend({canvas->gameObject(),
+             rootRect,
+             rootRect->LocalToScreen(),
+             rootRect->rect(),
+             CanvasGroup::On(canvas->gameObject()),
+             false,
+             {}});
 }
 
 std::vector<RaycastHit> UISystem::Raycast(Vector2 screen) {
@@ -260,6 +310,7 @@ std::vector<RaycastHit> UISystem::Raycast(Vector2 screen) {
         std::vector<RaycastHit> inCanvas;
         Walk(canvas, [&](const Visit& v) {
             if (!v.groups.blocksRaycasts) return;
+            if (v.clipped && !v.clip.Contains(screen)) return;
             for (auto* g : v.rect->graphics()) {
                 if (!g->isActiveAndEnabled() || !g->raycastTarget) continue;
                 Affine inverse;
@@ -291,12 +342,15 @@ void UISystem::Render(RenderContext& context) {
     for (Canvas* canvas : CanvasesInDrawOrder()) {
         const int order = canvas->effectiveSortingOrder();
         Walk(canvas, [&](const Visit& v) {
-            if (v.groups.alpha <= 0) return;
+            if (v.groups.alpha <= 0 || v.rect->graphics().empty()) return;
+            if (v.clipped && (v.clip.width <= 0 || v.clip.height <= 0)) return;
+            if (v.clipped) SetClip(context, &v.clip);
             for (auto* g : v.rect->graphics()) {
                 if (!g->isActiveAndEnabled()) continue;
                 UIDrawState state{context, v.toScreen, v.local, v.groups.alpha, order};
                 g->Draw(state);
             }
+            if (v.clipped) SetClip(context, nullptr);
         });
     }
     last_ = current_;

@@ -89,6 +89,9 @@ class UISystem {
         Affine toScreen;
         Rect local;
         CanvasGroup::Effect groups;
+        // The masks above, intersected, in screen pixels (origin bottom left).
+        bool clipped = false;
+        Rect clip;
     };
     void Walk(Canvas* canvas, const std::function<void(const Visit&)>& visit);
 

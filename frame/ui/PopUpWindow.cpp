@@ -9,7 +9,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "frame/ui/FxSingleton.h"
+#include "frame/SoundEffects.h"
 #include "frame/ui/TweenUI.h"
 #include "frame/ui/UIOnClickEventDetector.h"
 #include "rules/LocalizationTable.h"
@@ -24,7 +24,7 @@ engine::Tweener* TweenLibrary() {
 }
 
 void PlaySound(SoundType type) {
-    if (FxSingleton* fx = FxSingleton::Instance()) fx->PlayFx(type);
+    SoundEffects::PlayFx(type);
 }
 
 Ref<PopUpWindowWithMessage> messageInstance;

@@ -19,7 +19,7 @@ void PlaySoundOnClick::Start() {
     clickEventDetector_->OnClick.Subscribe(
         [this](engine::GameObject* clicked) {
             if (clicked != gameObject() || silentButton_) return;
-            if (FxSingleton* fx = FxSingleton::Instance()) fx->PlayFx(soundType);
+            SoundEffects::PlayFx(soundType);
         },
         this);
 }

@@ -7,7 +7,7 @@
 #include "engine/Object.h"
 #include "engine/Tweener.h"
 #include "engine/ui/Button.h"
-#include "frame/ui/FxSingleton.h"
+#include "frame/SoundEffects.h"
 
 namespace engine::ui {
 class Graphic;

@@ -7,7 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
-#include "frame/ui/FxSingleton.h"
+#include "frame/SoundEffects.h"
 #include "rules/GlobalConsts.h"
 
 void BidWindow::PresentBidWindow(const HudPlayerView& playerInfo) {
@@ -80,7 +80,7 @@ void EndBidWindow::PresentBidResults(const std::vector<HudPlayerView>& playersIn
             playersBidResultsColumns[i]->Setup(player, static_cast<int>(i) + 1, bid, i == 0 ? bid : 0);
         }
     }
-    if (FxSingleton* fx = FxSingleton::Instance()) fx->PlayFx(SoundType::EndBid);
+    SoundEffects::PlayFx(SoundType::EndBid);
     ShowWindow();
 }
 

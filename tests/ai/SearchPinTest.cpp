@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ai/AIAlgorithmerRegular.h"
+#include "ai/AIStateSnapshot.h"
 #include "ai/SelfPlay.h"
 #include "engine/Random.h"
 #include "rules/GameState.h"
@@ -118,3 +121,70 @@ TEST(SearchPinTest, PinnedRequestsDoTheSameWork) {
 }
 
 }  // namespace
+
+// The search keeps its tables per thread between requests; objects alive at the same time must each have
+// their own, and tables left by other requests must not change a choice or the work done.
+TEST(SearchPinTest, RequestsShareNoTablesAndReuseThemCleanly) {
+    std::vector<std::shared_ptr<const AIStateSnapshot>> requests;
+    SelfPlay::Settings settings;
+    settings.seats = {H, H, H};
+    settings.mapNumbers = {1};
+    settings.seed = 21;
+    settings.turnLimit = 18;
+    SelfPlay::Play(settings, [&](const SelfPlay::Decision& d, const GameState& game) {
+        if (d.kind == SelfPlay::DecisionKind::Turn && d.roundNumber > 1)
+            requests.push_back(AIStateSnapshot::FromGame(game));
+    });
+    ASSERT_GE(requests.size(), 6u);
+
+    struct Answer {
+        std::uint64_t hash = 0;
+        AIAlgorithmer::SearchCounters counters;
+    };
+    auto answer = [](AIAlgorithmer& ai) {
+        Answer a;
+        const auto turn = ai.getMove();
+        a.hash = turn ? SelfPlay::HashTurn(SelfPlay::HashStart, *turn) : 0;
+        a.counters = ai.counters;
+        return a;
+    };
+    auto make = [](const std::shared_ptr<const AIStateSnapshot>& s) {
+        return AIAlgorithmer::GetAIOfType(PlayerType::AIHard, s->currentPlayerId, s, std::nullopt);
+    };
+    std::vector<Answer> alone;
+    for (const auto& s : requests) alone.push_back(answer(*make(s)));
+
+    // All alive at once (more than a thread keeps), asked from the last to the first.
+    std::vector<std::unique_ptr<AIAlgorithmer>> all;
+    for (const auto& s : requests) all.push_back(make(s));
+    for (std::size_t i = all.size(); i-- > 0;) {
+        const Answer a = answer(*all[i]);
+        EXPECT_EQ(a.hash, alone[i].hash) << "request " << i;
+        EXPECT_EQ(a.counters, alone[i].counters) << "request " << i;
+    }
+
+    // One object's step results stay its own while another object answers a whole request.
+    auto stepResults = [](AIAlgorithmerRegular& ai, const std::function<void()>& between) {
+        ai.initVariables(nullptr);
+        const AICandidate candidate = ai.avalibleMoves.front();
+        ai.analysePosition(candidate.ActionInfo.front(), candidate);
+        between();
+        std::vector<double> scores;
+        for (int p = 0; p < ai.PatternCount(); ++p)
+            for (ActionType t :
+                 {ActionType::PlaceNewArmies, ActionType::MoveArmies, ActionType::MoveArmiesOverWater,
+                  ActionType::BuildCity, ActionType::DestroyArmies})
+                for (int level = 0; level <= AIAlgorithmer::MaxLevel; ++level)
+                    if (const auto* e = ai.StoredResult(p, t, level)) scores.push_back(e->score);
+        return scores;
+    };
+    auto regular = [](const std::shared_ptr<const AIStateSnapshot>& s) {
+        return AIAlgorithmerRegular(s, s->currentPlayerId, PlayerType::AIHard, std::nullopt);
+    };
+    AIAlgorithmerRegular first = regular(requests[0]);
+    const std::vector<double> undisturbed = stepResults(first, [] {});
+    ASSERT_FALSE(undisturbed.empty());
+    AIAlgorithmerRegular again = regular(requests[0]);
+    AIAlgorithmerRegular other = regular(requests[1]);
+    EXPECT_EQ(stepResults(again, [&] { other.getMove(); }), undisturbed);
+}

@@ -2,15 +2,21 @@
 
 #include <vector>
 
+#include "engine/Component.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/UiFixture.h"
-#include "frame/ui/FxSingleton.h"
+#include "frame/SoundEffects.h"
 
 // A sound-effect player that writes down what it was asked to play.
-class RecordingFx : public FxSingleton {
+class RecordingFx : public engine::Component {
   public:
     std::vector<SoundType> played;
-    void PlayFx(SoundType soundType) override { played.push_back(soundType); }
+
+  protected:
+    void Awake() override {
+        SoundEffects::Player = [this](SoundType soundType) { played.push_back(soundType); };
+    }
+    void OnDestroy() override { SoundEffects::Player = nullptr; }
 };
 
 // A headless UI on frames of 1/16 s (sums of them are exact) with a recording sound player.

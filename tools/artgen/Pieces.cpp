@@ -436,6 +436,47 @@ void MakePieces(const Context& c) {
         k.Path("M30 4 L42 26 L36 72 L24 72 L18 26 Z", Stroke(ol, 3));
         c.out.Write(kOnMap, "deco_crystal", k);
     }
+    // Animated decorations: each animation is a run of frames of one state. A pine sways in the wind
+    // about its foot; a fish leaps out of the sea and back, rings spreading where it went in.
+    const std::string pineCrown = "M35 4 L60 44 L48 44 L64 66 L6 66 L22 44 L10 44 Z";
+    for (int f = 0; f < 6; ++f) {
+        Svg s(70, 90, 70, 90);
+        s.Pivot(0.5, 0.08).Ppu(100);
+        const double angle = 5 * std::sin(f * 2 * M_PI / 6);
+        s.Ellipse(35, 84, 22, 5, Fill(p.N("shadow"), p.shadowOpacity));
+        s.Begin("rotate(" + Num(angle) + " 35 84)");
+        s.Rect(31, 62, 8, 22, 2, FillStroke(p.N("wood"), ol, 3));
+        s.Path(pineCrown, FillStroke(p.goods.at("tree").main, ol, 3));
+        s.Path("M35 4 L60 44 L48 44 L64 66 L35 66 Z", Fill(p.goods.at("tree").dark));
+        s.Path(pineCrown, Stroke(ol, 3));
+        s.End();
+        c.out.Write(kOnMap, "deco_pine_sway_" + std::to_string(f), s);
+    }
+    for (int f = 0; f < 8; ++f) {
+        Svg s(80, 80, 80, 80);
+        s.Pivot(0.5, 0.2).Ppu(100);
+        const double t = f / 7.0;
+        // The fish rides an arc from the left ring to the right one.
+        const double x = 18 + 44 * t, y = 62 - 44 * std::sin(t * M_PI);
+        const double heading = -60 + 120 * t;
+        if (f < 7) {
+            s.Begin("rotate(" + Num(heading) + " " + Num(x) + " " + Num(y) + ")");
+            s.Path("M" + Num(x - 12) + " " + Num(y) + " Q" + Num(x) + " " + Num(y - 8) + " " + Num(x + 12) +
+                       " " + Num(y) + " Q" + Num(x) + " " + Num(y + 8) + " " + Num(x - 12) + " " + Num(y) +
+                       " Z",
+                   FillStroke(p.N("stone"), ol, 2.5));
+            s.Path("M" + Num(x + 10) + " " + Num(y) + " L" + Num(x + 18) + " " + Num(y - 6) + " L" +
+                       Num(x + 18) + " " + Num(y + 6) + " Z",
+                   FillStroke(p.N("stone_dark"), ol, 2.5));
+            s.End();
+        }
+        const double ring = 4 + 10 * t;
+        Paint fading = Stroke("#FFFFFF", 2.5);
+        fading.opacity = 1 - 0.8 * t;
+        s.Ellipse(18, 64, ring, ring / 3, fading);
+        if (f >= 5) s.Ellipse(62, 64, 4 + 8 * (t - 0.6), (4 + 8 * (t - 0.6)) / 3, Stroke("#FFFFFF", 2.5));
+        c.out.Write(kOnMap, "deco_fish_" + std::to_string(f), s);
+    }
     {
         Svg s(8, 8);
         s.Ppu(100).Flat();

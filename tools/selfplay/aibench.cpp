@@ -2,13 +2,16 @@
 // and map (0 is the tests' synthetic board) it plays seeded games with every seat of that level on one
 // thread and times each request as the match makes it (copy of the game plus the answer): the bids of a
 // frame (all seats together), the start choice and the turns, the turns also by thirds of the game.
-// The counters (candidates, steps, search states, positions scored) do not depend on the machine.
+// The counters (candidates, steps, search states, positions scored) do not depend on the machine; each
+// row ends with the cell's exact totals of them, turns and bids apart, and a hash of every choice of its
+// games, so two builds' tables show by a diff of those columns whether they search and choose alike.
 // Then self-play throughput: complete four-player hard games per second, one game per thread. The
 // synthetic board replaces maps 1 and 2 while it is built, so its cells run on the main thread only.
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -62,6 +65,7 @@ struct Cell {
     Stats bid, bidFrame, start, turn;
     std::array<Stats, 3> thirds;
     AIAlgorithmer::SearchCounters turnWork, bidWork;
+    std::uint64_t choices = SelfPlay::HashStart;
 };
 
 const char* LevelName(PlayerType t) {
@@ -120,6 +124,7 @@ Cell RunCell(PlayerType level, int players, int map, int games) {
         const SelfPlay::Outcome outcome =
             SelfPlay::Play(SettingsFor(level, players, map, 1000u + static_cast<std::uint32_t>(g)), observer);
         cell.bidFrame.Add(frame);
+        cell.choices = SelfPlay::HashValue(cell.choices, static_cast<std::int64_t>(outcome.choiceHash));
         ++cell.games;
         if (!outcome.completed || !outcome.refusals.empty()) ++cell.failed;
     }
@@ -136,18 +141,28 @@ void PrintHeader() {
     std::printf("%-6s %2s %3s %5s %5s | %-13s | %-20s | %-20s | %-20s | %-20s | %-20s | %-20s | %s\n",
                 "level", "pl", "map", "games", "turns", "bid med/max", "bid frame med/p95/max",
                 "start med/p95/max", "turn med/p95/max", "1st third", "2nd third", "3rd third",
-                "per turn: candidates steps states scored");
+                "per turn: candidates steps states scored | totals of turns, of bids | choices");
+}
+
+std::string Totals(const AIAlgorithmer::SearchCounters& w) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%lld %lld %lld %lld", w.candidates, w.evaluationSteps, w.searchStates,
+                  w.positionsScored);
+    return text;
 }
 
 void PrintCell(const Cell& c) {
     const double t = std::max(1, c.turns);
     std::printf(
-        "%-6s %2d %3d %5d %5d | %6.2f %6.2f | %s | %s | %s | %s | %s | %s | %8.1f %6.1f %9.1f %10.1f%s\n",
+        "%-6s %2d %3d %5d %5d | %6.2f %6.2f | %s | %s | %s | %s | %s | %s | %8.1f %6.1f %9.1f %10.1f | %s, "
+        "%s | "
+        "%016llx%s\n",
         LevelName(c.level), c.players, c.map, c.games, c.turns, c.bid.Median(), c.bid.Max(),
         Triple(c.bidFrame).c_str(), Triple(c.start).c_str(), Triple(c.turn).c_str(),
         Triple(c.thirds[0]).c_str(), Triple(c.thirds[1]).c_str(), Triple(c.thirds[2]).c_str(),
         static_cast<double>(c.turnWork.candidates) / t, static_cast<double>(c.turnWork.evaluationSteps) / t,
         static_cast<double>(c.turnWork.searchStates) / t, static_cast<double>(c.turnWork.positionsScored) / t,
+        Totals(c.turnWork).c_str(), Totals(c.bidWork).c_str(), static_cast<unsigned long long>(c.choices),
         c.failed > 0 ? "  GAME FAILED" : "");
     std::fflush(stdout);
 }
@@ -253,7 +268,8 @@ int main(int argc, char** argv) {
     std::printf("times in ms on one thread; %d seeded game(s) a cell\n", games);
     PrintHeader();
     int failedGames = 0;
-    double hardTurnMedianWorst = 0, hardTurnMaxWorst = 0, frameWorst = 0, startWorst = 0;
+    double hardTurnMedianWorst = 0, hardTurnMaxWorst = 0, frameWorst = 0, startWorst = 0, turnWorst = 0;
+    std::string turnWorstCell;
     for (PlayerType level : levels) {
         for (int players : playerCounts) {
             for (int map : maps) {
@@ -262,6 +278,11 @@ int main(int argc, char** argv) {
                 failedGames += cell.failed;
                 frameWorst = std::max(frameWorst, cell.bidFrame.Max());
                 startWorst = std::max(startWorst, cell.start.Max());
+                if (cell.turn.Max() > turnWorst) {
+                    turnWorst = cell.turn.Max();
+                    turnWorstCell = std::string(LevelName(level)) + ", " + std::to_string(players) +
+                                    " players, map " + std::to_string(map);
+                }
                 if (level == PlayerType::AIHard && players == 5 && map != 0) {
                     hardTurnMedianWorst = std::max(hardTurnMedianWorst, cell.turn.Median());
                     hardTurnMaxWorst = std::max(hardTurnMaxWorst, cell.turn.Max());
@@ -269,11 +290,12 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::printf("\nworst over the cells: bid frame max %.2f ms, start choice max %.2f ms (target 8 ms)\n",
+    std::printf("\nworst over the cells: bid frame max %.2f ms (target 2 ms), start choice max %.2f ms\n",
                 frameWorst, startWorst);
+    std::printf("slowest turn: %.2f ms (%s; target 30 ms)\n", turnWorst, turnWorstCell.c_str());
     if (std::find(levels.begin(), levels.end(), PlayerType::AIHard) != levels.end() &&
         std::find(playerCounts.begin(), playerCounts.end(), 5) != playerCounts.end())
-        std::printf("hard, 5 players, worst map: turn median %.2f ms (target 20), max %.2f ms (target 150)\n",
+        std::printf("hard, 5 players, worst map: turn median %.2f ms (target 1), max %.2f ms (target 8)\n",
                     hardTurnMedianWorst, hardTurnMaxWorst);
 
     if (throughputGames > 0) {
@@ -283,8 +305,8 @@ int main(int argc, char** argv) {
         const double all = Throughput(threads, throughputGames, &failed);
         failedGames += failed;
         std::printf(
-            "self-play, four-player hard games: %.1f games/s on 1 thread, %.1f games/s on %d threads "
-            "(target 20)\n",
+            "self-play, four-player hard games: %.1f games/s on 1 thread (target 60), %.1f games/s on %d "
+            "threads\n",
             one, all, threads);
     }
     if (failedGames > 0) std::printf("%d game(s) did not finish cleanly\n", failedGames);

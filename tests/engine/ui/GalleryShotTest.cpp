@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/Graphics.h"
 #include "engine/Log.h"
+#include "tools/uigallery/ControlsScene.h"
 #include "tools/uigallery/GalleryScene.h"
 
 using engine::Color;
@@ -80,6 +81,47 @@ TEST_P(GalleryShotTest, GaugeSlicedPanelsAndLanguageNamesDrawAsIntended) {
         }
         EXPECT_GT(ink, 20) << n.detail;
     }
+    for (const std::string& w : log.Warnings()) EXPECT_EQ(w.find("No font has"), std::string::npos) << w;
+}
+
+TEST_P(GalleryShotTest, ControlsPageShowsItsPosedStates) {
+    engine::LogCapture log;
+    engine::Engine::Options options;
+    options.width = GetParam().first;
+    options.height = GetParam().second;
+    engine::Engine engine(options);
+    uigallery::BuildControls(true);
+    engine.clock().step(1.0f / 60);
+    engine.clock().step(1.0f / 60);
+    const engine::Graphics& g = engine.graphics();
+
+    // Two of the five toggles are on: only their check marks are drawn.
+    EXPECT_EQ(Named(g, "Check").size(), 2u);
+    // The slider's handle sits 30 % along its track.
+    const auto track = Named(g, "Slider"), handle = Named(g, "Handle");
+    ASSERT_EQ(track.size(), 1u);
+    ASSERT_EQ(handle.size(), 1u);
+    const float along = (handle[0].rect.center().x - track[0].rect.x) / track[0].rect.width;
+    EXPECT_NEAR(along, 0.3f, 0.02f);
+    // The drop-down is open on top of everything, its three rows below the caption.
+    int items = 0;
+    for (const DrawRecord& r : g.lastFrame()) items += r.name.rfind("Item ", 0) == 0;
+    EXPECT_EQ(items, 3);
+    EXPECT_EQ(g.lastFrame().back().sortingOrder, 30000);
+    // The two posed fields draw their overlays: a selection and a composition underline.
+    EXPECT_EQ(Named(g, "Caret").size(), 2u);
+    const auto password = Named(g, "Password field");
+    ASSERT_EQ(password.size(), 1u);
+    for (const DrawRecord& r : g.lastFrame()) {
+        if (r.kind == "text" && r.detail.find("hasło") != std::string::npos)
+            ADD_FAILURE() << "password shown";
+    }
+    // Rows scrolled out of the viewport are clipped: no row's ink shows below the viewport.
+    const auto view = Named(g, "Viewport");
+    ASSERT_EQ(view.size(), 1u);
+    const int below = static_cast<int>(view[0].rect.yMax()) + 3;
+    const int x = static_cast<int>(view[0].rect.center().x);
+    EXPECT_TRUE(Near(g.ReadPixel(x, below), Color::FromBytes(42, 54, 69))) << "the card shows under the view";
     for (const std::string& w : log.Warnings()) EXPECT_EQ(w.find("No font has"), std::string::npos) << w;
 }
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/Component.h"
+
+// The platform service object: one per application, made on first use as a scene object named
+// "Platform Helper" that survives scene loads. The input manager only makes sure it exists.
+class PlatformHelper : public engine::Component {
+  public:
+    static PlatformHelper* Instance();
+    static bool Exists();
+
+  protected:
+    void OnDestroy() override;
+};

@@ -1,0 +1,562 @@
+#include "server/Server.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "platform/wire/Codes.h"
+#include "server/Crypto.h"
+#include "server/RoomEngine.h"
+#include "server/ServerLog.h"
+
+namespace server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+bool IsLoopback(const std::string& address) {
+    if (address == "localhost") return true;
+    boost::system::error_code ec;
+    const auto a = asio::ip::make_address(address, ec);
+    return !ec && a.is_loopback();
+}
+
+namespace {
+
+int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The store on a thread of its own. Commits that queue up while a transaction runs share the next one.
+class StoreThread final : public RoomStorage {
+  public:
+    StoreThread(Store& store, asio::io_context& io) : store_(store), io_(io), thread_([this] { Loop(); }) {}
+    ~StoreThread() override {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+
+    void Commit(std::vector<StoreOp> ops, std::function<void(bool)> done) override {
+        Push(Job{std::move(ops), std::move(done), {}, {}});
+    }
+    void Load(const std::string& room, std::function<void(bool, std::optional<StoredRoom>)> done) override {
+        Push(Job{{}, {}, room, std::move(done)});
+    }
+
+  private:
+    struct Job {
+        std::vector<StoreOp> ops;
+        std::function<void(bool)> committed;
+        std::string load;
+        std::function<void(bool, std::optional<StoredRoom>)> loaded;
+    };
+    void Push(Job job) {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(job));
+        }
+        cv_.notify_one();
+    }
+    void Loop() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            Job first = std::move(queue_.front());
+            queue_.pop_front();
+            if (first.loaded) {
+                lock.unlock();
+                bool ok = true;
+                std::optional<StoredRoom> room;
+                try {
+                    room = store_.LoadRoom(first.load);
+                } catch (const std::exception& e) {
+                    LogError(std::string("store: ") + e.what());
+                    ok = false;
+                }
+                asio::post(io_, [done = std::move(first.loaded), ok, room = std::move(room)]() mutable {
+                    done(ok, std::move(room));
+                });
+                lock.lock();
+                continue;
+            }
+            std::vector<Job> group;
+            group.push_back(std::move(first));
+            // Whatever queued up while the last transaction ran goes into this one; a change waits at
+            // most one transaction (a few milliseconds) for its commit.
+            while (!queue_.empty() && !queue_.front().loaded && group.size() < 4096) {
+                group.push_back(std::move(queue_.front()));
+                queue_.pop_front();
+            }
+            lock.unlock();
+            std::vector<StoreOp> all;
+            for (Job& j : group)
+                for (StoreOp& op : j.ops) all.push_back(std::move(op));
+            bool ok = true;
+            try {
+                store_.Apply(all);
+            } catch (const std::exception& e) {
+                LogError(std::string("store: commit failed: ") + e.what());
+                ok = false;
+            }
+            for (Job& j : group) asio::post(io_, [done = std::move(j.committed), ok] { done(ok); });
+            lock.lock();
+        }
+    }
+
+    Store& store_;
+    asio::io_context& io_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<Job> queue_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+class CryptoPool final : public CryptoRunner {
+  public:
+    explicit CryptoPool(asio::io_context& io) : io_(io), pool_(2) {}
+    ~CryptoPool() override { pool_.join(); }
+    void Run(std::function<std::string()> work, std::function<void(std::string)> done) override {
+        asio::post(pool_, [this, work = std::move(work), done = std::move(done)]() mutable {
+            std::string result = work();
+            asio::post(io_, [done = std::move(done), result = std::move(result)] { done(result); });
+        });
+    }
+
+  private:
+    asio::io_context& io_;
+    asio::thread_pool pool_;
+};
+
+class SessionBase {
+  public:
+    virtual ~SessionBase() = default;
+    virtual void SendBytes(std::shared_ptr<const std::string> bytes) = 0;
+    virtual void CloseWith(uint16_t code, const std::string& reason) = 0;
+};
+
+class Connections final : public Transport {
+  public:
+    void Add(ClientId id, std::weak_ptr<SessionBase> s) { sessions_[id] = std::move(s); }
+    void Remove(ClientId id) { sessions_.erase(id); }
+    void Send(ClientId id, const wire::Frame& frame) override {
+        auto it = sessions_.find(id);
+        if (it == sessions_.end()) return;
+        if (auto s = it->second.lock())
+            s->SendBytes(std::make_shared<const std::string>(wire::Encode(frame)));
+    }
+    void Close(ClientId id, uint16_t code, const std::string& reason) override {
+        auto it = sessions_.find(id);
+        if (it == sessions_.end()) return;
+        if (auto s = it->second.lock()) s->CloseWith(code, reason);
+    }
+    void CloseAll() {
+        auto copy = sessions_;
+        for (auto& [id, w] : copy)
+            if (auto s = w.lock()) s->CloseWith(1001, "server stopping");
+    }
+    size_t Size() const { return sessions_.size(); }
+
+  private:
+    std::map<ClientId, std::weak_ptr<SessionBase>> sessions_;
+};
+
+// io is the last member so that the handlers it still holds go before what they point at.
+struct Shared {
+    std::unique_ptr<asio::ssl::context> tls;
+    Connections connections;
+    std::unique_ptr<RoomEngine> engine;
+    ClientId nextClient = 1;
+    int headerTimeoutMs = 10000;
+    int idleTimeoutMs = 300000;
+    bool stopping = false;
+    asio::io_context io{1};
+};
+
+constexpr size_t kMaxFrameBytes = 1u << 20;
+constexpr size_t kMaxQueuedBytes = 32u << 20;
+
+template <class Stream>
+class WsSession final : public SessionBase, public std::enable_shared_from_this<WsSession<Stream>> {
+  public:
+    WsSession(Shared& shared, Stream&& stream) : shared_(shared), ws_(std::move(stream)) {}
+
+    template <class Request>
+    void Accept(Request req) {
+        beast::get_lowest_layer(ws_).expires_never();
+        auto timeout = websocket::stream_base::timeout::suggested(beast::role_type::server);
+        timeout.idle_timeout = std::chrono::milliseconds(shared_.idleTimeoutMs);
+        ws_.set_option(timeout);
+        ws_.read_message_max(kMaxFrameBytes);
+        ws_.binary(true);
+        ws_.async_accept(req, [self = this->shared_from_this()](beast::error_code ec) {
+            if (ec) return;
+            self->id_ = self->shared_.nextClient++;
+            self->shared_.connections.Add(self->id_, self->weak_from_this());
+            self->shared_.engine->OnConnect(self->id_, SteadyMs());
+            self->Read();
+        });
+    }
+
+    void SendBytes(std::shared_ptr<const std::string> bytes) override {
+        if (closing_) return;
+        queued_ += bytes->size();
+        if (queued_ > kMaxQueuedBytes) return CloseWith(wire::closecode::PolicyViolation, "too slow");
+        out_.push_back(std::move(bytes));
+        if (out_.size() == 1) Write();
+    }
+
+    void CloseWith(uint16_t code, const std::string& reason) override {
+        if (closing_) return;
+        closing_ = true;
+        closeReason_ = websocket::close_reason(static_cast<websocket::close_code>(code), reason);
+        if (out_.empty()) DoClose();
+    }
+
+  private:
+    void Read() {
+        ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code ec, size_t) {
+            if (ec) {
+                if (ec == websocket::error::message_too_big) {
+                    // Beast has already answered with close 1009.
+                }
+                return self->Gone();
+            }
+            if (self->closing_) return;
+            const auto data = self->buffer_.cdata();
+            wire::DecodeResult r =
+                wire::Decode(std::string_view(static_cast<const char*>(data.data()), data.size()));
+            self->buffer_.consume(self->buffer_.size());
+            if (!r.frame || !self->ws_.got_binary()) {
+                LogInfo("client " + std::to_string(self->id_) +
+                        " closed: " + (r.frame ? std::string("text frame") : r.error));
+                self->CloseWith(wire::closecode::BadPayload, "malformed frame");
+                return self->Read();
+            }
+            self->shared_.engine->OnFrame(self->id_, *r.frame, SteadyMs());
+            self->Read();
+        });
+    }
+
+    void Write() {
+        ws_.async_write(asio::buffer(*out_.front()),
+                        [self = this->shared_from_this()](beast::error_code ec, size_t) {
+                            if (ec) return self->Gone();
+                            self->queued_ -= self->out_.front()->size();
+                            self->out_.pop_front();
+                            if (!self->out_.empty()) return self->Write();
+                            if (self->closing_) self->DoClose();
+                        });
+    }
+
+    void DoClose() {
+        ws_.async_close(closeReason_, [self = this->shared_from_this()](beast::error_code) {});
+    }
+
+    void Gone() {
+        if (gone_ || id_ == 0) return;
+        gone_ = true;
+        shared_.connections.Remove(id_);
+        if (shared_.engine) shared_.engine->OnDisconnect(id_, SteadyMs());
+    }
+
+  public:
+    ~WsSession() override { Gone(); }
+
+  private:
+    Shared& shared_;
+    websocket::stream<Stream> ws_;
+    beast::flat_buffer buffer_;
+    std::deque<std::shared_ptr<const std::string>> out_;
+    size_t queued_ = 0;
+    bool closing_ = false;
+    bool gone_ = false;
+    websocket::close_reason closeReason_;
+    ClientId id_ = 0;
+};
+
+template <class Stream>
+class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
+  public:
+    HttpSession(Shared& shared, Stream&& stream) : shared_(shared), stream_(std::move(stream)) {}
+
+    void Start() {
+        parser_.emplace();
+        parser_->header_limit(16 * 1024);
+        parser_->body_limit(1u << 20);
+        beast::get_lowest_layer(stream_).expires_after(std::chrono::milliseconds(shared_.headerTimeoutMs));
+        http::async_read(
+            stream_, buffer_, *parser_,
+            [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
+    }
+
+  private:
+    void OnRead(beast::error_code ec) {
+        if (ec == http::error::end_of_stream || ec == beast::error::timeout) return Shutdown();
+        if (ec == http::error::body_limit)
+            return Respond(http::status::payload_too_large, "{\"error\":\"too large\"}", false);
+        if (ec) return Respond(http::status::bad_request, "{\"error\":\"bad request\"}", false);
+        http::request<http::string_body> req = parser_->release();
+        if (websocket::is_upgrade(req)) {
+            if (req.target() != wire::kRealtimePath)
+                return Respond(http::status::not_found, "{\"error\":\"not found\"}", false);
+            std::make_shared<WsSession<Stream>>(shared_, std::move(stream_))->Accept(std::move(req));
+            return;
+        }
+        if (req.method() == http::verb::get && req.target() == "/health")
+            return Respond(http::status::ok, "{\"status\":\"ok\"}", req.keep_alive());
+        Respond(http::status::not_found, "{\"error\":\"not found\"}", req.keep_alive());
+    }
+
+    void Respond(http::status status, std::string body, bool keepAlive) {
+        auto res = std::make_shared<http::response<http::string_body>>(status, 11);
+        res->set(http::field::content_type, "application/json");
+        res->set(http::field::server, "gameserver");
+        res->keep_alive(keepAlive);
+        res->body() = std::move(body);
+        res->prepare_payload();
+        http::async_write(stream_, *res,
+                          [self = this->shared_from_this(), res, keepAlive](beast::error_code ec, size_t) {
+                              if (ec || !keepAlive) return self->Shutdown();
+                              self->Start();
+                          });
+    }
+
+    void Shutdown() {
+        beast::error_code ec;
+        beast::get_lowest_layer(stream_).socket().shutdown(tcp::socket::shutdown_send, ec);
+    }
+
+    Shared& shared_;
+    Stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+};
+
+}  // namespace
+
+struct Server::Impl {
+    ServerSettings settings;
+    Shared shared;
+    int lockFd = -1;
+    std::unique_ptr<Store> store;
+    std::unique_ptr<StoreThread> storeThread;
+    std::unique_ptr<CryptoPool> crypto;
+    std::optional<tcp::acceptor> acceptor;
+    std::optional<asio::steady_timer> ticker;
+    std::optional<asio::signal_set> signals;
+    uint16_t port = 0;
+    pid_t parent = ::getppid();
+
+    void Accept() {
+        acceptor->async_accept(
+            asio::make_strand(shared.io), [this](beast::error_code ec, tcp::socket socket) {
+                if (shared.stopping) return;
+                if (!ec) {
+                    // Frames are small and answered at once: no waiting for more bytes to fill a segment.
+                    beast::error_code nodelay;
+                    socket.set_option(tcp::no_delay(true), nodelay);
+                    beast::tcp_stream stream(std::move(socket));
+                    if (shared.tls) {
+                        auto tlsStream = std::make_shared<beast::ssl_stream<beast::tcp_stream>>(
+                            std::move(stream), *shared.tls);
+                        beast::get_lowest_layer(*tlsStream)
+                            .expires_after(std::chrono::milliseconds(shared.headerTimeoutMs));
+                        tlsStream->async_handshake(
+                            asio::ssl::stream_base::server, [this, tlsStream](beast::error_code hec) {
+                                if (hec) return;
+                                std::make_shared<HttpSession<beast::ssl_stream<beast::tcp_stream>>>(
+                                    shared, std::move(*tlsStream))
+                                    ->Start();
+                            });
+                    } else {
+                        std::make_shared<HttpSession<beast::tcp_stream>>(shared, std::move(stream))->Start();
+                    }
+                }
+                Accept();
+            });
+    }
+
+    void Tick() {
+        ticker->expires_after(std::chrono::seconds(1));
+        ticker->async_wait([this](beast::error_code ec) {
+            if (ec || shared.stopping) return;
+            shared.engine->Tick(SteadyMs());
+            if (settings.embedded && ::getppid() != parent) {
+                LogInfo("gameserver: the game that started it has gone; stopping");
+                return StopNow();
+            }
+            Tick();
+        });
+    }
+
+    void StopNow() {
+        if (shared.stopping) return;
+        shared.stopping = true;
+        LogInfo("gameserver stopping");
+        beast::error_code ec;
+        if (acceptor) acceptor->close(ec);
+        if (ticker) ticker->cancel();
+        if (signals) signals->cancel();
+        shared.connections.CloseAll();
+        // Sessions finish their close handshakes; the loop ends when they have, or after 2 s.
+        WaitForClose(SteadyMs() + 2000);
+    }
+
+    void WaitForClose(int64_t deadlineMs) {
+        auto t = std::make_shared<asio::steady_timer>(shared.io, std::chrono::milliseconds(20));
+        t->async_wait([this, t, deadlineMs](beast::error_code) {
+            if (shared.connections.Size() == 0 || SteadyMs() >= deadlineMs) return shared.io.stop();
+            WaitForClose(deadlineMs);
+        });
+    }
+};
+
+Server::Server(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
+    impl_->settings = std::move(settings);
+}
+
+Server::~Server() {
+    if (!impl_) return;
+    impl_->shared.engine.reset();
+    impl_->storeThread.reset();
+    impl_->crypto.reset();
+    if (impl_->lockFd >= 0) ::close(impl_->lockFd);
+}
+
+bool Server::Start(std::string& error) {
+    Impl& m = *impl_;
+    const ServerSettings& s = m.settings;
+    if (s.embedded && !IsLoopback(s.address)) {
+        error = "--embedded serves the loopback address only";
+        return false;
+    }
+    if (!IsLoopback(s.address) && (s.tlsCert.empty() || s.tlsKey.empty())) {
+        error = "refusing to serve " + s.address + " without TLS: give --tls-cert and --tls-key";
+        return false;
+    }
+    if (s.tlsCert.empty() != s.tlsKey.empty()) {
+        error = "--tls-cert and --tls-key go together";
+        return false;
+    }
+    if (s.appId.empty()) {
+        error = "no application id";
+        return false;
+    }
+    std::error_code fec;
+    std::filesystem::create_directories(s.dataDir, fec);
+    if (fec) {
+        error = "cannot make the data folder " + s.dataDir + ": " + fec.message();
+        return false;
+    }
+    const std::string lockPath = s.dataDir + "/gameserver.lock";
+    m.lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m.lockFd < 0 || ::flock(m.lockFd, LOCK_EX | LOCK_NB) != 0) {
+        error = "another gameserver is using the data folder " + s.dataDir;
+        return false;
+    }
+    EngineSettings es;
+    es.appId = s.appId;
+    es.pbkdf2Iterations = s.pbkdf2Iterations;
+    es.emptyRoomTtlMs = s.emptyRoomTtlMs;
+    es.messagesPerSecond = s.messagesPerSecond;
+    std::vector<StoredRoom> known;
+    try {
+        es.tokenKey =
+            LoadOrCreateKey(s.tokenKeyFile.empty() ? s.dataDir + "/room-token.key" : s.tokenKeyFile);
+        if (s.store == "postgresql")
+            m.store = OpenPostgresStore(s.pgConnection);
+        else
+            m.store = OpenSqliteStore(s.dataDir + "/gameserver.sqlite");
+        const int version = m.store->Migrate();
+        known = m.store->ListRooms();
+        LogInfo("store " + s.store + " at schema version " + std::to_string(version) + ", " +
+                std::to_string(known.size()) + " rooms");
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    if (!s.tlsCert.empty()) {
+        m.shared.tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+        m.shared.tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                                  asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                                  asio::ssl::context::no_tlsv1_1);
+        boost::system::error_code ec;
+        m.shared.tls->use_certificate_chain_file(s.tlsCert, ec);
+        if (!ec) m.shared.tls->use_private_key_file(s.tlsKey, asio::ssl::context::pem, ec);
+        if (ec) {
+            error = "cannot load the TLS certificate or key: " + ec.message();
+            return false;
+        }
+    }
+    m.shared.headerTimeoutMs = s.headerTimeoutMs;
+    m.shared.idleTimeoutMs = s.idleTimeoutMs;
+    m.storeThread = std::make_unique<StoreThread>(*m.store, m.shared.io);
+    m.crypto = std::make_unique<CryptoPool>(m.shared.io);
+    m.shared.engine = std::make_unique<RoomEngine>(es, m.shared.connections, *m.storeThread, *m.crypto);
+    m.shared.engine->SetKnownRooms(known);
+    try {
+        const auto address = s.address == "localhost" ? asio::ip::make_address("127.0.0.1")
+                                                      : asio::ip::make_address(s.address);
+        m.acceptor.emplace(m.shared.io);
+        tcp::endpoint ep(address, s.port);
+        m.acceptor->open(ep.protocol());
+        m.acceptor->set_option(asio::socket_base::reuse_address(true));
+        m.acceptor->bind(ep);
+        m.acceptor->listen(asio::socket_base::max_listen_connections);
+        m.port = m.acceptor->local_endpoint().port();
+    } catch (const std::exception& e) {
+        error = "cannot listen on " + s.address + ":" + std::to_string(s.port) + ": " + e.what();
+        return false;
+    }
+    m.ticker.emplace(m.shared.io);
+    m.signals.emplace(m.shared.io, SIGTERM, SIGINT);
+    m.signals->async_wait([this](beast::error_code ec, int) {
+        if (!ec) impl_->StopNow();
+    });
+    m.Accept();
+    m.Tick();
+    return true;
+}
+
+uint16_t Server::Port() const {
+    return impl_->port;
+}
+
+void Server::Run() {
+    impl_->shared.io.run();
+    impl_->shared.engine.reset();
+    impl_->storeThread.reset();  // finishes the commits already queued
+    LogInfo("gameserver stopped");
+}
+
+void Server::Stop() {
+    asio::post(impl_->shared.io, [this] { impl_->StopNow(); });
+}
+
+}  // namespace server

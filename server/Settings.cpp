@@ -1,0 +1,128 @@
+#include "server/Settings.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace server {
+
+// The game build's application id; not a secret, the token key is.
+constexpr const char* kDefaultAppId = "3f0c1a52-7d4e-4b8a-9c21-5e6f7a8b9c0d";
+
+std::string Usage() {
+    return "Usage: gameserver [options]\n"
+           "Serves the game's online services on one port: HTTP/1.1 (GET /health) and the room service\n"
+           "over WebSocket at /realtime.\n"
+           "\n"
+           "  --address ADDR          address to listen on (default 127.0.0.1); any other than loopback\n"
+           "                          needs --tls-cert and --tls-key\n"
+           "  --port N                port (default 7750; 0 picks a free one, printed at start)\n"
+           "  --data DIR              data folder (default $XDG_DATA_HOME or ~/.local/share, then\n"
+           "                          area-control-game/server); the server writes only there: the lock\n"
+           "                          \"gameserver.lock\", the token key \"room-token.key\" and, with the\n"
+           "                          SQLite store, \"gameserver.sqlite\"\n"
+           "  --store sqlite|postgresql  where rooms are kept (default sqlite)\n"
+           "  --pg CONNINFO           PostgreSQL connection string (default $GAMESERVER_PG, else the\n"
+           "                          libpq environment)\n"
+           "  --tls-cert FILE         PEM certificate chain; serves TLS only\n"
+           "  --tls-key FILE          PEM private key\n"
+           "  --app-id ID             application id the clients must present\n"
+           "  --token-key FILE        room token key (default room-token.key in the data folder, made when\n"
+           "                          missing)\n"
+           "  --pbkdf2-iterations N   room password hash cost (default 200000)\n"
+           "  --rate N                messages per second a connection may send (default 100)\n"
+           "  --empty-room-ttl MS     how long a room without active members stays loaded (default 60000)\n"
+           "  --embedded              started by the game: loopback only, stops when the game is gone\n"
+           "  --help                  this text\n";
+}
+
+namespace {
+
+bool ToInt(const std::string& s, long long lo, long long hi, long long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && out >= lo && out <= hi;
+}
+
+std::string DefaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    if (xdg && *xdg)
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::string(home) + "/.local/share";
+    else
+        base = ".";
+    return base + "/area-control-game/server";
+}
+
+}  // namespace
+
+ParsedArgs ParseArgs(const std::vector<std::string>& args) {
+    ParsedArgs r;
+    ServerSettings& s = r.settings;
+    s.appId = kDefaultAppId;
+    bool pgGiven = false;
+    auto fail = [&r](const std::string& why) {
+        r.exitCode = 2;
+        r.err = "gameserver: " + why + "\n" + Usage();
+        return r;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            r.exitCode = 0;
+            r.out = Usage();
+            return r;
+        }
+        if (a == "--embedded") {
+            s.embedded = true;
+            continue;
+        }
+        static const char* withValue[] = {
+            "--address",  "--port",          "--data",   "--store",     "--pg",
+            "--tls-cert", "--tls-key",       "--app-id", "--token-key", "--pbkdf2-iterations",
+            "--rate",     "--empty-room-ttl"};
+        bool known = false;
+        for (const char* w : withValue) known = known || a == w;
+        if (!known) return fail("unknown option " + a);
+        if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return fail("missing value for " + a);
+        const std::string& v = args[++i];
+        long long n = 0;
+        if (a == "--address")
+            s.address = v;
+        else if (a == "--port") {
+            if (!ToInt(v, 0, 65535, n)) return fail("bad port " + v);
+            s.port = static_cast<uint16_t>(n);
+        } else if (a == "--data")
+            s.dataDir = v;
+        else if (a == "--store") {
+            if (v != "sqlite" && v != "postgresql") return fail("unknown store " + v);
+            s.store = v;
+        } else if (a == "--pg") {
+            s.pgConnection = v;
+            pgGiven = true;
+        } else if (a == "--tls-cert")
+            s.tlsCert = v;
+        else if (a == "--tls-key")
+            s.tlsKey = v;
+        else if (a == "--app-id")
+            s.appId = v;
+        else if (a == "--token-key")
+            s.tokenKeyFile = v;
+        else if (a == "--pbkdf2-iterations") {
+            if (!ToInt(v, 1000, 10'000'000, n)) return fail("bad iteration count " + v);
+            s.pbkdf2Iterations = static_cast<int>(n);
+        } else if (a == "--rate") {
+            if (!ToInt(v, 1, 100000, n)) return fail("bad rate " + v);
+            s.messagesPerSecond = static_cast<int>(n);
+        } else if (a == "--empty-room-ttl") {
+            if (!ToInt(v, 0, 86'400'000, n)) return fail("bad time " + v);
+            s.emptyRoomTtlMs = n;
+        }
+    }
+    if (s.dataDir.empty()) s.dataDir = DefaultDataDir();
+    if (!pgGiven)
+        if (const char* pg = std::getenv("GAMESERVER_PG")) s.pgConnection = pg;
+    return r;
+}
+
+}  // namespace server
