@@ -1,0 +1,36 @@
+#pragma once
+
+#include "match/hud/HudView.h"
+
+class BidAndOrderPanel;
+class CurrentPlayerPanel;
+class EdgePinedPanel;
+class GameState;
+class MultiplayerFacade;
+class PlayersPanel;
+namespace engine {
+class GameObject;
+}
+
+// Told of every panel at a screen edge, so that the camera's free area can leave it out. The match
+// scene's canvas manager fills it.
+class HudPanelsSink {
+  public:
+    virtual ~HudPanelsSink() = default;
+    virtual void AddEdgePanel(EdgePinedPanel* panel) = 0;
+};
+
+// The HUD canvas of the match scene, each panel at its edge. The panels place themselves hidden at
+// their first frame; the driver refreshes them from then on.
+struct GamePlayHud {
+    engine::GameObject* canvas = nullptr;
+    PlayersPanel* playersPanel = nullptr;
+    CurrentPlayerPanel* currentPlayerPanel = nullptr;
+    BidAndOrderPanel* bidAndOrderPanel = nullptr;
+
+    // The players column and the banner follow the state; the bid panel follows the driver's calls.
+    void Refresh(const HudView& view) const;
+    void Refresh(const GameState* state, const MultiplayerFacade& multiplayer) const;
+};
+
+GamePlayHud BuildGamePlayHud(HudPanelsSink* sink = nullptr);

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Graphics.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "frame/Localization.h"
+#include "frame/TarqAtlasesCollector.h"
+#include "match/hud/BidAndOrderPanel.h"
+#include "match/hud/GamePlayHud.h"
+#include "match/hud/PlayersPanel.h"
+#include "rules/LocalizationTable.h"
+#include "rules/SpriteAtlases.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 20;
+
+struct Size {
+    int width, height;
+};
+
+class Recorder : public HudPanelsSink {
+  public:
+    void AddEdgePanel(EdgePinedPanel* panel) override { panels.push_back(panel); }
+    std::vector<EdgePinedPanel*> panels;
+};
+
+HudPlayerView P(int id, const char* name, PlayerType type, int points, int coins, int cities, int troops) {
+    HudPlayerView p;
+    p.id = id;
+    p.name = name;
+    p.color = static_cast<PlayerColor>(id + 1);
+    p.type = type;
+    p.victoryPoints = points;
+    p.coins = coins;
+    p.citiesOnBoard = cities;
+    p.troopsOnBoard = troops;
+    return p;
+}
+
+// Five players: one surrendered, one with every city placed, one without coins, the local one first.
+HudView FivePlayers() {
+    HudView v;
+    v.phase = GamePhase::Action;
+    v.players = {
+        P(0, "Aldric", PlayerType::Human, 14, 6, 2, 11), P(1, "Borin", PlayerType::AIHard, 17, 3, 3, 14),
+        P(2, "Cedric", PlayerType::AIMedium, 9, 0, 1, 18), P(3, "Elowen", PlayerType::AIEasy, 4, 2, 0, 3),
+        P(4, "Freya", PlayerType::AIMedium, 11, 5, 2, 9)};
+    v.players[0].isLocal = true;
+    v.players[0].ownsGoods = true;
+    v.players[0].ownedGoods = {
+        {GoodType::Ruby, 2}, {GoodType::Tree, 3}, {GoodType::Carrot, 4}, {GoodType::Universal, 1}};
+    v.players[0].ownedGoodsFromTokens = {{GoodType::Carrot, 1}};
+    v.players[3].surrendered = true;
+    v.current = v.players[1];
+    return v;
+}
+
+class HudShotTest : public ::testing::TestWithParam<Size> {
+  protected:
+    HudShotTest() : engine(Options()) {
+        SpriteAtlases::SetCurrent(std::make_shared<CollectorSpriteAtlases>());
+        Localization::SetLanguage("English");
+        GameObject* backdrop = engine::GameObject::Create("Board");
+        backdrop->AddComponent<engine::ui::RectTransform>();
+        backdrop->AddComponent<engine::ui::Canvas>();
+        auto* sea = engine::GameObject::Create("Sea", backdrop);
+        sea->AddComponent<engine::ui::RectTransform>()->SetAnchors({0, 0}, {1, 1});
+        sea->GetComponent<engine::ui::RectTransform>()->SetSizeDelta({0, 0});
+        sea->AddComponent<engine::ui::Image>()->color = engine::Color::FromBytes(110, 160, 186);
+        hud = BuildGamePlayHud(&sink);
+        Frames(1);
+    }
+    ~HudShotTest() override {
+        SpriteAtlases::SetCurrent(nullptr);
+        LocalizationTable::SetCurrent(nullptr);
+    }
+    using GameObject = engine::GameObject;
+    engine::Engine::Options Options() const {
+        engine::Engine::Options o;
+        o.width = GetParam().width;
+        o.height = GetParam().height;
+        return o;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.clock().step(kDt);
+    }
+    void Shot(const std::string& name) {
+        std::filesystem::create_directories("shots/hud");
+        const engine::Graphics& g = engine.graphics();
+        EXPECT_TRUE(g.SaveScreenshot("shots/hud/" + name + "-" + std::to_string(g.width()) + "x" +
+                                     std::to_string(g.height()) + ".png"));
+    }
+    // No drawn text is cut by the screen's border (hidden panels lie wholly outside it).
+    void ExpectTextsOnScreen(const std::string& shot) {
+        const engine::Graphics& g = engine.graphics();
+        for (const auto& record : g.lastFrame()) {
+            if (record.kind != "text") continue;
+            if (record.rect.xMax() <= 0 || record.rect.x >= g.width() || record.rect.yMax() <= 0 ||
+                record.rect.y >= g.height()) {
+                continue;
+            }
+            EXPECT_GE(record.rect.x, 0) << shot << ": " << record.detail;
+            EXPECT_LE(record.rect.xMax(), g.width() + 0.5f) << shot << ": " << record.detail;
+            EXPECT_GE(record.rect.y, 0) << shot << ": " << record.detail;
+            EXPECT_LE(record.rect.yMax(), g.height() + 0.5f) << shot << ": " << record.detail;
+        }
+    }
+    void BidStates(const std::string& prefix) {
+        const HudView five = FivePlayers();
+        std::vector<HudPlayerView> players = five.players;
+        players[3].surrendered = false;
+        BidAndOrderPanel& bid = *hud.bidAndOrderPanel;
+        bid.PresentBidControl(players, {2, -1, 1, -1, 0}, &players[0], true, false);
+        bid.bidControlPanel->OnIncreaseButtonClicked();
+        bid.bidControlPanel->OnIncreaseButtonClicked();
+        Frames(20);
+        ExpectTextsOnScreen(prefix + "bid");
+        Shot(prefix + "bid");
+        bid.PresentBidResults(players, {2, 4, 1, 0, 0}, players[1], false);
+        Frames(20);
+        ExpectTextsOnScreen(prefix + "bid-results");
+        Shot(prefix + "bid-results");
+        bid.PresentSelectFirstPlayer(players, players[0], -1, true);
+        Frames(20);
+        ExpectTextsOnScreen(prefix + "bid-first-player");
+        Shot(prefix + "bid-first-player");
+    }
+
+    engine::Engine engine;
+    Recorder sink;
+    GamePlayHud hud;
+};
+
+TEST_P(HudShotTest, ActionPhaseWithFivePlayers) {
+    EXPECT_EQ(sink.panels.size(), 3u) << "every edge panel is reported";
+    hud.Refresh(FivePlayers());
+    Frames(30);
+    ExpectTextsOnScreen("action");
+    Shot("action");
+
+    // The banner and the column keep apart, and the column stays on the screen.
+    struct Box {
+        float left, right, bottom, top;
+    };
+    auto box = [](engine::Component* c) {
+        engine::Vector2 corners[4];
+        c->GetComponent<engine::ui::RectTransform>()->GetWorldCorners(corners);
+        return Box{corners[0].x, corners[2].x, std::min(corners[0].y, corners[2].y),
+                   std::max(corners[0].y, corners[2].y)};
+    };
+    const Box banner = box(hud.currentPlayerPanel);
+    const Box column = box(hud.playersPanel->playersViewsContainerRectTransform.get());
+    EXPECT_LT(banner.right, column.left) << "the banner runs into the players column";
+    EXPECT_GE(column.bottom, 0);
+    EXPECT_LE(column.top, GetParam().height + 0.5f);
+    EXPECT_LE(column.right, GetParam().width + 0.5f);
+}
+
+TEST_P(HudShotTest, BidPanelInItsThreeStates) {
+    BidStates("");
+}
+
+TEST_P(HudShotTest, BidPanelInJapaneseAndRussian) {
+    for (const char* language : {"Japanese", "Russian"}) {
+        ASSERT_TRUE(Localization::SetLanguage(language));
+        BidStates(std::string(language) + "-");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HudShotTest,
+                         ::testing::Values(Size{1280, 720}, Size{1920, 1080}, Size{1024, 768}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+}  // namespace
