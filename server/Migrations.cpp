@@ -29,6 +29,36 @@ const std::vector<Migration>& Migrations() {
          " FOREIGN KEY (room, nr) REFERENCES actors(room, nr) ON DELETE CASCADE);"},
         {2, "CREATE INDEX actors_by_user ON actors(user_id);",
          "CREATE INDEX actors_by_user ON actors(user_id);"},
+        // Accounts, their login tickets (hashes only), player data, friends and mail waiting to go.
+        {3,
+         "CREATE TABLE accounts (id TEXT PRIMARY KEY, username TEXT, username_key TEXT UNIQUE, email TEXT,"
+         " email_key TEXT UNIQUE, display_name TEXT, name_key TEXT UNIQUE, custom_id TEXT UNIQUE,"
+         " password_hash TEXT NOT NULL, created BIGINT NOT NULL);"
+         "CREATE TABLE tickets (hash TEXT PRIMARY KEY, account TEXT NOT NULL REFERENCES accounts(id)"
+         " ON DELETE CASCADE, expires BIGINT NOT NULL);"
+         "CREATE TABLE user_data (account TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
+         " key TEXT NOT NULL, value TEXT NOT NULL, PRIMARY KEY (account, key));"
+         "CREATE TABLE friends (account TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
+         " friend TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE, PRIMARY KEY (account, friend));"
+         "CREATE TABLE shared_groups (id TEXT PRIMARY KEY, owner TEXT NOT NULL);"
+         "CREATE TABLE recovery (hash TEXT PRIMARY KEY, account TEXT NOT NULL REFERENCES accounts(id)"
+         " ON DELETE CASCADE, expires BIGINT NOT NULL);"
+         "CREATE TABLE outbox (id INTEGER PRIMARY KEY AUTOINCREMENT, recipient TEXT NOT NULL,"
+         " subject TEXT NOT NULL, body TEXT NOT NULL, created BIGINT NOT NULL);",
+         "CREATE TABLE accounts (id TEXT PRIMARY KEY, username TEXT, username_key TEXT UNIQUE, email TEXT,"
+         " email_key TEXT UNIQUE, display_name TEXT, name_key TEXT UNIQUE, custom_id TEXT UNIQUE,"
+         " password_hash TEXT NOT NULL, created BIGINT NOT NULL);"
+         "CREATE TABLE tickets (hash TEXT PRIMARY KEY, account TEXT NOT NULL REFERENCES accounts(id)"
+         " ON DELETE CASCADE, expires BIGINT NOT NULL);"
+         "CREATE TABLE user_data (account TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
+         " key TEXT NOT NULL, value TEXT NOT NULL, PRIMARY KEY (account, key));"
+         "CREATE TABLE friends (account TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
+         " friend TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE, PRIMARY KEY (account, friend));"
+         "CREATE TABLE shared_groups (id TEXT PRIMARY KEY, owner TEXT NOT NULL);"
+         "CREATE TABLE recovery (hash TEXT PRIMARY KEY, account TEXT NOT NULL REFERENCES accounts(id)"
+         " ON DELETE CASCADE, expires BIGINT NOT NULL);"
+         "CREATE TABLE outbox (id BIGSERIAL PRIMARY KEY, recipient TEXT NOT NULL,"
+         " subject TEXT NOT NULL, body TEXT NOT NULL, created BIGINT NOT NULL);"},
     };
     return all;
 }

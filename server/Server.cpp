@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "platform/wire/Codes.h"
+#include "server/Accounts.h"
 #include "server/Crypto.h"
 #include "server/RoomEngine.h"
 #include "server/ServerLog.h"
@@ -194,10 +195,13 @@ struct Shared {
     ClientId nextClient = 1;
     int headerTimeoutMs = 10000;
     int idleTimeoutMs = 300000;
+    AccountBackend* backend = nullptr;
+    asio::thread_pool* backendPool = nullptr;
     bool stopping = false;
     asio::io_context io{1};
 };
 
+constexpr std::string_view kBackendPrefix = "/backend/Client/";
 constexpr size_t kMaxFrameBytes = 1u << 20;
 constexpr size_t kMaxQueuedBytes = 32u << 20;
 
@@ -330,7 +334,30 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
         }
         if (req.method() == http::verb::get && req.target() == "/health")
             return Respond(http::status::ok, "{\"status\":\"ok\"}", req.keep_alive());
+        const std::string target(req.target());
+        if (target.rfind(kBackendPrefix, 0) == 0 && shared_.backend) {
+            if (req.method() != http::verb::post)
+                return Respond(http::status::method_not_allowed, "{\"error\":\"POST only\"}",
+                               req.keep_alive());
+            return Backend(std::move(req));
+        }
         Respond(http::status::not_found, "{\"error\":\"not found\"}", req.keep_alive());
+    }
+
+    // Account calls hash passwords: they run on the backend pool and answer on this session's executor.
+    void Backend(http::request<http::string_body> req) {
+        std::string op = std::string(req.target()).substr(kBackendPrefix.size());
+        std::string ticket(req["X-Authorization"]);
+        const bool keepAlive = req.keep_alive();
+        beast::get_lowest_layer(stream_).expires_never();
+        asio::post(*shared_.backendPool, [self = this->shared_from_this(), op = std::move(op),
+                                          body = std::move(req.body()), ticket = std::move(ticket),
+                                          keepAlive] {
+            BackendReply reply = self->shared_.backend->Handle(op, body, ticket);
+            asio::post(self->stream_.get_executor(), [self, reply = std::move(reply), keepAlive]() mutable {
+                self->Respond(static_cast<http::status>(reply.status), std::move(reply.body), keepAlive);
+            });
+        });
     }
 
     void Respond(http::status status, std::string body, bool keepAlive) {
@@ -367,6 +394,8 @@ struct Server::Impl {
     std::unique_ptr<Store> store;
     std::unique_ptr<StoreThread> storeThread;
     std::unique_ptr<CryptoPool> crypto;
+    std::unique_ptr<AccountBackend> backend;
+    std::optional<asio::thread_pool> backendPool;  // after backend: joined before it goes
     std::optional<tcp::acceptor> acceptor;
     std::optional<asio::steady_timer> ticker;
     std::optional<asio::signal_set> signals;
@@ -446,6 +475,7 @@ Server::~Server() {
     impl_->shared.engine.reset();
     impl_->storeThread.reset();
     impl_->crypto.reset();
+    impl_->backendPool.reset();
     if (impl_->lockFd >= 0) ::close(impl_->lockFd);
 }
 
@@ -494,6 +524,21 @@ bool Server::Start(std::string& error) {
         else
             m.store = OpenSqliteStore(s.dataDir + "/gameserver.sqlite");
         const int version = m.store->Migrate();
+        if (s.store == "postgresql") {
+            // The account tables live in the data folder's SQLite file whichever store keeps the rooms.
+            OpenSqliteStore(s.dataDir + "/gameserver.sqlite")->Migrate();
+        }
+        AccountSettings as;
+        as.dbFile = s.dataDir + "/gameserver.sqlite";
+        as.hashIterations = s.accountHashIterations;
+        as.roomAppId = s.appId;
+        as.chatAppId = s.chatAppId;
+        as.tokenKey = es.tokenKey;
+        as.customIdsEnabled = s.customIds;
+        m.backend = std::make_unique<AccountBackend>(as);
+        m.backendPool.emplace(std::max(2u, std::thread::hardware_concurrency()));
+        m.shared.backend = m.backend.get();
+        m.shared.backendPool = &*m.backendPool;
         known = m.store->ListRooms();
         LogInfo("store " + s.store + " at schema version " + std::to_string(version) + ", " +
                 std::to_string(known.size()) + " rooms");

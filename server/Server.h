@@ -17,6 +17,9 @@ struct ServerSettings {
     std::string appId;
     std::string tokenKeyFile;  // empty: "room-token.key" in the data folder
     int pbkdf2Iterations = 200000;
+    int accountHashIterations = 600000;  // account passwords
+    std::string chatAppId;               // the chat service's application id, when tokens are issued for it
+    bool customIds = false;              // accept "LoginWithCustomID"
     int64_t emptyRoomTtlMs = 60000;
     int messagesPerSecond = 100;
     int headerTimeoutMs = 10000;

@@ -29,6 +29,9 @@ std::string Usage() {
            "  --token-key FILE        room token key (default room-token.key in the data folder, made when\n"
            "                          missing)\n"
            "  --pbkdf2-iterations N   room password hash cost (default 200000)\n"
+           "  --account-hash-iterations N  account password hash cost (default 600000)\n"
+           "  --chat-app-id ID        also issue tokens for this chat application id\n"
+           "  --allow-custom-ids      accept custom-id logins (off by default)\n"
            "  --rate N                messages per second a connection may send (default 100)\n"
            "  --empty-room-ttl MS     how long a room without active members stays loaded (default 60000)\n"
            "  --embedded              started by the game: loopback only, stops when the game is gone\n"
@@ -77,10 +80,24 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args) {
             s.embedded = true;
             continue;
         }
-        static const char* withValue[] = {
-            "--address",  "--port",          "--data",   "--store",     "--pg",
-            "--tls-cert", "--tls-key",       "--app-id", "--token-key", "--pbkdf2-iterations",
-            "--rate",     "--empty-room-ttl"};
+        if (a == "--allow-custom-ids") {
+            s.customIds = true;
+            continue;
+        }
+        static const char* withValue[] = {"--address",
+                                          "--port",
+                                          "--data",
+                                          "--store",
+                                          "--pg",
+                                          "--tls-cert",
+                                          "--tls-key",
+                                          "--app-id",
+                                          "--token-key",
+                                          "--pbkdf2-iterations",
+                                          "--rate",
+                                          "--empty-room-ttl",
+                                          "--account-hash-iterations",
+                                          "--chat-app-id"};
         bool known = false;
         for (const char* w : withValue) known = known || a == w;
         if (!known) return fail("unknown option " + a);
@@ -111,7 +128,12 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args) {
         else if (a == "--pbkdf2-iterations") {
             if (!ToInt(v, 1000, 10'000'000, n)) return fail("bad iteration count " + v);
             s.pbkdf2Iterations = static_cast<int>(n);
-        } else if (a == "--rate") {
+        } else if (a == "--account-hash-iterations") {
+            if (!ToInt(v, 1000, 10'000'000, n)) return fail("bad iteration count " + v);
+            s.accountHashIterations = static_cast<int>(n);
+        } else if (a == "--chat-app-id")
+            s.chatAppId = v;
+        else if (a == "--rate") {
             if (!ToInt(v, 1, 100000, n)) return fail("bad rate " + v);
             s.messagesPerSecond = static_cast<int>(n);
         } else if (a == "--empty-room-ttl") {

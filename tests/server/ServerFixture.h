@@ -37,6 +37,7 @@ class TestServer {
         settings_.tokenKeyFile = (dir_ / "key").string();
         settings_.appId = kTestApp;
         settings_.pbkdf2Iterations = 1000;
+        settings_.accountHashIterations = 1000;
         if (adjust) adjust(settings_);
         server_ = std::make_unique<server::Server>(settings_);
         std::string error;
