@@ -303,8 +303,12 @@ void AIAlgorithmerRegular::moveStateDelta(int region, int d) {
 }
 
 void AIAlgorithmerRegular::moveStateStep(int connection, int sign) {
-    const int target = gameState->connections[static_cast<std::size_t>(connection)].target;
     moveStateDelta(connectionSource[static_cast<std::size_t>(connection)], -sign);
+    moveStateEnter(connection, sign);
+}
+
+void AIAlgorithmerRegular::moveStateEnter(int connection, int sign) {
+    const int target = gameState->connections[static_cast<std::size_t>(connection)].target;
     moveStateDelta(target, sign);
     const int here = NumberOfCoinsInRegionCopy[static_cast<std::size_t>(target)];
     if (here <= 0) return;
@@ -389,11 +393,14 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
             const std::size_t ri = static_cast<std::size_t>(r);
             if (OwnedTroopsCopy[ri][me] <= (gameState->regions[ri].mountain ? 1 : 0)) continue;
             if (rotate) rotateConnections(r);
+            if (connectionOrder[ri].empty()) continue;
+            // Every move from here takes the same army out of the region: taken once for all of them.
+            changeOwnTroops(ri, -1);
+            moveStateDelta(r, -1);
             for (int c : connectionOrder[ri]) {
                 const auto& link = links[static_cast<std::size_t>(c)];
-                changeOwnTroops(ri, -1);
                 changeOwnTroops(static_cast<std::size_t>(link.target), 1);
-                moveStateStep(c, +1);
+                moveStateEnter(c, +1);
                 path->push_back(c);
                 const bool s = sea || link.overWater;
                 const int length = static_cast<int>(path->size());
@@ -401,10 +408,11 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
                     length < (s ? howDeepWater : howDeepLand))
                     movesFIFO.push_back(Factory::getFreeObjectCopyOf(*path));
                 path->pop_back();
-                moveStateStep(c, -1);
-                changeOwnTroops(ri, 1);
+                moveStateEnter(c, -1);
                 changeOwnTroops(static_cast<std::size_t>(link.target), -1);
             }
+            moveStateDelta(r, 1);
+            changeOwnTroops(ri, 1);
         }
         for (int c : *path) {
             changeOwnTroops(static_cast<std::size_t>(connectionSource[static_cast<std::size_t>(c)]), 1);

@@ -162,6 +162,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     bool isArmyMove(const AIPlannedMove& m) const;
     // The move search's state, changed move by move.
     void moveStateStep(int connection, int sign);
+    void moveStateEnter(int connection, int sign);  // the target's part of a step
     void moveStateDelta(int region, int d);
     bool moveStateIs(const MoveState& state) const;
     void moveStateOf(const Factory::PathList& moves, MoveState& state);
