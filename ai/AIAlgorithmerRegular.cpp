@@ -303,8 +303,12 @@ void AIAlgorithmerRegular::moveStateDelta(int region, int d) {
 }
 
 void AIAlgorithmerRegular::moveStateStep(int connection, int sign) {
-    const int target = gameState->connections[static_cast<std::size_t>(connection)].target;
     moveStateDelta(connectionSource[static_cast<std::size_t>(connection)], -sign);
+    moveStateEnter(connection, sign);
+}
+
+void AIAlgorithmerRegular::moveStateEnter(int connection, int sign) {
+    const int target = gameState->connections[static_cast<std::size_t>(connection)].target;
     moveStateDelta(target, sign);
     const int here = NumberOfCoinsInRegionCopy[static_cast<std::size_t>(target)];
     if (here <= 0) return;
@@ -317,37 +321,33 @@ void AIAlgorithmerRegular::moveStateStep(int connection, int sign) {
     moveCoins += sign * here;
 }
 
-void AIAlgorithmerRegular::moveStateOf(const Factory::PathList& moves, MoveState& state) const {
-    int n = 0;
-    auto change = [&](int region, int d) {
-        for (int i = 0; i < n; ++i) {
-            if (state.regions[static_cast<std::size_t>(i)] == region) {
-                state.deltas[static_cast<std::size_t>(i)] =
-                    static_cast<std::int8_t>(state.deltas[static_cast<std::size_t>(i)] + d);
-                return;
-            }
+void AIAlgorithmerRegular::moveStateOf(const Factory::PathList& moves, MoveState& state) {
+    // The search keeps the path's changes per region: only the path's regions can hold one, each taken
+    // once (a stamp marks those seen), and only those whose count changed are the state.
+    std::uint32_t stamp = ++tables->moveStamp;
+    if (stamp == 0) {
+        std::fill(tables->moveSeen.begin(), tables->moveSeen.end(), 0u);
+        stamp = tables->moveStamp = 1;
+    }
+    std::uint32_t* seen = tables->moveSeen.data();
+    const int* delta = tables->moveDelta.data();
+    int n = 0, coins = 0;
+    auto take = [&](int region) {
+        const std::size_t i = static_cast<std::size_t>(region);
+        if (seen[i] == stamp) return;
+        seen[i] = stamp;
+        if (delta[i] != 0) {
+            state.regions[static_cast<std::size_t>(n)] = static_cast<std::int16_t>(region);
+            state.deltas[static_cast<std::size_t>(n++)] = static_cast<std::int8_t>(delta[i]);
         }
-        state.regions[static_cast<std::size_t>(n)] = static_cast<std::int16_t>(region);
-        state.deltas[static_cast<std::size_t>(n++)] = static_cast<std::int8_t>(d);
+        if (tables->moveEntered[i] > 0)
+            state.coins[static_cast<std::size_t>(coins++)] = static_cast<std::int16_t>(region);
     };
-    int coins = 0;
     for (int c : moves) {
-        const int target = gameState->connections[static_cast<std::size_t>(c)].target;
-        change(connectionSource[static_cast<std::size_t>(c)], -1);
-        change(target, +1);
-        if (NumberOfCoinsInRegionCopy[static_cast<std::size_t>(target)] > 0 &&
-            std::find(state.coins.begin(), state.coins.begin() + coins, target) ==
-                state.coins.begin() + coins)
-            state.coins[static_cast<std::size_t>(coins++)] = static_cast<std::int16_t>(target);
+        take(connectionSource[static_cast<std::size_t>(c)]);
+        take(gameState->connections[static_cast<std::size_t>(c)].target);
     }
-    // Only the regions whose count changed are the state.
-    int k = 0;
-    for (int i = 0; i < n; ++i) {
-        if (state.deltas[static_cast<std::size_t>(i)] == 0) continue;
-        state.regions[static_cast<std::size_t>(k)] = state.regions[static_cast<std::size_t>(i)];
-        state.deltas[static_cast<std::size_t>(k++)] = state.deltas[static_cast<std::size_t>(i)];
-    }
-    state.changes = static_cast<std::uint8_t>(k);
+    state.changes = static_cast<std::uint8_t>(n);
     state.coinRegions = static_cast<std::uint8_t>(coins);
 }
 
@@ -369,6 +369,7 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
     std::vector<Factory::PathList*>& movesFIFO = tables->movesFIFO;
     tables->moveDelta.assign(static_cast<std::size_t>(numberOfRegions), 0);
     tables->moveEntered.assign(static_cast<std::size_t>(numberOfRegions), 0);
+    tables->moveSeen.resize(static_cast<std::size_t>(numberOfRegions), 0u);
     std::vector<std::uint64_t>& parts = tables->moveParts;
     for (std::size_t i = parts.size(); i < static_cast<std::size_t>(numberOfRegions) * kMoveParts; ++i)
         parts.push_back(Mix(i));
@@ -392,11 +393,14 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
             const std::size_t ri = static_cast<std::size_t>(r);
             if (OwnedTroopsCopy[ri][me] <= (gameState->regions[ri].mountain ? 1 : 0)) continue;
             if (rotate) rotateConnections(r);
+            if (connectionOrder[ri].empty()) continue;
+            // Every move from here takes the same army out of the region: taken once for all of them.
+            changeOwnTroops(ri, -1);
+            moveStateDelta(r, -1);
             for (int c : connectionOrder[ri]) {
                 const auto& link = links[static_cast<std::size_t>(c)];
-                changeOwnTroops(ri, -1);
                 changeOwnTroops(static_cast<std::size_t>(link.target), 1);
-                moveStateStep(c, +1);
+                moveStateEnter(c, +1);
                 path->push_back(c);
                 const bool s = sea || link.overWater;
                 const int length = static_cast<int>(path->size());
@@ -404,10 +408,11 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
                     length < (s ? howDeepWater : howDeepLand))
                     movesFIFO.push_back(Factory::getFreeObjectCopyOf(*path));
                 path->pop_back();
-                moveStateStep(c, -1);
-                changeOwnTroops(ri, 1);
+                moveStateEnter(c, -1);
                 changeOwnTroops(static_cast<std::size_t>(link.target), -1);
             }
+            moveStateDelta(r, 1);
+            changeOwnTroops(ri, 1);
         }
         for (int c : *path) {
             changeOwnTroops(static_cast<std::size_t>(connectionSource[static_cast<std::size_t>(c)]), 1);

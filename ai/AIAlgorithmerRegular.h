@@ -139,6 +139,8 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         // The state of the move search's current path: the AI's army change and the entries into coin
         // regions, per region.
         std::vector<int> moveDelta, moveEntered;
+        std::vector<std::uint32_t> moveSeen;  // per region, the stamp of the last state that took it
+        std::uint32_t moveStamp = 0;
         std::vector<std::uint64_t> moveParts;  // the hash parts: per region, 9 army changes and a coin entry
     };
     struct TablesBack {
@@ -160,9 +162,10 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     bool isArmyMove(const AIPlannedMove& m) const;
     // The move search's state, changed move by move.
     void moveStateStep(int connection, int sign);
+    void moveStateEnter(int connection, int sign);  // the target's part of a step
     void moveStateDelta(int region, int d);
     bool moveStateIs(const MoveState& state) const;
-    void moveStateOf(const Factory::PathList& moves, MoveState& state) const;
+    void moveStateOf(const Factory::PathList& moves, MoveState& state);
 
     std::unique_ptr<Tables, TablesBack> tables;
     std::uint64_t moveHash = 0;
