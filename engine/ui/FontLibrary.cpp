@@ -83,6 +83,11 @@ FontLibrary::FontLibrary() {
             if (std::string path = FirstExisting({droid}); !path.empty()) faces.push_back({path, ""});
         }
     }
+    // Arrows and other symbols the Noto faces lack.
+    if (std::string symbols = FirstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+        !symbols.empty() && symbols != latin) {
+        faces.push_back({symbols, FirstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"})});
+    }
     if (faces.empty()) Log::Warning("No font found for the interface; texts will not draw");
     families_["Default"].faces = std::move(faces);
 }

@@ -23,12 +23,13 @@ namespace {
 
 // Words that are rightly the same as the English ones in some languages.
 const std::set<std::string>& SameEverywhere() {
-    static const std::set<std::string> words = {"OK", "Live", "Actions", "Password", "Tip"};
+    static const std::set<std::string> words = {"OK",  "Live", "Actions", "Password",
+                                                "Tip", "No",   "Online",  "Offline"};
     return words;
 }
 
 bool IsName(const std::string& key) {
-    return key.rfind("AIMale", 0) == 0 || key.rfind("AIFemale", 0) == 0;
+    return key == "GameTitle" || key.rfind("AIMale", 0) == 0 || key.rfind("AIFemale", 0) == 0;
 }
 
 // The placeholders ({0}, {1:N}) and rich-text tags (<b>, </color>) of a text, sorted.
