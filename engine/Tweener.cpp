@@ -33,6 +33,19 @@ void SetLocalPositionOf(GameObject* o, Vector3 p) {
     }
 }
 
+// The fields every kind of tween sets alike.
+template <typename Tween>
+Tween Started(GameObject* owner, TweenKind kind, float duration, TweenOptions options,
+              std::function<void()> onComplete) {
+    Tween t;
+    t.owner = owner;
+    t.kind = kind;
+    t.duration = duration;
+    t.options = std::move(options);
+    t.onComplete = std::move(onComplete);
+    return t;
+}
+
 }  // namespace
 
 Tweener* Tweens() {
@@ -61,11 +74,7 @@ Tweener::Id Tweener::Add(Tween tween) {
 Tweener::Id Tweener::ValueFloat(GameObject* owner, float from, float to, float duration,
                                 std::function<void(float)> onUpdate, std::function<void()> onComplete,
                                 TweenOptions options) {
-    Tween t;
-    t.owner = owner;
-    t.duration = duration;
-    t.options = std::move(options);
-    t.onComplete = std::move(onComplete);
+    auto t = Started<Tween>(owner, TweenKind::Value, duration, std::move(options), std::move(onComplete));
     t.apply = [from, to, update = std::move(onUpdate)](float e, bool finished) {
         if (update) update(finished && e == 1 ? to : Lerp(from, to, e));
     };
@@ -75,11 +84,7 @@ Tweener::Id Tweener::ValueFloat(GameObject* owner, float from, float to, float d
 Tweener::Id Tweener::ValueColor(GameObject* owner, Color from, Color to, float duration,
                                 std::function<void(Color)> onUpdate, std::function<void()> onComplete,
                                 TweenOptions options) {
-    Tween t;
-    t.owner = owner;
-    t.duration = duration;
-    t.options = std::move(options);
-    t.onComplete = std::move(onComplete);
+    auto t = Started<Tween>(owner, TweenKind::Value, duration, std::move(options), std::move(onComplete));
     t.apply = [from, to, update = std::move(onUpdate)](float e, bool finished) {
         if (!update) return;
         if (finished && e == 1) {
@@ -95,11 +100,7 @@ Tweener::Id Tweener::ValueColor(GameObject* owner, Color from, Color to, float d
 Tweener::Id Tweener::ValueVector2(GameObject* owner, Vector2 from, Vector2 to, float duration,
                                   std::function<void(Vector2)> onUpdate, std::function<void()> onComplete,
                                   TweenOptions options) {
-    Tween t;
-    t.owner = owner;
-    t.duration = duration;
-    t.options = std::move(options);
-    t.onComplete = std::move(onComplete);
+    auto t = Started<Tween>(owner, TweenKind::Value, duration, std::move(options), std::move(onComplete));
     t.apply = [from, to, update = std::move(onUpdate)](float e, bool finished) {
         if (update) update(finished && e == 1 ? to : Vector2{Lerp(from.x, to.x, e), Lerp(from.y, to.y, e)});
     };
@@ -108,12 +109,7 @@ Tweener::Id Tweener::ValueVector2(GameObject* owner, Vector2 from, Vector2 to, f
 
 Tweener::Id Tweener::MoveToLocal(GameObject* object, Vector3 target, float duration, TweenOptions options,
                                  std::function<void()> onComplete) {
-    Tween t;
-    t.owner = object;
-    t.kind = TweenKind::Move;
-    t.duration = duration;
-    t.options = std::move(options);
-    t.onComplete = std::move(onComplete);
+    auto t = Started<Tween>(object, TweenKind::Move, duration, std::move(options), std::move(onComplete));
     auto from = std::make_shared<Vector3>();
     Ref<GameObject> ref(object);
     t.begin = [from, ref] {
@@ -128,12 +124,7 @@ Tweener::Id Tweener::MoveToLocal(GameObject* object, Vector3 target, float durat
 
 Tweener::Id Tweener::ScaleTo(GameObject* object, Vector3 target, float duration, TweenOptions options,
                              std::function<void()> onComplete) {
-    Tween t;
-    t.owner = object;
-    t.kind = TweenKind::Scale;
-    t.duration = duration;
-    t.options = std::move(options);
-    t.onComplete = std::move(onComplete);
+    auto t = Started<Tween>(object, TweenKind::Scale, duration, std::move(options), std::move(onComplete));
     auto from = std::make_shared<Vector3>();
     Ref<GameObject> ref(object);
     t.begin = [from, ref] {
