@@ -14,6 +14,7 @@
 
 #include "server/Crypto.h"
 #include "server/ServerLog.h"
+#include "server/SqliteStatement.h"
 
 namespace server {
 
@@ -52,63 +53,7 @@ class Db {
     sqlite3* db_ = nullptr;
 };
 
-// One prepared statement; every outside value goes in as a bound parameter.
-class Query {
-  public:
-    Query(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string("sqlite prepare: ") + sqlite3_errmsg(db));
-    }
-    ~Query() { sqlite3_finalize(st_); }
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
-    Query& Bind(int i, const std::string& text) {
-        Check(sqlite3_bind_text(st_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
-        return *this;
-    }
-    Query& BindNullable(int i, const std::string& text) {
-        if (text.empty()) {
-            Check(sqlite3_bind_null(st_, i));
-            return *this;
-        }
-        return Bind(i, text);
-    }
-    Query& Bind(int i, int64_t v) {
-        Check(sqlite3_bind_int64(st_, i, v));
-        return *this;
-    }
-    bool Step() {
-        const int rc = sqlite3_step(st_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        lastError_ = rc;
-        throw std::runtime_error(std::string("sqlite step: ") + sqlite3_errmsg(db_));
-    }
-    // False when a uniqueness rule refused the row.
-    bool RunUnique() {
-        const int rc = sqlite3_step(st_);
-        if (rc == SQLITE_DONE) return true;
-        if ((rc & 0xff) == SQLITE_CONSTRAINT) return false;
-        throw std::runtime_error(std::string("sqlite step: ") + sqlite3_errmsg(db_));
-    }
-    void Run() {
-        while (Step()) {
-        }
-    }
-    std::string Text(int col) const {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
-        return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st_, col))) : std::string();
-    }
-    int64_t Int(int col) const { return sqlite3_column_int64(st_, col); }
-
-  private:
-    void Check(int rc) {
-        if (rc != SQLITE_OK) throw std::runtime_error(std::string("sqlite bind: ") + sqlite3_errmsg(db_));
-    }
-    sqlite3* db_;
-    sqlite3_stmt* st_ = nullptr;
-    int lastError_ = 0;
-};
+using Query = SqliteStatement;
 
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

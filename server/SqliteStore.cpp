@@ -3,63 +3,14 @@
 #include <algorithm>
 #include <set>
 
+#include "server/SqliteStatement.h"
 #include "server/Store.h"
 
 namespace server {
 
 namespace {
 
-class Statement {
-  public:
-    Statement(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK)
-            throw StoreError(std::string("sqlite prepare: ") + sqlite3_errmsg(db));
-    }
-    ~Statement() { sqlite3_finalize(st_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& Reset() {
-        sqlite3_reset(st_);
-        sqlite3_clear_bindings(st_);
-        return *this;
-    }
-    Statement& Bind(int i, const std::string& text) {
-        Check(sqlite3_bind_text(st_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
-        return *this;
-    }
-    Statement& BindBlob(int i, const std::string& bytes) {
-        Check(sqlite3_bind_blob(st_, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
-        return *this;
-    }
-    Statement& Bind(int i, int64_t v) {
-        Check(sqlite3_bind_int64(st_, i, v));
-        return *this;
-    }
-    // True while a row is there.
-    bool Step() {
-        const int rc = sqlite3_step(st_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        throw StoreError(std::string("sqlite step: ") + sqlite3_errmsg(db_));
-    }
-    void Run() {
-        while (Step()) {
-        }
-    }
-    std::string Text(int col) const {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_blob(st_, col));
-        return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st_, col))) : std::string();
-    }
-    int64_t Int(int col) const { return sqlite3_column_int64(st_, col); }
-
-  private:
-    void Check(int rc) {
-        if (rc != SQLITE_OK) throw StoreError(std::string("sqlite bind: ") + sqlite3_errmsg(db_));
-    }
-    sqlite3* db_;
-    sqlite3_stmt* st_ = nullptr;
-};
+using Statement = SqliteStatement;
 
 class SqliteStore final : public Store {
   public:
