@@ -28,7 +28,7 @@ using namespace HudWidgets;
 
 namespace {
 
-constexpr float kRowWidth = 196, kRowHeight = 452;
+constexpr float kRowWidth = 196, kRowHeight = 396;
 const Color kInk = HudArt::kWoodDark;
 const Color kChip = HudArt::kParchment;
 const Color kHighlight = HudArt::kGold;
@@ -113,8 +113,9 @@ PlayerGameResultDataView* BuildPlayerGameResultDataView(GameObject* container) {
     auto* row = o->AddComponent<PlayerGameResultDataView>();
     FillRow(row);
     row->victoryPointsView = PointsBySource(o);
-    GameObject* goodsBox = Node("GoodsBox", o, {0.5f, 1}, {0.5f, 1}, {0, -202}, {212, 160});
-    goodsBox->transform().SetLocalScale({0.88f, 0.88f, 1});
+    // The tracks are as wide as the players column's; here they are drawn smaller.
+    GameObject* goodsBox = Node("GoodsBox", o, {0.5f, 1}, {0.5f, 1}, {0, -204}, {262, 160});
+    goodsBox->transform().SetLocalScale({0.72f, 0.72f, 1});
     row->playerGoodsAndVictoryPointsView = BuildGoodsView(goodsBox);
     return row;
 }
@@ -137,7 +138,7 @@ PlayerSetResultDataView* BuildPlayerSetResultDataView(GameObject* container, int
 }
 
 EndGamePanel* BuildEndGamePanel(GameObject* parent, int tabsForGames) {
-    const Vector2 size{1080, 640};
+    const Vector2 size{1080, 584};
     auto* panel = PopUpLayer<EndGamePanel>("End Game Panel", parent, size);
     panel->endGamePanelCanvasGroup = panel->GetComponent<engine::ui::CanvasGroup>();
     GameObject* main = panel->mainWindowTransform.get();

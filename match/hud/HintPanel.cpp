@@ -260,10 +260,9 @@ HintPanel* BuildHintPanel(engine::GameObject* canvas) {
     fitter->verticalFit = engine::ui::ContentSizeFitter::FitMode::PreferredSize;
     engine::ui::Image* tail = Picture("Tail", root, {0.5f, 1}, {0, 12}, {36, 24}, "hint_tail");
     Rt(tail->gameObject())->SetPivot({0.5f, 0});
-    Rt(tail->gameObject())->SetAnchoredPosition({0, -4});
+    Rt(tail->gameObject())->SetAnchoredPosition({0, -10});
     tail->preserveAspect = false;
     // The tail points up at the banner, outside the bubble's layout.
-    tail->gameObject()->transform().SetLocalScale({1, -1, 1});
     tail->gameObject()->AddComponent<engine::ui::LayoutElement>()->SetIgnoreLayout(true);
     engine::ui::Text* label = Label("Text", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 40}, 20,
                                     engine::ui::TextAnchor::MiddleCenter, HudArt::kWoodDark);

@@ -21,16 +21,17 @@ void LastRoundNotificationPanel::Hide() {
 
 LastRoundNotificationPanel* BuildLastRoundNotificationPanel(engine::GameObject* canvas) {
     using namespace HudWidgets;
-    // Beside the menu button at the top left; the current player's banner keeps the middle.
+    // Under the menu button and the countdown at the left edge: at the top the current player's
+    // banner leaves it no room on narrow screens.
     engine::GameObject* root =
-        Node("LastRoundNotificationPanel", canvas, {0, 1}, {0, 1}, {118, 0}, {250, 70});
+        Node("LastRoundNotificationPanel", canvas, {0, 1}, {0, 1}, {0, -170}, {260, 78});
     auto* panel = root->AddComponent<LastRoundNotificationPanel>();
-    panel->pinedEdge = EdgePinedPanel::PinedEdge::Up;
+    panel->pinedEdge = EdgePinedPanel::PinedEdge::Left;
     engine::ui::Image* ribbon =
-        Picture("Ribbon", root, {0.5f, 0.5f}, {0, -6}, {250, 62}, "banner_last_round");
+        Picture("Ribbon", root, {0.5f, 0.5f}, {0, -6}, {260, 72}, "banner_last_round");
     ribbon->type = engine::ui::Image::Type::Sliced;
     ribbon->preserveAspect = false;
-    Label("Text", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -4}, {170, 34}, 22,
+    Label("Text", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -2}, {168, 32}, 21,
           engine::ui::TextAnchor::MiddleCenter, engine::Color::White(), true)
         ->text = LocalizationTable::Current().Get("LastRoundKey");
     return panel;

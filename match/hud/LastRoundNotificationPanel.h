@@ -6,7 +6,7 @@ namespace engine {
 class GameObject;
 }
 
-// The last-round notice, a ribbon that slides in at the top edge while the last round of a game is
+// The last-round notice, a ribbon that slides in from the left edge while the last round of a game is
 // played. It starts hidden.
 //
 // Usage (the driver, at each new turn and at the end of a game):

@@ -57,6 +57,9 @@ engine::Routine TutorialMessageView::showWhenAble(std::vector<SpriteLocalization
         }
         if (!paragrafs[i]) continue;
         paragrafs[i]->Setup(content[i]);
+        // A row without a picture gives its text the whole width.
+        if (paragrafs[i]->image != nullptr)
+            paragrafs[i]->image->gameObject()->SetActive(content[i].Sprite != nullptr);
         paragrafs[i]->gameObject()->SetSiblingIndex(
             static_cast<std::size_t>(titleIndex + static_cast<int>(i) + 1));
     }

@@ -112,9 +112,10 @@ void MakeMatchHud(const Context& c) {
     }
     // The hint bubble's tail; its body is the paper tooltip panel.
     {
+        // Pointing up; its base hides under the bubble's rim.
         Svg s(48, 32);
-        s.Path("M4 0 L44 0 L16 30 Z", FillStroke(p.N("paper"), p.N("wood_dark"), 3));
-        s.Rect(2, 0, 44, 5, 0, Fill(p.N("paper")));
+        s.Path("M4 32 L44 32 L30 2 Z", FillStroke(p.N("paper"), p.N("wood_dark"), 3));
+        s.Rect(2, 27, 44, 5, 0, Fill(p.N("paper")));
         c.out.Write(kUI, "hint_tail", s);
     }
     // The countdown's hourglass.
