@@ -133,7 +133,14 @@ std::set<std::pair<std::string, std::string>> Required(const fs::path& assets) {
                           "slider_ic_effects_off",
                           "slider_01",
                           "texbox_02",
-                          "bar_icon_player_unknown"}) {
+                          "bar_icon_player_unknown",
+                          "btn_close",
+                          "btn_add_ship",
+                          "btn_read_more",
+                          "ic_card_and",
+                          "ic_card_or",
+                          "ic_card_anchor",
+                          "card_cost_glow"}) {
         add("UIAtlas", n);
     }
     add("CrosspromotionPacker", "img_Promo_Ferrowind");
