@@ -552,7 +552,12 @@ void SmallCardView::Setup(const Card* card, int cost, bool unaffordable) {
     if (mainActionSetView) mainActionSetView->gameObject()->SetActive(!two);
     if (actionsSet1) actionsSet1->gameObject()->SetActive(two);
     SetActive(alternativeImage, two);
-    if (mainActionSetView) mainActionSetView->Setup(card->ActionsInfo, unaffordable);
+    if (mainActionSetView) {
+        mainActionSetView->Setup(card->ActionsInfo, unaffordable);
+        // The single-set layout is the large one: a lone action fills the card.
+        const float scale = card->ActionsInfo.size() > 1 ? 1.1f : 1.6f;
+        mainActionSetView->transform().SetLocalScale({scale, scale, 1});
+    }
 }
 
 void SmallCardView::SetupShade(bool shadeOn) {

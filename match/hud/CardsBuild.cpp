@@ -123,7 +123,7 @@ Image* OrMarker(GameObject* parent, Vector2 at, float size) {
 }
 
 GameObject* BuildActionViewRoot(bool large, bool description) {
-    const Vector2 size = large ? Vector2{84, 70} : Vector2{38, 38};
+    const Vector2 size = large ? Vector2{94, 68} : Vector2{38, 38};
     GameObject* o = GameObject::Create(large ? "ActionView" : "SmallActionView");
     o->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
     auto* element = o->AddComponent<engine::ui::LayoutElement>();
@@ -181,8 +181,10 @@ engine::ui::Button* CloseButton(GameObject* parent, Vector2 at) {
 // The enlarged card's common tree: face, goods band, the rows, the ship row and the money label.
 template <typename View>
 View* BigCardTree(const std::string& name, GameObject* parent, bool faceUp) {
-    const Vector2 size{236, 372};
-    GameObject* o = Node(name, parent, {0.5f, 0}, {0.5f, 0}, {0, 0}, size);
+    // Anchored at the row's middle and standing on its lower edge: raised by half the row's height, it
+    // stands on the row.
+    const Vector2 size{236, faceUp ? 360.0f : 300.0f};
+    GameObject* o = Node(name, parent, {0.5f, 0.5f}, {0.5f, 0}, {0, 0}, size);
     auto* group = o->AddComponent<engine::ui::CanvasGroup>();
     auto* card = o->AddComponent<View>();
     card->bigCardCanvasGroup = group;
@@ -198,28 +200,29 @@ View* BigCardTree(const std::string& name, GameObject* parent, bool faceUp) {
     column->childForceExpandHeight = false;
     column->childControlWidth = false;
     column->childControlHeight = false;
-    column->spacing = 12;
-    card->actionsSet1 = ActionsRow<ActionsSetView>("ActionsSet1", rows, {212, 78}, HudArt::kParchmentDark,
+    column->spacing = 10;
+    card->actionsSet1 = ActionsRow<ActionsSetView>("ActionsSet1", rows, {212, 74}, HudArt::kParchmentDark,
                                                    true, "Cards/ActionView");
     if (faceUp) {
-        card->actionsSet2 = ActionsRow<ActionsSetView>("ActionsSet2", rows, {212, 78}, HudArt::kParchmentDark,
+        card->actionsSet2 = ActionsRow<ActionsSetView>("ActionsSet2", rows, {212, 74}, HudArt::kParchmentDark,
                                                        true, "Cards/ActionView");
-        OrMarker(card->actionsSet2->gameObject(), {0, 45}, 22);
+        Image* marker = OrMarker(card->actionsSet2->gameObject(), {0, 42}, 22);
+        marker->gameObject()->AddComponent<engine::ui::LayoutElement>()->SetIgnoreLayout(true);
         auto* ship = ActionsRow<ExtraActionsSetView>(
-            "ShipSet", rows, {212, 78}, Color::FromBytes(127, 179, 209), true, "Cards/ActionView");
-        ship->costIcon = CostIcon(ship->gameObject(), {-84, 14}, 30);
-        ship->costIcon->GetComponent<engine::ui::LayoutElement>();
-        auto* ignore = ship->costIcon->gameObject()->AddComponent<engine::ui::LayoutElement>();
-        ignore->SetIgnoreLayout(true);
-        Text* pay = Label("AdditionalPayment", ship->gameObject(), {0, -48}, {212, 16}, 12,
-                          TextAnchor::MiddleCenter, Color::FromBytes(53, 111, 149));
+            "ShipSet", rows, {212, 74}, Color::FromBytes(127, 179, 209), true, "Cards/ActionView");
+        // The extra coin and its note stand in a column at the row's left; the icons to their right.
+        ship->GetComponent<engine::ui::HorizontalLayoutGroup>()->padding.left = 64;
+        ship->costIcon = CostIcon(ship->gameObject(), {-76, -9}, 32);
+        ship->costIcon->gameObject()->AddComponent<engine::ui::LayoutElement>()->SetIgnoreLayout(true);
+        Text* pay = Label("AdditionalPayment", ship->gameObject(), {-72, 22}, {62, 18}, 12,
+                          TextAnchor::MiddleCenter, Color::FromBytes(4, 65, 111));
         pay->gameObject()->AddComponent<engine::ui::LayoutElement>()->SetIgnoreLayout(true);
         ship->extraPaymentLabel = pay;
         card->actionsSet3 = ship;
     }
     Text* money = Label("NotEnoughMoney", o, {0, 0}, {212, 26}, 16, TextAnchor::MiddleCenter,
                         Color::FromBytes(200, 30, 36));
-    Rt(money)->Place({0.5f, 0}, {0.5f, 0}, {0, 12}, {212, 26});
+    Rt(money)->Place({0.5f, 0}, {0.5f, 0}, {0, 8}, {212, 26});
     money->fontStyle = engine::ui::FontStyle::Bold;
     money->text = LocalizationTable::Current().Get("NotEnoughMoney");
     card->NotEnoughMoneyLabel = money;
@@ -269,7 +272,8 @@ CardCostIcon* BuildCardCostIcon(GameObject* parent, float size) {
 GoodSlotView* BuildGoodSlotView(GameObject* parent) {
     GameObject* o = Node("Good Slot", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {30, 30});
     auto* slot = o->AddComponent<GoodSlotView>();
-    slot->emptyIcon = Box("Empty", o, {0.5f, 0.5f}, {0, 0}, {30, 30});
+    // An empty place reads faded; the good itself comes at full colour.
+    slot->emptyIcon = Box("Empty", o, {0.5f, 0.5f}, {0, 0}, {30, 30}, Color::White().WithAlpha(0.55f));
     slot->goodIcon = Box("Good", o, {0.5f, 0.5f}, {0, 0}, {30, 30});
     slot->goodIcon->color = Color::White().WithAlpha(0);
     return slot;
@@ -295,7 +299,6 @@ SmallCardView* BuildSmallCardView(GameObject* slot) {
     card->mainActionSetView = ActionsRow<ActionsSetView>("MainActionsSet", sets, {80, 90},
                                                          HudArt::kParchmentDark, false, kSmallActionViewPath);
     Rt(card->mainActionSetView)->Stretch();
-    card->mainActionSetView->transform().SetLocalScale({1.25f, 1.25f, 1});
     GameObject* two = Node("TwoSets", sets, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {80, 90});
     Rt(two)->Stretch();
     card->actionsSet1 = ActionsRow<ActionsSetView>("ActionsSet1", two, {80, 40}, HudArt::kParchmentDark,

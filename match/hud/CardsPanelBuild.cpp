@@ -70,7 +70,7 @@ engine::ui::Button* Switch(GameObject* parent) {
     for (float side : {-1.0f, 1.0f}) {
         Image* bar = Panel("Chevron", tab, HudArt::kParchment, 2);
         Rt(bar)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {side * 5, 0}, {14, 4});
-        bar->transform().SetLocalRotation(side * -30);
+        bar->transform().SetLocalRotation(side * 30);
     }
     return button;
 }
