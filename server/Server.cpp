@@ -24,6 +24,7 @@
 #include "server/Crypto.h"
 #include "server/RoomEngine.h"
 #include "server/ServerLog.h"
+#include "server/WebServices.h"
 
 namespace server {
 
@@ -197,6 +198,7 @@ struct Shared {
     int idleTimeoutMs = 300000;
     AccountBackend* backend = nullptr;
     asio::thread_pool* backendPool = nullptr;
+    WebServices* web = nullptr;
     bool stopping = false;
     asio::io_context io{1};
 };
@@ -312,11 +314,20 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
     void Start() {
         parser_.emplace();
         parser_->header_limit(16 * 1024);
-        parser_->body_limit(1u << 20);
+        // The largest body of any route while the header is read (the parser checks a declared length
+        // then); each route's own limit once the target is known.
+        parser_->body_limit(WebServices::MaxFeedbackBodyBytes);
         beast::get_lowest_layer(stream_).expires_after(std::chrono::milliseconds(shared_.headerTimeoutMs));
-        http::async_read(
-            stream_, buffer_, *parser_,
-            [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
+        http::async_read_header(
+            stream_, buffer_, *parser_, [self = this->shared_from_this()](beast::error_code ec, size_t) {
+                if (ec) return self->OnRead(ec);
+                const size_t limit = WebServices::BodyLimit(std::string(self->parser_->get().target()));
+                const auto declared = self->parser_->content_length();
+                if (declared && *declared > limit) return self->OnRead(http::error::body_limit);
+                self->parser_->body_limit(limit);
+                http::async_read(self->stream_, self->buffer_, *self->parser_,
+                                 [self](beast::error_code rec, size_t) { self->OnRead(rec); });
+            });
     }
 
   private:
@@ -341,6 +352,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
                                req.keep_alive());
             return Backend(std::move(req));
         }
+        if (shared_.web && WebServices::Serves(target)) return Web(std::move(req));
         Respond(http::status::not_found, "{\"error\":\"not found\"}", req.keep_alive());
     }
 
@@ -360,9 +372,25 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
         });
     }
 
-    void Respond(http::status status, std::string body, bool keepAlive) {
+    // The web services read files and the database: on the backend pool too.
+    void Web(http::request<http::string_body> req) {
+        const bool keepAlive = req.keep_alive();
+        beast::get_lowest_layer(stream_).expires_never();
+        asio::post(*shared_.backendPool, [self = this->shared_from_this(), req = std::move(req), keepAlive] {
+            WebReply reply =
+                self->shared_.web->Handle(std::string(req.method_string()), std::string(req.target()),
+                                          std::string(req[http::field::host]), req.body());
+            asio::post(self->stream_.get_executor(), [self, reply = std::move(reply), keepAlive]() mutable {
+                self->Respond(static_cast<http::status>(reply.status), std::move(reply.body), keepAlive,
+                              reply.contentType);
+            });
+        });
+    }
+
+    void Respond(http::status status, std::string body, bool keepAlive,
+                 const std::string& contentType = "application/json") {
         auto res = std::make_shared<http::response<http::string_body>>(status, 11);
-        res->set(http::field::content_type, "application/json");
+        res->set(http::field::content_type, contentType);
         res->set(http::field::server, "gameserver");
         res->keep_alive(keepAlive);
         res->body() = std::move(body);
@@ -395,6 +423,7 @@ struct Server::Impl {
     std::unique_ptr<StoreThread> storeThread;
     std::unique_ptr<CryptoPool> crypto;
     std::unique_ptr<AccountBackend> backend;
+    std::unique_ptr<WebServices> web;
     std::optional<asio::thread_pool> backendPool;  // after backend: joined before it goes
     std::optional<tcp::acceptor> acceptor;
     std::optional<asio::steady_timer> ticker;
@@ -539,6 +568,13 @@ bool Server::Start(std::string& error) {
         m.backendPool.emplace(std::max(2u, std::thread::hardware_concurrency()));
         m.shared.backend = m.backend.get();
         m.shared.backendPool = &*m.backendPool;
+        WebSettings ws;
+        ws.dbFile = s.dataDir + "/webservices.sqlite";
+        ws.contentDir =
+            s.contentDir.empty() ? std::string(GAME_SOURCE_DIR) + "/server/content" : s.contentDir;
+        ws.onlineState = s.onlineState;
+        m.web = std::make_unique<WebServices>(ws);
+        m.shared.web = m.web.get();
         known = m.store->ListRooms();
         LogInfo("store " + s.store + " at schema version " + std::to_string(version) + ", " +
                 std::to_string(known.size()) + " rooms");

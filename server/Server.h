@@ -26,6 +26,10 @@ struct ServerSettings {
     // A WebSocket that answers no ping for this long is closed (pings go out at half of it).
     int idleTimeoutMs = 300000;
     bool embedded = false;
+    // The maker's web services: their content folder (empty: the one in the source tree) and the
+    // online-play state every version answer carries.
+    std::string contentDir;
+    int onlineState = 1;
 };
 
 // The server program: one port for HTTP/1.1 and WebSocket, one network thread that owns connections

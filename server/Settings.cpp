@@ -19,7 +19,8 @@ std::string Usage() {
            "  --data DIR              data folder (default $XDG_DATA_HOME or ~/.local/share, then\n"
            "                          area-control-game/server); the server writes only there: the lock\n"
            "                          \"gameserver.lock\", the token key \"room-token.key\" and, with the\n"
-           "                          SQLite store, \"gameserver.sqlite\"\n"
+           "                          SQLite store, \"gameserver.sqlite\"; the web services' reports,\n"
+           "                          analytics and received forms in \"webservices.sqlite\"\n"
            "  --store sqlite|postgresql  where rooms are kept (default sqlite)\n"
            "  --pg CONNINFO           PostgreSQL connection string (default $GAMESERVER_PG, else the\n"
            "                          libpq environment)\n"
@@ -34,6 +35,10 @@ std::string Usage() {
            "  --allow-custom-ids      accept custom-id logins (off by default)\n"
            "  --rate N                messages per second a connection may send (default 100)\n"
            "  --empty-room-ttl MS     how long a room without active members stays loaded (default 60000)\n"
+           "  --content DIR           the maker's web services' content: version.json, promotions.json,\n"
+           "                          posts.json and pictures/ (default: server/content in the source tree)\n"
+           "  --online-state N        online play state of every version answer: 0 unknown, 1 available,\n"
+           "                          2 update in progress, 3 breakdown, 4 update required (default 1)\n"
            "  --embedded              started by the game: loopback only, stops when the game is gone\n"
            "  --help                  this text\n";
 }
@@ -97,7 +102,9 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args) {
                                           "--rate",
                                           "--empty-room-ttl",
                                           "--account-hash-iterations",
-                                          "--chat-app-id"};
+                                          "--chat-app-id",
+                                          "--content",
+                                          "--online-state"};
         bool known = false;
         for (const char* w : withValue) known = known || a == w;
         if (!known) return fail("unknown option " + a);
@@ -133,7 +140,12 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args) {
             s.accountHashIterations = static_cast<int>(n);
         } else if (a == "--chat-app-id")
             s.chatAppId = v;
-        else if (a == "--rate") {
+        else if (a == "--content")
+            s.contentDir = v;
+        else if (a == "--online-state") {
+            if (!ToInt(v, 0, 4, n)) return fail("bad online state " + v);
+            s.onlineState = static_cast<int>(n);
+        } else if (a == "--rate") {
             if (!ToInt(v, 1, 100000, n)) return fail("bad rate " + v);
             s.messagesPerSecond = static_cast<int>(n);
         } else if (a == "--empty-room-ttl") {

@@ -7,6 +7,7 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "match/MatchAchievements.h"
 
 namespace engine {
 class Sprite;
@@ -44,11 +45,12 @@ class AchievementsStoreHooks {
     virtual void UploadCurrentStatistics() {}
 };
 
-// The 75 achievements of the match scene. The match driver calls one check at the end of each local
+// The 75 achievements of the match scene. The match driver calls (through the match's achievements slot,
+// which an instance of this class fills) one check at the end of each local
 // human turn and one when a game of the set has ended; both read the current game state and judge only
 // the considered player. Unlocks and the lifetime counters live in the preferences (with their integrity
 // values), so the manager keeps nothing between calls.
-class AchievementsManager : public engine::Component {
+class AchievementsManager : public engine::Component, public MatchAchievements {
   public:
     using OnAnchievementUnlockedHanlder = engine::Event<AchievementsManager*, const ComplexAchievementData&>;
 
@@ -58,8 +60,8 @@ class AchievementsManager : public engine::Component {
     // Raised once per achievement, at its first unlock.
     OnAnchievementUnlockedHanlder OnAnchievementUnlocked;
 
-    void CheckOnHumanEndTurn();
-    void CheckOnEndGame();
+    void CheckOnHumanEndTurn() override;
+    void CheckOnEndGame() override;
 
     static ComplexAchievementData GetAchievementDataForAchievementID(const std::string& achievementId);
     static std::vector<std::string> GetAllAchievementsIDs();

@@ -311,3 +311,19 @@ TEST_F(AchievementsManagerTest, LookUpsAndIconFallbacks) {
 }
 
 }  // namespace
+
+TEST_F(AchievementsManagerTest, MatchSlotReachesTheInstalledManager) {
+    StartTwoPlayerGame();
+    Win();
+    PassToTheEnd(*game);
+    // The default slot does nothing.
+    MatchAchievements::Current().CheckOnEndGame();
+    EXPECT_EQ(AchievementsManager::GetNumberOfUnlockedAchievements(), 0);
+
+    auto manager = std::make_shared<AchievementsManager>();
+    MatchAchievements::SetCurrent(manager);
+    MatchAchievements::Current().CheckOnEndGame();
+    MatchAchievements::SetCurrent(nullptr);
+    EXPECT_TRUE(AchievementsManager::IsAchievementUnlocked("A_001"));
+    EXPECT_EQ(AchievementsManager::GetNumberOfUnlockedAchievements(), static_cast<int>(PlainWinIds.size()));
+}
