@@ -93,7 +93,26 @@ Window* Layer(const std::string& name, GameObject* parent, Vector2 windowSize, b
     Rt(root)->Stretch();
     root->AddComponent<engine::ui::CanvasGroup>();
     auto* window = root->AddComponent<Window>();
+    PopUpTemplates::BuildLayerParts(window, windowSize, rays);
+    return window;
+}
 
+Text* Title(GameObject* main, float width) {
+    Text* title = Label("Title", main, 30, kInk, TextAnchor::MiddleCenter);
+    title->fontStyle = engine::ui::FontStyle::Bold;
+    title->resizeTextForBestFit = true;
+    title->resizeTextMinSize = 16;
+    title->resizeTextMaxSize = 30;
+    Rt(title->gameObject())->Place({0.5f, 1}, {0.5f, 1}, {0, -24}, {width, 46});
+    return title;
+}
+
+}  // namespace
+
+namespace PopUpTemplates {
+
+GameObject* BuildLayerParts(PopUpWindow* window, Vector2 windowSize, bool rays) {
+    GameObject* root = window->gameObject();
     GameObject* background = Node("Background", root);
     Rt(background)->Stretch();
     background->AddComponent<Image>()->color = kDim;
@@ -117,22 +136,18 @@ Window* Layer(const std::string& name, GameObject* parent, Vector2 windowSize, b
     Rt(shadow->gameObject())->Stretch(0, -8, 0, 8);
     shadow->raycastTarget = false;
     Rt(Panel("Panel", main, kPanel, 20)->gameObject())->Stretch();
-    return window;
+    return main;
 }
 
-Text* Title(GameObject* main, float width) {
-    Text* title = Label("Title", main, 30, kInk, TextAnchor::MiddleCenter);
-    title->fontStyle = engine::ui::FontStyle::Bold;
-    title->resizeTextForBestFit = true;
-    title->resizeTextMinSize = 16;
-    title->resizeTextMaxSize = 30;
-    Rt(title->gameObject())->Place({0.5f, 1}, {0.5f, 1}, {0, -24}, {width, 46});
-    return title;
+engine::ui::Button* BuildButton(const std::string& name, GameObject* parent, bool confirm,
+                                const std::string& caption) {
+    return confirm ? MakeButton(name, parent, kConfirm, Color::White(), caption)
+                   : MakeButton(name, parent, kCancel, kInk, caption);
 }
 
-}  // namespace
-
-namespace PopUpTemplates {
+Text* BuildTitle(GameObject* main, float width) {
+    return Title(main, width);
+}
 
 PopUpWindowWithMessage* BuildMessagePopUp(GameObject* parent) {
     const Vector2 size{600, 340};
