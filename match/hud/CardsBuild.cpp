@@ -164,6 +164,7 @@ CardCostIcon* CostIcon(GameObject* parent, Vector2 at, float size) {
     icon->redGlowImage = glow;
     icon->coinImage = Round("Coin", o, {0, 0}, size, Color::Clear());
     icon->valueIcon = Box("Value", o, {0.5f, 0.5f}, {0, 0}, {size, size});
+    icon->valueIcon->SetEnabled(false);
     return icon;
 }
 
