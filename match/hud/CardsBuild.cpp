@@ -335,6 +335,10 @@ BigCardView* BuildBigCardView(GameObject* parent) {
 BigBuildersCardView* BuildBigBuildersCardView(GameObject* parent) {
     RegisterCardTemplates();
     auto* card = BigCardTree<BigBuildersCardView>("Big Builders Card", parent, false);
+    // Builders costs goods, not coins: no coin, and the label names what is missing.
+    engine::Destroy(card->costIcon->gameObject());
+    card->costIcon = nullptr;
+    card->NotEnoughMoneyLabel->text = LocalizationTable::Current().Get("NotEnoughGoods");
     Image* band = Panel("ArtBand", card->gameObject(), HudArt::kParchmentDark, 8);
     Rt(band)->Place({0.5f, 1}, {0.5f, 1}, {0, -10}, {212, 134});
     Image* art = Box("Art", band->gameObject(), {0.5f, 1}, {0, -4}, {80, 80});
