@@ -407,4 +407,36 @@ TEST_F(CardsPanelTest, APlaybackCardOverAnotherSendsTheOldOneAway) {
     ASSERT_TRUE(panel->PresentedCard());
 }
 
+TEST_F(CardsPanelTest, AHiddenExpansionPanelIsNotRefreshed) {
+    ActionGame(false, true);
+    Build();
+    SmallSettlersCardView& settlers = *panel->smallExpansionCardsPanel->smallSettlersCardView;
+    game->players[0]->SpendMoney(game->players[0]->Money() - 1);
+    panel->ExpansionCardsPanelVisible(false);
+    panel->Refresh(true, nullptr);
+    panel->ExpansionCardsPanelVisible(true);
+    Seconds(0.5f);
+    EXPECT_NEAR(settlers.cardCostIcon->redGlowImage->color.a, 0.0f, 0.01f) << "left as it was";
+    panel->Refresh(true, nullptr);
+    Seconds(0.5f);
+    EXPECT_NEAR(settlers.cardCostIcon->redGlowImage->color.a, 1.0f, 0.01f) << "one coin is too few";
+}
+
+TEST_F(CardsPanelTest, TheRowGlowsWhileACardIsToBeBought) {
+    ActionGame();
+    Build();
+    Seconds(1);
+    const float on = Row().backgroundGlow->color.a;
+    EXPECT_GT(on, 0.1f);
+    panel->Refresh(false, nullptr);
+    EXPECT_FALSE(Row().GlowOn());
+    Seconds(1);
+    EXPECT_LT(Row().backgroundGlow->color.a, 0.02f) << "faded out";
+    panel->Refresh(true, nullptr);
+    panel->ShowBigCard(0, false);
+    EXPECT_FALSE(Row().GlowOn()) << "not while a card is presented";
+    panel->HidePresentedCard(false);
+    EXPECT_TRUE(Row().GlowOn());
+}
+
 }  // namespace
