@@ -63,6 +63,8 @@ void CardCostIcon::Setup(int cost, bool unaffordable) {
     if (valueIcon) {
         valueIcon->SetSprite(HudArt::Share(
             SpriteAtlases::Find(SpriteAtlases::Atlas::UIAtlas, "coin_value" + std::to_string(cost))));
+        // No coin for a cost without its sprite (a blank square would stand there).
+        valueIcon->SetEnabled(valueIcon->sprite() != nullptr);
     }
     FadeTo(this, redGlowImage, unaffordable ? 1.0f : 0.0f);
 }

@@ -164,6 +164,7 @@ CardCostIcon* CostIcon(GameObject* parent, Vector2 at, float size) {
     icon->redGlowImage = glow;
     icon->coinImage = Round("Coin", o, {0, 0}, size, Color::Clear());
     icon->valueIcon = Box("Value", o, {0.5f, 0.5f}, {0, 0}, {size, size});
+    icon->valueIcon->SetEnabled(false);
     return icon;
 }
 
@@ -334,6 +335,10 @@ BigCardView* BuildBigCardView(GameObject* parent) {
 BigBuildersCardView* BuildBigBuildersCardView(GameObject* parent) {
     RegisterCardTemplates();
     auto* card = BigCardTree<BigBuildersCardView>("Big Builders Card", parent, false);
+    // Builders costs goods, not coins: no coin, and the label names what is missing.
+    engine::Destroy(card->costIcon->gameObject());
+    card->costIcon = nullptr;
+    card->NotEnoughMoneyLabel->text = LocalizationTable::Current().Get("NotEnoughGoods");
     Image* band = Panel("ArtBand", card->gameObject(), HudArt::kParchmentDark, 8);
     Rt(band)->Place({0.5f, 1}, {0.5f, 1}, {0, -10}, {212, 134});
     Image* art = Box("Art", band->gameObject(), {0.5f, 1}, {0, -4}, {80, 80});

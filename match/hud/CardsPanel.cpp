@@ -241,6 +241,7 @@ void CardsPanel::ShowBigCard(int cardIndex, bool fromReplay) {
         return;
     const int cost = state->GetExposedCardCost(cardIndex);
     const bool selectable = state->CanCurrentPlayerSelectCard(cardIndex);
+    retirePresentedCard();
     BigCardView* card = bigCardViewTemplate(gameObject());
     if (card == nullptr) return;
     bigCard = card;
@@ -272,6 +273,7 @@ void CardsPanel::ShowExpansionCard(ExpansionCardType type) {
     if (state == nullptr) return;
     BigCardView* card = nullptr;
     const PlayerInfo* current = state->CurrentPlayer();
+    if (type == ExpansionCardType::Settlers || type == ExpansionCardType::Builders) retirePresentedCard();
     switch (type) {
         case ExpansionCardType::Settlers: {
             BigSettlersCardView* settlers =
@@ -318,6 +320,22 @@ void CardsPanel::ShowExpansionCard(ExpansionCardType type) {
     OnExpansionCardPresented.Raise(type);
 }
 
+// A card presented straight over another (the driver's playback does so) would stay on the screen for
+// good: the old one leaves as a dismissed card, without a word to the driver.
+void CardsPanel::retirePresentedCard() {
+    if (!bigCard) return;
+    unsubscribeFrom(bigCard.get());
+    bigCard->DismisCardAnimation();
+    bigCard.reset();
+}
+
+void CardsPanel::unsubscribeFrom(BigCardView* card) {
+    card->OnActionsSetSelected.UnsubscribeAll(this);
+    card->OnCardCloseClicked.UnsubscribeAll(this);
+    if (auto* expansion = dynamic_cast<BigExpansionCardView*>(card))
+        expansion->OnBigExpansionCardSelected.UnsubscribeAll(this);
+}
+
 void CardsPanel::presentCardView(BigCardView* cardView, Vector3 presentFromPosition) {
     cardView->gameObject()->SetParent(gameObject(), false);
     const float rowHeight =
@@ -345,10 +363,7 @@ void CardsPanel::HidePresentedCard(bool cardSelected) {
         const int hidden = selectedCardIndex;
         selectedCardIndex = nonCardIndex;
         selectedExpansionCardType = ExpansionCardType::Unknown;
-        bigCard->OnActionsSetSelected.UnsubscribeAll(this);
-        bigCard->OnCardCloseClicked.UnsubscribeAll(this);
-        if (auto* expansion = dynamic_cast<BigExpansionCardView*>(bigCard.get()))
-            expansion->OnBigExpansionCardSelected.UnsubscribeAll(this);
+        unsubscribeFrom(bigCard.get());
         bigCard.reset();
         OnCardHide.Raise(hidden);
     }

@@ -132,6 +132,8 @@ class CardsPanel : public engine::Component {
 
   private:
     void refreshSmallCardsPanelGlowState();
+    void retirePresentedCard();
+    void unsubscribeFrom(BigCardView* card);
     void presentCardView(BigCardView* cardView, engine::Vector3 presentFromPosition);
     engine::Vector3 toLocal(engine::Vector3 world) const;
     void subscribe();

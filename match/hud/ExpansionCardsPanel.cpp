@@ -46,6 +46,11 @@ void CardFlipAnimator::Update() {
 // ---- SmallExpansionCardView ----
 
 void SmallExpansionCardView::Start() {
+    startUp();
+}
+
+// At the first frame, or earlier when the card row refreshes the card before it.
+void SmallExpansionCardView::startUp() {
     if (startedUp_) return;
     startedUp_ = true;
     cardButton = GetComponent<engine::ui::Button>();
@@ -57,6 +62,7 @@ bool SmallExpansionCardView::Selectable() const {
 }
 
 void SmallExpansionCardView::SetSelectable(bool value) {
+    startUp();
     if (cardButton) cardButton->SetEnabled(value);
 }
 
@@ -65,6 +71,7 @@ void SmallExpansionCardView::OnClicked() {
 }
 
 void SmallExpansionCardView::SetUsedStatus(bool used) {
+    startUp();
     const std::string wanted = used ? flipOverAnimationName : flipUpAnimationName;
     if (animator && animator->CurrentState() != wanted) animator->Play(wanted);
     if (cardButton) cardButton->SetInteractable(!used);

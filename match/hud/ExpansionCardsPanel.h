@@ -66,6 +66,7 @@ class SmallExpansionCardView : public engine::Component {
 
   protected:
     void Start() override;
+    void startUp();
     engine::Ref<engine::ui::Button> cardButton;
 
   private:

@@ -36,11 +36,12 @@ GamePlayHud BuildGamePlayHud(HudPanelsSink* sink) {
     auto* scaler = hud.canvas->AddComponent<engine::ui::CanvasScaler>();
     scaler->referenceResolution = {1280, 720};
     scaler->matchWidthOrHeight = 0.5f;
+    // The card row lies under the bid panel, which covers its left end while the bid runs.
+    hud.cardsPanel = BuildCardsPanel(hud.canvas);
     hud.bidAndOrderPanel = BuildBidAndOrderPanel(hud.canvas);
     hud.playersPanel = BuildPlayersPanel(hud.canvas);
     hud.currentPlayerPanel = BuildCurrentPlayerPanel(hud.canvas);
     hud.expectedActionsPanel = BuildExpectedActionsPanel(hud.canvas);
-    hud.cardsPanel = BuildCardsPanel(hud.canvas);
     hud.choosePlayerPanel = BuildChoosePlayerPanel(hud.canvas);
     if (sink != nullptr) {
         sink->AddEdgePanel(hud.bidAndOrderPanel);

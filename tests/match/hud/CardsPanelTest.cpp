@@ -347,4 +347,96 @@ TEST_F(CardsPanelTest, ExpansionCardsArePresentedAndChosenByType) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"presented 0", "hide 0", "expansion presented 2"}));
 }
 
+TEST_F(CardsPanelTest, APlayedBackChoiceFlashesItsRow) {
+    struct Case {
+        int setId;
+        bool ship;
+        int flashed;  // 0, 1, 2: the main, alternative and ship rows
+    };
+    const Case cases[] = {{0, false, 0}, {1, false, 1}, {0, true, 2}, {1, true, 2}};
+    ActionGame(true);
+    UseCards({MakeCard({A(ActionType::BuildCity, 1)}, {A(ActionType::MoveArmies, 2)})});
+    Build();
+    for (const Case& c : cases) {
+        panel->ShowBigCard(0, true);
+        BigCardView* card = panel->PresentedCard();
+        ASSERT_TRUE(Active(card->actionsSet3.get()));
+        ActionsSetView* rows[] = {card->actionsSet1.get(), card->actionsSet2.get(), card->actionsSet3.get()};
+        std::vector<engine::Color> before;
+        for (ActionsSetView* row : rows) before.push_back(row->GetComponent<engine::ui::Image>()->color);
+        panel->HighlightSelectedAction(c.setId, c.ship, 1.0f);
+        Seconds(0.8f);
+        for (int r = 0; r < 3; ++r) {
+            const engine::Color now = rows[r]->GetComponent<engine::ui::Image>()->color;
+            EXPECT_EQ(now == before[static_cast<std::size_t>(r)], r != c.flashed)
+                << "set " << c.setId << (c.ship ? " ship" : "") << ", row " << r;
+        }
+        panel->HighlightSelectedAction(-1, false, 1.0f);  // a negative id flashes nothing
+        panel->HidePresentedCard(true);
+        Seconds(1.5f);
+    }
+}
+
+TEST_F(CardsPanelTest, TheSwitchSlidesTheRowOutAndBack) {
+    ActionGame();
+    Build();
+    const engine::Vector2 shown = Rt(&Row())->anchoredPosition();
+    Row().OnSmallCardsPanelVisbleSwitchClicked();
+    Seconds(1);
+    EXPECT_FALSE(Row().IsVisbile());
+    EXPECT_EQ(Rt(&Row())->anchoredPosition(), Row().HiddenPosition());
+    EXPECT_LT(Row().HiddenPosition().y, shown.y);
+    Row().OnSmallCardsPanelVisbleSwitchClicked();
+    Seconds(1);
+    EXPECT_EQ(Rt(&Row())->anchoredPosition(), shown);
+    EXPECT_EQ(Row().GetWolrdPositionOfSmallCardSlot(6), engine::Vector3(0, 0, 0));
+    EXPECT_EQ(Row().GetWolrdPositionOfSmallCardSlot(-1), engine::Vector3(0, 0, 0));
+    EXPECT_NE(Row().GetWolrdPositionOfSmallCardSlot(5), Row().GetWolrdPositionOfSmallCardSlot(0));
+}
+
+TEST_F(CardsPanelTest, APlaybackCardOverAnotherSendsTheOldOneAway) {
+    ActionGame();
+    Build();
+    panel->ShowBigCard(1, true);
+    engine::Ref<BigCardView> first = panel->PresentedCard();
+    panel->ShowBigCard(3, true);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"presented 1", "presented 3"})) << "no hide for the driver";
+    Seconds(0.5f);
+    EXPECT_FALSE(first) << "not left on the screen";
+    EXPECT_EQ(panel->SelectedCardIndex(), 3);
+    ASSERT_TRUE(panel->PresentedCard());
+}
+
+TEST_F(CardsPanelTest, AHiddenExpansionPanelIsNotRefreshed) {
+    ActionGame(false, true);
+    Build();
+    SmallSettlersCardView& settlers = *panel->smallExpansionCardsPanel->smallSettlersCardView;
+    game->players[0]->SpendMoney(game->players[0]->Money() - 1);
+    panel->ExpansionCardsPanelVisible(false);
+    panel->Refresh(true, nullptr);
+    panel->ExpansionCardsPanelVisible(true);
+    Seconds(0.5f);
+    EXPECT_NEAR(settlers.cardCostIcon->redGlowImage->color.a, 0.0f, 0.01f) << "left as it was";
+    panel->Refresh(true, nullptr);
+    Seconds(0.5f);
+    EXPECT_NEAR(settlers.cardCostIcon->redGlowImage->color.a, 1.0f, 0.01f) << "one coin is too few";
+}
+
+TEST_F(CardsPanelTest, TheRowGlowsWhileACardIsToBeBought) {
+    ActionGame();
+    Build();
+    Seconds(1);
+    const float on = Row().backgroundGlow->color.a;
+    EXPECT_GT(on, 0.1f);
+    panel->Refresh(false, nullptr);
+    EXPECT_FALSE(Row().GlowOn());
+    Seconds(1);
+    EXPECT_LT(Row().backgroundGlow->color.a, 0.02f) << "faded out";
+    panel->Refresh(true, nullptr);
+    panel->ShowBigCard(0, false);
+    EXPECT_FALSE(Row().GlowOn()) << "not while a card is presented";
+    panel->HidePresentedCard(false);
+    EXPECT_TRUE(Row().GlowOn());
+}
+
 }  // namespace

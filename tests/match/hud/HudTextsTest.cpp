@@ -23,7 +23,7 @@ const char* const kHudKeys[] = {"BidTitle", "BidResultTitle", "SelectingFirstPla
                                 // the card row, its action descriptions and the choose-player pop-up
                                 "PlaceNewArmiesDesc", "MoveArmiesDesc", "MoveArmiesOverWaterDesc",
                                 "BuildCityHintDesc", "DestroyArmiesHintDesc", "SettlersActionDesc",
-                                "AdditionalPayment", "NotEnoughMoney", "ChoosePlayerTitle"};
+                                "AdditionalPayment", "NotEnoughMoney", "NotEnoughGoods", "ChoosePlayerTitle"};
 
 // Every text of the HUD in every language is drawn, and each of its characters has a face, plain and bold.
 TEST(HudTexts, EveryKeyInEveryLanguageIsTranslatedAndDrawable) {
