@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/Camera.h"
@@ -82,9 +84,14 @@ bool StaticBoardLayer::Draw(engine::RenderContext& context) {
                        cachedView_.x != view.x || cachedView_.y != view.y ||
                        cachedView_.width != view.width || cachedView_.height != view.height;
     if (stale) {
-        Release();
-        cache_ = SDL_CreateTexture(target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                   context.width(), context.height());
+        // Kept while the window keeps its size: a camera move redraws the cache every frame.
+        if (cache_ == nullptr || cacheRenderer_ != target || cachedWidth_ != context.width() ||
+            cachedHeight_ != context.height()) {
+            Release();
+            // In the target's own format the per-frame copy is a plain row copy, not a conversion.
+            cache_ = SDL_CreateTexture(target, context.pixelFormat(), SDL_TEXTUREACCESS_TARGET,
+                                       context.width(), context.height());
+        }
         if (cache_ == nullptr) return false;
         cacheRenderer_ = target;
         cachedWidth_ = context.width();
@@ -101,22 +108,35 @@ bool StaticBoardLayer::Draw(engine::RenderContext& context) {
         const engine::Vector2 topLeft = context.WorldToPixel({bounds.x, bounds.yMax(), 0});
         const engine::Vector2 bottomRight = context.WorldToPixel({bounds.xMax(), bounds.y, 0});
         if (SDL_Texture* picture = sprite->texture->Upload(target)) {
-            const SDL_Rect from{static_cast<int>(sprite->rect.x), static_cast<int>(sprite->rect.y),
-                                static_cast<int>(sprite->rect.width), static_cast<int>(sprite->rect.height)};
+            const SDL_FRect from{sprite->rect.x, sprite->rect.y, sprite->rect.width, sprite->rect.height};
             const SDL_FRect to{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
             SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
-            SDL_RenderCopyF(target, picture, &from, &to);
+            context.CopyTrimmed(picture, from, to);
             SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
         }
-        for (const auto& ref : baked) {
-            const engine::SpriteRenderer* r = ref.get();
+        // In their sorting order, as they would draw themselves: glows under the shade, selections over it.
+        std::vector<const engine::SpriteRenderer*> inOrder;
+        for (const auto& ref : baked)
+            if (const engine::SpriteRenderer* r = ref.get()) inOrder.push_back(r);
+        std::stable_sort(inOrder.begin(), inOrder.end(),
+                         [](const auto* a, const auto* b) { return a->sortingOrder < b->sortingOrder; });
+        // Only what the layer covers is copied each frame: the camera's clear shows the same sea around it,
+        // and a second map beside this one stays uncovered.
+        float left = topLeft.x, top = topLeft.y, right = bottomRight.x, bottom = bottomRight.y;
+        for (const engine::SpriteRenderer* r : inOrder) {
             if (r == nullptr || !r->enabled() || !r->gameObject()->activeInHierarchy() || !r->sprite ||
                 r->color.a <= 0)
                 continue;
             engine::Vector3 corners[4];
             if (!r->WorldCorners(corners)) continue;
             engine::Vector2 pixels[4];
-            for (int i = 0; i < 4; ++i) pixels[i] = context.WorldToPixel(corners[i]);
+            for (int i = 0; i < 4; ++i) {
+                pixels[i] = context.WorldToPixel(corners[i]);
+                left = std::min(left, pixels[i].x);
+                right = std::max(right, pixels[i].x);
+                top = std::min(top, pixels[i].y);
+                bottom = std::max(bottom, pixels[i].y);
+            }
             engine::Texture* texture = r->sprite->texture.get();
             engine::Vector2 uvMin{0, 0}, uvMax{1, 1};
             if (texture != nullptr) {
@@ -129,12 +149,18 @@ bool StaticBoardLayer::Draw(engine::RenderContext& context) {
         }
         SDL_SetRenderTarget(target, previous);
         SDL_SetTextureBlendMode(cache_, SDL_BLENDMODE_NONE);
+        const int x0 = std::clamp(static_cast<int>(std::floor(left)), 0, context.width());
+        const int y0 = std::clamp(static_cast<int>(std::floor(top)), 0, context.height());
+        const int x1 = std::clamp(static_cast<int>(std::ceil(right)), 0, context.width());
+        const int y1 = std::clamp(static_cast<int>(std::ceil(bottom)), 0, context.height());
+        covered_ = {x0, y0, x1 - x0, y1 - y0};
         ++redraws_;
     }
-    SDL_RenderCopy(target, cache_, nullptr, nullptr);
-    context.Record(
-        {gameObject()->name(), "board",
-         engine::Rect(0, 0, static_cast<float>(context.width()), static_cast<float>(context.height())), color,
-         sortingLayerName, sortingOrder, sprite->name});
+    const SDL_Rect covered{covered_.x, covered_.y, covered_.w, covered_.h};
+    if (covered.w > 0 && covered.h > 0) SDL_RenderCopy(target, cache_, &covered, &covered);
+    context.Record({gameObject()->name(), "board",
+                    engine::Rect(static_cast<float>(covered.x), static_cast<float>(covered.y),
+                                 static_cast<float>(covered.w), static_cast<float>(covered.h)),
+                    color, sortingLayerName, sortingOrder, sprite->name});
     return true;
 }

@@ -44,4 +44,8 @@ class StaticBoardLayer : public engine::Renderer {
     std::size_t cachedBaked_ = 0;
     int cachedWidth_ = 0, cachedHeight_ = 0;
     int redraws_ = 0;
+    // The window pixels the layer covers (its picture and what of the baked sprites shows).
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } covered_;
 };
