@@ -26,6 +26,17 @@ RenderContext::RenderContext(Graphics& graphics, SDL_Renderer* target, const Cam
     }
 }
 
+RenderContext::RenderContext(Graphics& graphics, SDL_Renderer* target, Vector3 centre, float pixelsPerUnit,
+                             int width, int height)
+    : graphics_(graphics),
+      target_(target),
+      camera_(nullptr),
+      width_(width),
+      height_(height),
+      cameraPosition_(centre),
+      pixelsPerUnit_(pixelsPerUnit),
+      pixelFormat_(graphics.pixelFormat()) {}
+
 Vector2 RenderContext::WorldToPixel(Vector3 world) const {
     return {(world.x - cameraPosition_.x) * pixelsPerUnit_ + width_ / 2.0f,
             height_ / 2.0f - (world.y - cameraPosition_.y) * pixelsPerUnit_};

@@ -23,6 +23,12 @@ class Texture;
 class RenderContext {
   public:
     RenderContext(Graphics& graphics, SDL_Renderer* target, const Camera* camera, int width, int height);
+    // A target with a mapping of its own and no camera: the world point centre at its middle, pixelsPerUnit
+    // pixels to a unit (a cache drawn at a fixed scale).
+    RenderContext(Graphics& graphics, SDL_Renderer* target, Vector3 centre, float pixelsPerUnit, int width,
+                  int height);
+
+    Graphics& graphics() const { return graphics_; }
 
     SDL_Renderer* target() const { return target_; }
     const Camera* camera() const { return camera_; }
