@@ -3,6 +3,7 @@
 #include "board/BoardArt.h"
 #include "board/CityView.h"
 #include "board/Glow.h"
+#include "board/MapView.h"
 #include "board/MoveArrow.h"
 #include "board/RegionView.h"
 #include "board/ShipView.h"
@@ -232,8 +233,10 @@ GameObject* BuildMap(int number) {
                 }
             }
             const std::string id = "_c" + std::to_string(ci) + "_r" + std::to_string(ri);
-            AddSprite(regionObject, "Glow", BoardArt::OfMap(number, "glow" + id), Order::RegionGlow)
-                ->SetEnabled(false);
+            SpriteRenderer* glow =
+                AddSprite(regionObject, "Glow", BoardArt::OfMap(number, "glow" + id), Order::RegionGlow);
+            glow->SetEnabled(false);
+            layer->Bake(glow);
             SpriteRenderer* selection = AddSprite(
                 regionObject, "Selection", BoardArt::OfMap(number, "selection" + id), Order::Selection);
             selection->SetEnabled(false);
@@ -254,6 +257,7 @@ GameObject* BuildMap(int number) {
             }
         }
     }
+    AddMapAmbience(root, *data);
     return root;
 }
 
@@ -277,6 +281,7 @@ void RegisterAll() {
     if (running == nullptr) return;
     // The collector first: pieces built inside a template build could not make it there.
     TarqAtlasesCollector::CreateInstanceIfNeeded();
+    MapView::RegisterAmbienceTemplates();
     engine::Templates& templates = running->templates();
     if (templates.Find("Troops/Troops") != nullptr) return;
     templates.Register("Troops/Troops", BuildTroops);
@@ -295,7 +300,9 @@ void RegisterAll() {
 engine::GameObject* CreateBoardObject(Board& model) {
     RegisterAll();
     GameObject* board = GameObject::Create(Board::BoardObjectName);
-    for (Map* map : model.Maps()) {
+    const std::vector<Map*> maps = model.Maps();
+    for (std::size_t mi = 0; mi < maps.size(); ++mi) {
+        Map* map = maps[mi];
         const std::string path = MapTemplateRegistry::PathOfMapNumber(map->MapPrefabNumber());
         const auto data = MapTemplateRegistry::Get(path);
         GameObject* mapObject = engine::Instantiate(path, board);
@@ -304,6 +311,9 @@ engine::GameObject* CreateBoardObject(Board& model) {
             engine::Destroy(board);
             return nullptr;
         }
+        // Several maps lie side by side, centred on the board's origin; one map stays where its file has it.
+        const float offset = (static_cast<float>(mi) - static_cast<float>(maps.size() - 1) / 2) * MapWidth;
+        mapObject->transform().SetLocalPosition({offset, 0, 0});
         if (auto* click = mapObject->GetComponentInChildren<MapClick>()) click->map = map;
         const std::vector<ContinentView*> continentViews =
             mapObject->GetComponentsInChildren<ContinentView>(true);

@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "frame/ui/FlatArt.h"
 #include "frame/ui/PopUpWindow.h"
+#include "frame/ui/RaysImage.h"
 #include "frame/ui/Tooltip.h"
 #include "frame/ui/UIOnClickEventDetector.h"
 #include "rules/LocalizationTable.h"
@@ -121,7 +122,7 @@ GameObject* BuildLayerParts(PopUpWindow* window, Vector2 windowSize, bool rays) 
     if (rays) {
         GameObject* o = Node("Rays", root);
         Rt(o)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 1000});
-        auto* image = o->AddComponent<Image>();
+        auto* image = o->AddComponent<RaysImage>();
         image->SetSprite(FlatArt::Rays());
         image->color = kRays;
         image->raycastTarget = false;
