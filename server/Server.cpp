@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "platform/wire/Codes.h"
 #include "server/Accounts.h"
 #include "server/Crypto.h"
+#include "server/Mailer.h"
 #include "server/RoomEngine.h"
 #include "server/ServerLog.h"
 
@@ -198,10 +200,13 @@ struct Shared {
     AccountBackend* backend = nullptr;
     asio::thread_pool* backendPool = nullptr;
     bool stopping = false;
+    int64_t lastActivityMs = 0;  // the last request, frame or connection end (network thread only)
     asio::io_context io{1};
 };
 
 constexpr std::string_view kBackendPrefix = "/backend/Client/";
+constexpr const char* kResetPath = "/backend/reset";
+constexpr const char* kHtml = "text/html; charset=utf-8";
 constexpr size_t kMaxFrameBytes = 1u << 20;
 constexpr size_t kMaxQueuedBytes = 32u << 20;
 
@@ -262,7 +267,8 @@ class WsSession final : public SessionBase, public std::enable_shared_from_this<
                 self->CloseWith(wire::closecode::BadPayload, "malformed frame");
                 return self->Read();
             }
-            self->shared_.engine->OnFrame(self->id_, *r.frame, SteadyMs());
+            self->shared_.lastActivityMs = SteadyMs();
+            self->shared_.engine->OnFrame(self->id_, *r.frame, self->shared_.lastActivityMs);
             self->Read();
         });
     }
@@ -285,6 +291,7 @@ class WsSession final : public SessionBase, public std::enable_shared_from_this<
     void Gone() {
         if (gone_ || id_ == 0) return;
         gone_ = true;
+        shared_.lastActivityMs = SteadyMs();
         shared_.connections.Remove(id_);
         if (shared_.engine) shared_.engine->OnDisconnect(id_, SteadyMs());
     }
@@ -326,6 +333,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
             return Respond(http::status::payload_too_large, "{\"error\":\"too large\"}", false);
         if (ec) return Respond(http::status::bad_request, "{\"error\":\"bad request\"}", false);
         http::request<http::string_body> req = parser_->release();
+        shared_.lastActivityMs = SteadyMs();
         if (websocket::is_upgrade(req)) {
             if (req.target() != wire::kRealtimePath)
                 return Respond(http::status::not_found, "{\"error\":\"not found\"}", false);
@@ -335,6 +343,18 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
         if (req.method() == http::verb::get && req.target() == "/health")
             return Respond(http::status::ok, "{\"status\":\"ok\"}", req.keep_alive());
         const std::string target(req.target());
+        if ((target == kResetPath || target.rfind(std::string(kResetPath) + "?", 0) == 0) &&
+            shared_.backend) {
+            if (req.method() == http::verb::get) {
+                const size_t q = target.find('?');
+                BackendReply r =
+                    shared_.backend->ResetForm(q == std::string::npos ? "" : target.substr(q + 1));
+                return Respond(static_cast<http::status>(r.status), std::move(r.body), req.keep_alive(),
+                               kHtml);
+            }
+            if (req.method() == http::verb::post) return ResetPost(std::move(req));
+            return Respond(http::status::method_not_allowed, "{\"error\":\"GET or POST\"}", req.keep_alive());
+        }
         if (target.rfind(kBackendPrefix, 0) == 0 && shared_.backend) {
             if (req.method() != http::verb::post)
                 return Respond(http::status::method_not_allowed, "{\"error\":\"POST only\"}",
@@ -360,9 +380,24 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
         });
     }
 
-    void Respond(http::status status, std::string body, bool keepAlive) {
+    // The reset form's answer: it hashes a password, so it runs on the backend pool.
+    void ResetPost(http::request<http::string_body> req) {
+        const bool keepAlive = req.keep_alive();
+        beast::get_lowest_layer(stream_).expires_never();
+        asio::post(*shared_.backendPool, [self = this->shared_from_this(), body = std::move(req.body()),
+                                          keepAlive] {
+            BackendReply reply = self->shared_.backend->Reset(body);
+            asio::post(self->stream_.get_executor(), [self, reply = std::move(reply), keepAlive]() mutable {
+                self->Respond(static_cast<http::status>(reply.status), std::move(reply.body), keepAlive,
+                              kHtml);
+            });
+        });
+    }
+
+    void Respond(http::status status, std::string body, bool keepAlive,
+                 const char* contentType = "application/json") {
         auto res = std::make_shared<http::response<http::string_body>>(status, 11);
-        res->set(http::field::content_type, "application/json");
+        res->set(http::field::content_type, contentType);
         res->set(http::field::server, "gameserver");
         res->keep_alive(keepAlive);
         res->body() = std::move(body);
@@ -394,6 +429,7 @@ struct Server::Impl {
     std::unique_ptr<Store> store;
     std::unique_ptr<StoreThread> storeThread;
     std::unique_ptr<CryptoPool> crypto;
+    std::unique_ptr<Mailer> mailer;  // before backend: the backend's hook points at it
     std::unique_ptr<AccountBackend> backend;
     std::optional<asio::thread_pool> backendPool;  // after backend: joined before it goes
     std::optional<tcp::acceptor> acceptor;
@@ -438,6 +474,12 @@ struct Server::Impl {
             shared.engine->Tick(SteadyMs());
             if (settings.embedded && ::getppid() != parent) {
                 LogInfo("gameserver: the game that started it has gone; stopping");
+                return StopNow();
+            }
+            if (settings.embedded && shared.connections.Size() == 0 &&
+                SteadyMs() - shared.lastActivityMs >= settings.embeddedIdleMs) {
+                LogInfo("gameserver: idle for " + std::to_string(settings.embeddedIdleMs / 1000) +
+                        " s; stopping");
                 return StopNow();
             }
             Tick();
@@ -535,6 +577,23 @@ bool Server::Start(std::string& error) {
         as.chatAppId = s.chatAppId;
         as.tokenKey = es.tokenKey;
         as.customIdsEnabled = s.customIds;
+        if (!s.smtpUrl.empty()) {
+            MailSettings ms;
+            ms.dbFile = as.dbFile;
+            ms.relayUrl = s.smtpUrl;
+            ms.from = s.smtpFrom;
+            ms.caFile = s.smtpCaFile;
+            if (!s.smtpCredentialsFile.empty()) {
+                std::ifstream in(s.smtpCredentialsFile);
+                if (!in || !std::getline(in, ms.credentials) ||
+                    ms.credentials.find(':') == std::string::npos) {
+                    error = "cannot read \"user:password\" from " + s.smtpCredentialsFile;
+                    return false;
+                }
+            }
+            m.mailer = std::make_unique<Mailer>(ms);
+            as.mailQueued = [mailer = m.mailer.get()] { mailer->Wake(); };
+        }
         m.backend = std::make_unique<AccountBackend>(as);
         m.backendPool.emplace(std::max(2u, std::thread::hardware_concurrency()));
         m.shared.backend = m.backend.get();
@@ -575,6 +634,14 @@ bool Server::Start(std::string& error) {
         m.acceptor->bind(ep);
         m.acceptor->listen(asio::socket_base::max_listen_connections);
         m.port = m.acceptor->local_endpoint().port();
+        if (m.backend) {
+            const bool v6 = s.address.find(':') != std::string::npos;
+            m.backend->SetPublicUrl(!s.publicUrl.empty()
+                                        ? s.publicUrl
+                                        : std::string(m.shared.tls ? "https://" : "http://") +
+                                              (v6 ? "[" + s.address + "]" : s.address) + ":" +
+                                              std::to_string(m.port));
+        }
     } catch (const std::exception& e) {
         error = "cannot listen on " + s.address + ":" + std::to_string(s.port) + ": " + e.what();
         return false;
@@ -585,6 +652,7 @@ bool Server::Start(std::string& error) {
         if (!ec) impl_->StopNow();
     });
     m.Accept();
+    m.shared.lastActivityMs = SteadyMs();
     m.Tick();
     return true;
 }

@@ -26,6 +26,12 @@ struct ServerSettings {
     // A WebSocket that answers no ping for this long is closed (pings go out at half of it).
     int idleTimeoutMs = 300000;
     bool embedded = false;
+    // Recovery mail: the relay ("smtp://" or "smtps://"), its sender and a file holding "user:password";
+    // the link in the mail starts with publicUrl (default: this server's own address).
+    std::string smtpUrl, smtpFrom = "gameserver@localhost", smtpCredentialsFile, smtpCaFile;
+    std::string publicUrl;
+    // An embedded server with no connection and no request for this long stops.
+    int64_t embeddedIdleMs = 600000;
 };
 
 // The server program: one port for HTTP/1.1 and WebSocket, one network thread that owns connections
