@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
@@ -53,7 +54,8 @@ int64_t SteadyMs() {
 // The store on a thread of its own. Commits that queue up while a transaction runs share the next one.
 class StoreThread final : public RoomStorage {
   public:
-    StoreThread(Store& store, asio::io_context& io) : store_(store), io_(io), thread_([this] { Loop(); }) {}
+    StoreThread(Store& store, asio::any_io_executor engine)
+        : store_(store), io_(std::move(engine)), thread_([this] { Loop(); }) {}
     ~StoreThread() override {
         {
             std::lock_guard lock(mutex_);
@@ -126,13 +128,19 @@ class StoreThread final : public RoomStorage {
                 LogError(std::string("store: commit failed: ") + e.what());
                 ok = false;
             }
-            for (Job& j : group) asio::post(io_, [done = std::move(j.committed), ok] { done(ok); });
+            // One hand-over for the whole group.
+            std::vector<std::function<void(bool)>> dones;
+            dones.reserve(group.size());
+            for (Job& j : group) dones.push_back(std::move(j.committed));
+            asio::post(io_, [dones = std::move(dones), ok] {
+                for (const auto& done : dones) done(ok);
+            });
             lock.lock();
         }
     }
 
     Store& store_;
-    asio::io_context& io_;
+    asio::any_io_executor io_;
     std::mutex mutex_;
     std::condition_variable cv_;
     std::deque<Job> queue_;
@@ -142,7 +150,7 @@ class StoreThread final : public RoomStorage {
 
 class CryptoPool final : public CryptoRunner {
   public:
-    explicit CryptoPool(asio::io_context& io) : io_(io), pool_(2) {}
+    explicit CryptoPool(asio::any_io_executor engine) : io_(std::move(engine)), pool_(2) {}
     ~CryptoPool() override { pool_.join(); }
     void Run(std::function<std::string()> work, std::function<void(std::string)> done) override {
         asio::post(pool_, [this, work = std::move(work), done = std::move(done)]() mutable {
@@ -152,36 +160,36 @@ class CryptoPool final : public CryptoRunner {
     }
 
   private:
-    asio::io_context& io_;
+    asio::any_io_executor io_;
     asio::thread_pool pool_;
 };
 
+// What the engine's strand asks of a session; both hand over to the session's own strand.
 class SessionBase {
   public:
     virtual ~SessionBase() = default;
-    virtual void SendBytes(std::shared_ptr<const std::string> bytes) = 0;
-    virtual void CloseWith(uint16_t code, const std::string& reason) = 0;
+    virtual void Post(wire::Frame frame) = 0;
+    virtual void PostClose(uint16_t code, std::string reason) = 0;
 };
 
 class Connections final : public Transport {
   public:
     void Add(ClientId id, std::weak_ptr<SessionBase> s) { sessions_[id] = std::move(s); }
     void Remove(ClientId id) { sessions_.erase(id); }
+    // Encoding happens on the session's strand, off the engine's.
     void Send(ClientId id, const wire::Frame& frame) override {
         auto it = sessions_.find(id);
         if (it == sessions_.end()) return;
-        if (auto s = it->second.lock())
-            s->SendBytes(std::make_shared<const std::string>(wire::Encode(frame)));
+        if (auto s = it->second.lock()) s->Post(frame);
     }
     void Close(ClientId id, uint16_t code, const std::string& reason) override {
         auto it = sessions_.find(id);
         if (it == sessions_.end()) return;
-        if (auto s = it->second.lock()) s->CloseWith(code, reason);
+        if (auto s = it->second.lock()) s->PostClose(code, reason);
     }
     void CloseAll() {
-        auto copy = sessions_;
-        for (auto& [id, w] : copy)
-            if (auto s = w.lock()) s->CloseWith(1001, "server stopping");
+        for (auto& [id, w] : sessions_)
+            if (auto s = w.lock()) s->PostClose(1001, "server stopping");
     }
     size_t Size() const { return sessions_.size(); }
 
@@ -189,19 +197,26 @@ class Connections final : public Transport {
     std::map<ClientId, std::weak_ptr<SessionBase>> sessions_;
 };
 
-// io is the last member so that the handlers it still holds go before what they point at.
+constexpr int kIoThreads = 4;
+
+// io is the last member so that the handlers it still holds go before what they point at. The engine,
+// the connection table and the timers live on one strand (the network thread of the room code, which
+// takes no locks); socket reads and writes, framing and encoding run on the sessions' strands over a few
+// I/O threads.
 struct Shared {
     std::unique_ptr<asio::ssl::context> tls;
-    Connections connections;
-    std::unique_ptr<RoomEngine> engine;
-    ClientId nextClient = 1;
+    Connections connections;             // engine strand only
+    std::unique_ptr<RoomEngine> engine;  // engine strand only
+    std::atomic<ClientId> nextClient{1};
     int headerTimeoutMs = 10000;
     int idleTimeoutMs = 300000;
     AccountBackend* backend = nullptr;
     asio::thread_pool* backendPool = nullptr;
-    bool stopping = false;
-    int64_t lastActivityMs = 0;  // the last request, frame or connection end (network thread only)
-    asio::io_context io{1};
+    std::atomic<bool> stopping{false};
+    std::atomic<int64_t> lastActivityMs{0};  // the last request, frame or connection end
+    std::atomic<bool> loopEnded{false};      // sessions going with the loop's handlers tell nobody
+    asio::io_context io{kIoThreads};
+    asio::strand<asio::io_context::executor_type> engineStrand{asio::make_strand(io)};
 };
 
 constexpr std::string_view kBackendPrefix = "/backend/Client/";
@@ -226,13 +241,28 @@ class WsSession final : public SessionBase, public std::enable_shared_from_this<
         ws_.async_accept(req, [self = this->shared_from_this()](beast::error_code ec) {
             if (ec) return;
             self->id_ = self->shared_.nextClient++;
-            self->shared_.connections.Add(self->id_, self->weak_from_this());
-            self->shared_.engine->OnConnect(self->id_, SteadyMs());
+            // Everything this session hands the engine later queues behind this on its strand.
+            asio::post(self->shared_.engineStrand, [self] {
+                self->shared_.connections.Add(self->id_, self->weak_from_this());
+                self->shared_.engine->OnConnect(self->id_, SteadyMs());
+            });
             self->Read();
         });
     }
 
-    void SendBytes(std::shared_ptr<const std::string> bytes) override {
+    void Post(wire::Frame frame) override {
+        asio::post(ws_.get_executor(), [self = this->shared_from_this(), frame = std::move(frame)] {
+            self->SendBytes(std::make_shared<const std::string>(wire::Encode(frame)));
+        });
+    }
+    void PostClose(uint16_t code, std::string reason) override {
+        asio::post(ws_.get_executor(), [self = this->shared_from_this(), code, reason = std::move(reason)] {
+            self->CloseWith(code, reason);
+        });
+    }
+
+  private:
+    void SendBytes(std::shared_ptr<const std::string> bytes) {
         if (closing_) return;
         queued_ += bytes->size();
         if (queued_ > kMaxQueuedBytes) return CloseWith(wire::closecode::PolicyViolation, "too slow");
@@ -240,14 +270,13 @@ class WsSession final : public SessionBase, public std::enable_shared_from_this<
         if (out_.size() == 1) Write();
     }
 
-    void CloseWith(uint16_t code, const std::string& reason) override {
+    void CloseWith(uint16_t code, const std::string& reason) {
         if (closing_) return;
         closing_ = true;
         closeReason_ = websocket::close_reason(static_cast<websocket::close_code>(code), reason);
         if (out_.empty()) DoClose();
     }
 
-  private:
     void Read() {
         ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code ec, size_t) {
             if (ec) {
@@ -268,7 +297,9 @@ class WsSession final : public SessionBase, public std::enable_shared_from_this<
                 return self->Read();
             }
             self->shared_.lastActivityMs = SteadyMs();
-            self->shared_.engine->OnFrame(self->id_, *r.frame, self->shared_.lastActivityMs);
+            asio::post(self->shared_.engineStrand, [self, frame = std::move(*r.frame)] {
+                self->shared_.engine->OnFrame(self->id_, frame, SteadyMs());
+            });
             self->Read();
         });
     }
@@ -292,8 +323,13 @@ class WsSession final : public SessionBase, public std::enable_shared_from_this<
         if (gone_ || id_ == 0) return;
         gone_ = true;
         shared_.lastActivityMs = SteadyMs();
-        shared_.connections.Remove(id_);
-        if (shared_.engine) shared_.engine->OnDisconnect(id_, SteadyMs());
+        if (shared_.loopEnded) return;
+        // Also from the destructor: only the id and the shared part go along.
+        asio::post(shared_.engineStrand, [&shared = shared_, id = id_] {
+            shared.lastActivityMs = SteadyMs();
+            shared.connections.Remove(id);
+            if (shared.engine) shared.engine->OnDisconnect(id, SteadyMs());
+        });
     }
 
   public:
@@ -500,7 +536,7 @@ struct Server::Impl {
     }
 
     void WaitForClose(int64_t deadlineMs) {
-        auto t = std::make_shared<asio::steady_timer>(shared.io, std::chrono::milliseconds(20));
+        auto t = std::make_shared<asio::steady_timer>(shared.engineStrand, std::chrono::milliseconds(20));
         t->async_wait([this, t, deadlineMs](beast::error_code) {
             if (shared.connections.Size() == 0 || SteadyMs() >= deadlineMs) return shared.io.stop();
             WaitForClose(deadlineMs);
@@ -620,14 +656,14 @@ bool Server::Start(std::string& error) {
     }
     m.shared.headerTimeoutMs = s.headerTimeoutMs;
     m.shared.idleTimeoutMs = s.idleTimeoutMs;
-    m.storeThread = std::make_unique<StoreThread>(*m.store, m.shared.io);
-    m.crypto = std::make_unique<CryptoPool>(m.shared.io);
+    m.storeThread = std::make_unique<StoreThread>(*m.store, m.shared.engineStrand);
+    m.crypto = std::make_unique<CryptoPool>(m.shared.engineStrand);
     m.shared.engine = std::make_unique<RoomEngine>(es, m.shared.connections, *m.storeThread, *m.crypto);
     m.shared.engine->SetKnownRooms(known);
     try {
         const auto address = s.address == "localhost" ? asio::ip::make_address("127.0.0.1")
                                                       : asio::ip::make_address(s.address);
-        m.acceptor.emplace(m.shared.io);
+        m.acceptor.emplace(m.shared.engineStrand);
         tcp::endpoint ep(address, s.port);
         m.acceptor->open(ep.protocol());
         m.acceptor->set_option(asio::socket_base::reuse_address(true));
@@ -646,8 +682,8 @@ bool Server::Start(std::string& error) {
         error = "cannot listen on " + s.address + ":" + std::to_string(s.port) + ": " + e.what();
         return false;
     }
-    m.ticker.emplace(m.shared.io);
-    m.signals.emplace(m.shared.io, SIGTERM, SIGINT);
+    m.ticker.emplace(m.shared.engineStrand);
+    m.signals.emplace(m.shared.engineStrand, SIGTERM, SIGINT);
     m.signals->async_wait([this](beast::error_code ec, int) {
         if (!ec) impl_->StopNow();
     });
@@ -662,14 +698,18 @@ uint16_t Server::Port() const {
 }
 
 void Server::Run() {
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < kIoThreads; ++i) helpers.emplace_back([this] { impl_->shared.io.run(); });
     impl_->shared.io.run();
+    for (auto& t : helpers) t.join();
+    impl_->shared.loopEnded = true;
     impl_->shared.engine.reset();
     impl_->storeThread.reset();  // finishes the commits already queued
     LogInfo("gameserver stopped");
 }
 
 void Server::Stop() {
-    asio::post(impl_->shared.io, [this] { impl_->StopNow(); });
+    asio::post(impl_->shared.engineStrand, [this] { impl_->StopNow(); });
 }
 
 }  // namespace server
