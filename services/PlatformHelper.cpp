@@ -14,7 +14,7 @@ using engine::Routine;
 
 namespace {
 
-const char* FeatureName(OnlineFeatureType t) {
+const char* FeatureLabel(OnlineFeatureType t) {
     switch (t) {
         case OnlineFeatureType::None:
             return "None";
@@ -59,6 +59,10 @@ PlatformHelperBase::~PlatformHelperBase() {
     inFlightDone_.wait(lock, [this] { return inFlight_ == 0; });
 }
 
+std::string OnlineFeatureTypeName(OnlineFeatureType type) {
+    return FeatureLabel(type);
+}
+
 void PlatformHelperBase::init() {
     Pool();
 }
@@ -86,7 +90,7 @@ OnlineFeaturePermissionState PlatformHelperBase::GetPermissionStateForOnlineFeat
 Routine PlatformHelperBase::VerifyOnlineFeaturePermissionIfNeeded(OnlineFeatureType featureType,
                                                                   bool backgroundCall) {
     Log::Info(std::string("Verify online feature permission if needed. Feature type: ") +
-              FeatureName(featureType) + ", is a background call: " + Flag(backgroundCall));
+              FeatureLabel(featureType) + ", is a background call: " + Flag(backgroundCall));
     const OnlineFeaturePermissionState state = GetPermissionStateForOnlineFeature(featureType);
     PlatformHelper* host = PlatformHelper::Instance();
     if (isConnectedToNetwork()) {
@@ -112,7 +116,7 @@ Routine PlatformHelperBase::VerifyOnlineFeaturePermissionIfNeeded(OnlineFeatureT
 }
 
 Routine PlatformHelperBase::VerifyOnlineFeaturePermisson(OnlineFeatureType featureType, bool backgroundCall) {
-    Log::Info(std::string("Verify online feature permission. Feature type: ") + FeatureName(featureType) +
+    Log::Info(std::string("Verify online feature permission. Feature type: ") + FeatureLabel(featureType) +
               ",  is a background call: " + Flag(backgroundCall));
     if (StoredState(featureType) == OnlineFeaturePermissionState::Veryfing) {
         co_await engine::WaitWhile([this, featureType] {
@@ -203,7 +207,8 @@ Routine PlatformHelperBase::ProfanityRoutine(std::shared_ptr<ProfanityRequest> r
         --inFlight_;
         inFlightDone_.notify_all();
     });
-    co_await engine::WaitWhile([request] { return request->running.load(std::memory_order_acquire); });
+    auto running = [request] { return request->running.load(std::memory_order_acquire); };
+    co_await engine::WaitWhile(running);
     if (request->replace) {
         if (onReplaced)
             onReplaced(request->operationSuccess, request->text, request->result, request->maskedWordsCount,

@@ -22,6 +22,8 @@ enum class OnlineFeaturePermissionState : int {
     Reconnecting = 5,
 };
 
+std::string OnlineFeatureTypeName(OnlineFeatureType type);
+
 // What differs between platform builds: the online permission gate, the text filter for offensive words
 // (run on a pool thread, answered on the main thread) and parental control.
 class PlatformHelperBase {
@@ -72,6 +74,9 @@ class PlatformHelperBase {
     void init();
 
   protected:
+    void SetBothStates(OnlineFeaturePermissionState state) {
+        basicFeaturesPermissionState = multiplayerFeaturesPermissionState = state;
+    }
     OnlineFeaturePermissionState basicFeaturesPermissionState = OnlineFeaturePermissionState::None;
     OnlineFeaturePermissionState multiplayerFeaturesPermissionState = OnlineFeaturePermissionState::None;
     // Held by a work item for the whole platform call.
@@ -111,6 +116,11 @@ class PlatformHelper : public engine::Component {
     static constexpr bool ExitButtonRequired = true;
 
     PlatformHelperBase* CurrentPlatform() const { return currentPlatform_.get(); }
+    // The implementation of the one holder (made on first use); a platform build or a test swaps it.
+    static PlatformHelperBase& Current() { return *Instance()->CurrentPlatform(); }
+    void SetCurrentPlatform(std::unique_ptr<PlatformHelperBase> platform) {
+        currentPlatform_ = platform ? std::move(platform) : std::make_unique<DefaultPlatformHelper>();
+    }
     bool IsCurrentPlatformHelperIntilialized() const { return currentPlatform_ != nullptr; }
 
   protected:

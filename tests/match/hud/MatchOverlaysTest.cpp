@@ -39,7 +39,7 @@ TEST_F(MatchOverlaysTest, EverythingStartsHiddenAndThePopUpsRegister) {
     const GamePlayHud hud = BuildGamePlayHud(&sink);
     const MatchOverlays o = BuildMatchOverlays(hud.canvas, &sink);
     Frames(2);
-    EXPECT_EQ(sink.panels.size(), 5u) << "the HUD's three and the notice and the tutorial";
+    EXPECT_EQ(sink.panels.size(), 8u) << "the HUD's six and the notice and the tutorial";
     EXPECT_EQ(PopUpGameplayMenu::Instance(), o.gameplayMenu);
     EXPECT_EQ(PopUpWindowPlayerTurn::Instance(), o.playerTurnPopUp);
     EXPECT_EQ(PopUpWindowPlayerSurrender::Instance(), o.playerSurrenderPopUp);
