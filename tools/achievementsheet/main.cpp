@@ -82,7 +82,8 @@ void Label(TTF_Font* font, const std::string& text, SDL_Surface* sheet, int x, i
 }
 
 // 15 columns by 5 rows; each cell the unlocked icon above the locked one, then the id.
-int WriteSheet(int width, int height, const std::string& path) {
+int WriteSheet(int width, int height, const std::string& folder, const std::string& name) {
+    const std::string path = folder + "/" + name;
     SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(sheet, nullptr, SDL_MapRGBA(sheet->format, 0x2b, 0x2f, 0x3a, 255));
     const int columns = 15, rows = 5;
@@ -115,7 +116,7 @@ int WriteSheet(int width, int height, const std::string& path) {
         std::fprintf(stderr, "achievementsheet: cannot write %s\n", path.c_str());
         return -1;
     }
-    std::printf("%s: %d achievements, %d with a missing icon\n", path.c_str(),
+    std::printf("%s: %d achievements, %d with a missing icon\n", name.c_str(),
                 AchievementsManager::AchievementsCount, missing);
     return missing;
 }
@@ -155,10 +156,11 @@ int main(int argc, char** argv) {
     SpriteAtlases::SetCurrent(std::make_shared<CollectorSpriteAtlases>());
     TarqAtlasesCollector::Instance();
     engine.clock().step(0.1f);  // the atlases load at the collector's first frame
+    std::printf("achievementsheet: writing into %s\n", out.c_str());
     int missing = 0;
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
         const int m = WriteSheet(
-            w, h, out + "/achievements-sheet-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+            w, h, out, "achievements-sheet-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
         if (m < 0) return 1;
         missing = m;
     }
