@@ -15,6 +15,7 @@
 #include "engine/Scene.h"
 #include "frame/FrameServices.h"
 #include "frame/SceneLoader.h"
+#include "services/ServicesSetup.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     if (fullscreen && engine.graphics().window() != nullptr)
         SDL_SetWindowFullscreen(engine.graphics().window(), SDL_WINDOW_FULLSCREEN_DESKTOP);
     app::RegisterGameScenes(engine);
+    InstallServices();
     engine.scenes().LoadScene(0);
     if (match) {
         engine::GameObject* starter = engine::GameObject::Create("Match On Start");
