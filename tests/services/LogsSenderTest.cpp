@@ -168,3 +168,19 @@ TEST_F(LogsSenderTest, TheWindowSendsItsDescriptionWithTheToggleAndClearsItOnSuc
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LogsSenderTest, DisablingTheSenderMidRequestLeavesItFreeForTheNextReport) {
+    sender->SendLogToServer("first", false, "", false);
+    EXPECT_TRUE(sender->InConnection());
+    sender->SetEnabled(false);
+    EXPECT_FALSE(sender->InConnection());
+    sender->SetEnabled(true);
+    Step();
+    sender->SendLogToServer("second", false, "", false);
+    ASSERT_TRUE(Ended());
+    EXPECT_EQ(ends.back().first, Status::SUCCESS);
+}
+
+}  // namespace
