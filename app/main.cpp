@@ -17,6 +17,7 @@
 #include "engine/Scene.h"
 #include "frame/FrameServices.h"
 #include "frame/SceneLoader.h"
+#include "services/ServicesSetup.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
     FxSingleton::Install();
     MapView::RegisterAmbienceTemplates();
     app::RegisterGameScenes(engine);
+    InstallServices();
     engine.scenes().LoadScene(0);
     if (match) {
         engine::GameObject* starter = engine::GameObject::Create("Match On Start");

@@ -289,7 +289,7 @@ struct WebServices::Impl {
     WebReply Picture(std::string_view name) {
         if (!IsPlainName(name)) return Error(404, "not found");
         const auto dir = std::filesystem::path(settings.contentDir) / "pictures";
-        const auto bytes = ReadFile(dir / std::string(name), 4u << 20);
+        const auto bytes = ReadFile(dir / std::string(name), 8u << 20);
         if (!bytes) return Error(404, "not found");
         const bool png = name.size() > 4 && name.substr(name.size() - 4) == ".png";
         const bool svg = name.size() > 4 && name.substr(name.size() - 4) == ".svg";

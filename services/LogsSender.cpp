@@ -21,9 +21,9 @@
 
 namespace {
 
-const PlayFabIntegration*& PlayFab() {
-    static const PlayFabIntegration* playFab = nullptr;
-    return playFab;
+std::function<LogsSender::Account()>& AccountSource() {
+    static std::function<LogsSender::Account()> account;
+    return account;
 }
 
 std::function<std::string()>& RoomId() {
@@ -34,7 +34,17 @@ std::function<std::string()>& RoomId() {
 }  // namespace
 
 void LogsSender::SetPlayFab(const PlayFabIntegration* playFab) {
-    PlayFab() = playFab;
+    if (playFab == nullptr) {
+        AccountSource() = nullptr;
+        return;
+    }
+    AccountSource() = [playFab] {
+        return Account{playFab->IsLoggedIn(), playFab->PlayfabId(), playFab->Email()};
+    };
+}
+
+void LogsSender::SetAccountSource(std::function<Account()> account) {
+    AccountSource() = std::move(account);
 }
 
 void LogsSender::SetRoomIdSource(std::function<std::string()> roomId) {
@@ -110,12 +120,11 @@ void LogsSender::SendLogToServer(const std::string& userMessage, bool sendLastSa
     data.AppVersion = GameVersionManager::ClientAppVersion();
     data.DeviceModel = SDL_GetPlatform();
     data.NetworkMode = networkMode;
-    const PlayFabIntegration* playFab = PlayFab();
-    const bool loggedIn = playFab && playFab->IsLoggedIn();
-    data.UserID = loggedIn ? playFab->PlayfabId() : "";
+    const Account account = AccountSource() ? AccountSource()() : Account{};
+    data.UserID = account.loggedIn ? account.id : "";
     data.UserEmail = userEmail;
-    if (data.UserEmail.empty() && loggedIn && !playFab->Email().empty())
-        data.UserEmail = playFab->Email() + accountEmailMarker;
+    if (data.UserEmail.empty() && account.loggedIn && !account.email.empty())
+        data.UserEmail = account.email + accountEmailMarker;
     data.RoomID = RoomId() ? RoomId()() : "";
     feedbackRequestData = std::move(data);
 

@@ -50,8 +50,14 @@ class LogsSender : public VelloranServerConnectionManager {
 
     static std::string SendLogStatusName(SendLogStatus status);
 
-    // The signed-in account and the current room, for the report; none while they do not exist.
+    // The signed-in account as the report names it.
+    struct Account {
+        bool loggedIn = false;
+        std::string id, email;
+    };
+    // The backend client and the current room, for the report; none while they do not exist.
     static void SetPlayFab(const PlayFabIntegration* playFab);
+    static void SetAccountSource(std::function<Account()> account);
     static void SetRoomIdSource(std::function<std::string()> roomId);
 
   protected:

@@ -30,6 +30,8 @@ class VelloranServerConnectionManager : public engine::Component {
   protected:
     virtual engine::Routine WWWRequest() = 0;
     virtual void OnConnectionNotAllowed(OnlineFeaturePermissionState state) = 0;
+    // Disabling stops the request's routine: the next request must not wait for it.
+    void OnDisable() override { inConnection = false; }
 
     bool inConnection = false;
 };

@@ -53,10 +53,10 @@ engine::Routine WordPressNewsChecker::download(std::string address) {
         engine::Log::Error("Błąd pobrania danych z wordpress: " + call->ErrorText());
         co_return;
     }
-    countAnswer(call->response.body);
+    OnNewsDownloaded(call->response.body);
 }
 
-void WordPressNewsChecker::countAnswer(const std::string& body) {
+void WordPressNewsChecker::OnNewsDownloaded(const std::string& body) {
     const nlohmann::json posts = nlohmann::json::parse(body, nullptr, false);
     downloadedLastNewsDate.clear();
     int count = !posts.is_discarded() && posts.is_array() ? static_cast<int>(posts.size()) : 0;

@@ -21,6 +21,8 @@ class WordPressNewsChecker : public engine::Component {
     void MarkAllNewsAsRead();
     // The address a check asks.
     static std::string NewsAddress();
+    // Counts one answer of the blog (the body of the list of posts).
+    void OnNewsDownloaded(const std::string& body);
 
     OnUnreadNewsValueChangedHandler OnUnreadNewsValueChanged;
 
@@ -29,7 +31,6 @@ class WordPressNewsChecker : public engine::Component {
 
   private:
     engine::Routine download(std::string address);
-    void countAnswer(const std::string& body);
 
     int unreadNewsAmount_ = 0;
     std::string downloadedLastNewsDate;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <boost/asio.hpp>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -138,8 +139,12 @@ TEST_F(HttpAnalyticsSinkTest, TheQueueDropsItsOldestWithAWarning) {
 TEST_F(HttpAnalyticsSinkTest, AFailedPostIsRetriedLaterAndARefusedOneDropped) {
     HttpAnalyticsSinkOptions down;
     {
-        servertest::TestServer gone;
-        down = To(gone);
+        // A port that was free a moment ago: nothing listens there.
+        boost::asio::io_context io;
+        boost::asio::ip::tcp::acceptor acceptor(
+            io, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
+        down.url =
+            "http://127.0.0.1:" + std::to_string(acceptor.local_endpoint().port()) + "/analytics/batch";
     }
     down.firstRetryMs = 5000;
     auto sink = Make(down);

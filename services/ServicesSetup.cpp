@@ -1,0 +1,13 @@
+#include "services/ServicesSetup.h"
+
+#include <memory>
+
+#include "match/MatchAchievements.h"
+#include "services/AchievementsManager.h"
+#include "services/AnalyticsUploader.h"
+#include "services/MakerWebService.h"
+
+void InstallServices() {
+    AnalyticsUploader::Install(MakerWebService::Current().host + "analytics/batch");
+    MatchAchievements::SetCurrent(std::make_shared<AchievementsManager>());
+}
