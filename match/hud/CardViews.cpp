@@ -306,6 +306,22 @@ void BigCardView::Setup(const Card* card, int cost, bool unaffordable) {
     subscribeRows();
     CardView::Setup(card, cost, unaffordable);
     SetNotEnoughMoneyLabelVisible(unaffordable);
+    fitToRows();
+}
+
+void BigCardView::fitToRows() {
+    if (!rowsColumn) return;
+    float height = 0;
+    int shown = 0;
+    for (std::size_t i = 0; i < rowsColumn->gameObject()->childCount(); ++i) {
+        engine::GameObject* row = rowsColumn->gameObject()->GetChild(i);
+        if (!row->activeSelf()) continue;
+        height += row->GetComponent<engine::ui::RectTransform>()->size().y;
+        ++shown;
+    }
+    if (shown > 1) height += rowsSpacing * static_cast<float>(shown - 1);
+    if (auto* rect = GetComponent<engine::ui::RectTransform>())
+        rect->SetSizeWithCurrentAnchors(engine::ui::Axis::Vertical, rowsTop + height + rowsBottom);
 }
 
 void BigCardView::SetupExtraActionSet(const ActionsList* extraActions, int cost, bool unaffordable,
@@ -314,10 +330,12 @@ void BigCardView::SetupExtraActionSet(const ActionsList* extraActions, int cost,
     extraActionSetId = setId;
     if (extraActions == nullptr || extraActions->empty()) {
         actionsSet3->gameObject()->SetActive(false);
+        fitToRows();
         return;
     }
     actionsSet3->gameObject()->SetActive(true);
     actionsSet3->Setup(*extraActions, cost, unaffordable);
+    fitToRows();
 }
 
 bool BigCardView::Selectable() const {

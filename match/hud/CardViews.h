@@ -31,6 +31,7 @@ class Button;
 class CanvasGroup;
 class GridLayoutGroup;
 class Image;
+class RectTransform;
 class Text;
 }  // namespace ui
 }  // namespace engine
@@ -176,6 +177,9 @@ class BigCardView : public CardView {
     engine::Ref<engine::ui::Button> closeButton;
     engine::Ref<engine::ui::CanvasGroup> bigCardCanvasGroup;
     engine::Ref<ExtraActionsSetView> actionsSet3;
+    // The column of rows: when set, the card's height follows the rows shown (top and bottom parts kept).
+    engine::Ref<engine::ui::RectTransform> rowsColumn;
+    float rowsTop = 0, rowsBottom = 0, rowsSpacing = 0;
 
     engine::Event<CardView*, int, bool> OnActionsSetSelected;
     engine::Event<CardView*> OnCardCloseClicked;
@@ -203,6 +207,7 @@ class BigCardView : public CardView {
   protected:
     void Start() override;
     void subscribeRows();
+    void fitToRows();
 
     int extraActionSetId = 2;
     engine::Vector2 startCardPosition{0, 0};

@@ -202,6 +202,12 @@ View* BigCardTree(const std::string& name, GameObject* parent, bool faceUp) {
     column->childControlWidth = false;
     column->childControlHeight = false;
     column->spacing = 10;
+    if (faceUp) {
+        card->rowsColumn = Rt(rows);
+        card->rowsTop = 78;
+        card->rowsBottom = 42;
+        card->rowsSpacing = column->spacing;
+    }
     card->actionsSet1 = ActionsRow<ActionsSetView>("ActionsSet1", rows, {212, 74}, HudArt::kParchmentDark,
                                                    true, "Cards/ActionView");
     if (faceUp) {

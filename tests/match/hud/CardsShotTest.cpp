@@ -171,6 +171,11 @@ TEST_P(CardsShotTest, TheRowInTheActionPhase) {
     const auto expansion = box(hud.cardsPanel->smallExpansionCardsPanel.get());
     EXPECT_LT(row.second, expansion.first);
     EXPECT_LE(expansion.second, GetParam().width);
+
+    // A dear card enlarged: the money label and the disabled rows.
+    hud.cardsPanel->ShowBigCard(5, false);
+    Frames(25);
+    Shot("big-card-unaffordable");
 }
 
 TEST_P(CardsShotTest, AnEnlargedCardWithDescriptionsOnAndOff) {
