@@ -104,6 +104,7 @@ void MainMenu::Update() {
     // The home window's own keys: Escape asks whether to quit, Return does nothing.
     engine::Engine* engine = engine::Engine::Current();
     if (engine == nullptr) return;
+    trackSelection();
     handleTab();
     const engine::Input& input = engine->input();
     bool padB = false;

@@ -120,8 +120,9 @@ Routine MainMenuNavigator::makeTransitionBetweenWindows(Ref<MainMenuWindowTempla
     events = engine::ui::EventSystem::current();
     if (events != nullptr && target) {
         if (target->firstSelected) events->firstSelectedGameObject = target->firstSelected->gameObject();
+        // Not under a pop-up the window opened on its way in (the name prompt, say).
         if (keySelection && target->firstSelected && target->firstSelected->IsSelectable() &&
-            events->currentSelectedGameObject() == nullptr)
+            events->currentSelectedGameObject() == nullptr && !MainMenuWindowTemplate::IsAnyPopUpVisible())
             events->SetSelectedGameObject(target->firstSelected->gameObject());
     }
 }

@@ -151,7 +151,10 @@ bool MenuLayout::Build(const std::string& windowId, GameObject* parent) {
         built_[id] = o;
         const Color color = ColorByName(Str(e, "color", "white"));
         if (kind == "panel") {
-            MenuWidgets::Panel(o, color, static_cast<int>(Num(e, "radius", 18)), Flag(e, "shadow", false));
+            ui::Image* panel = MenuWidgets::Panel(o, color, static_cast<int>(Num(e, "radius", 18)),
+                                                  Flag(e, "shadow", false));
+            // Decoration over a larger control lets its clicks through.
+            panel->raycastTarget = Flag(e, "raycast", true);
         } else if (kind == "image") {
             auto* image = o->AddComponent<ui::Image>();
             image->color = color;
