@@ -64,7 +64,8 @@ bool ParseSize(const std::string& text, Size& size) {
 
 class Run {
   public:
-    Run(Size size, bool window, fs::path out) : out_(std::move(out)) {
+    Run(Size size, bool window, fs::path out, std::string label)
+        : out_(std::move(out)), label_(std::move(label)) {
         engine::Engine::Options options;
         options.width = size.width;
         options.height = size.height;
@@ -89,7 +90,7 @@ class Run {
         fs::create_directories(out_);
         const fs::path file = out_ / (screen + ".png");
         const bool ok = engine_->graphics().SaveScreenshot(file.string());
-        std::printf("%s %s\n", ok ? "wrote" : "FAILED", file.string().c_str());
+        std::printf("%s %s\n", ok ? "wrote" : "FAILED", (label_ + "/" + screen + ".png").c_str());
         return ok;
     }
 
@@ -143,6 +144,7 @@ class Run {
 
   private:
     fs::path out_;
+    std::string label_;
     bool window_ = false;
     std::unique_ptr<engine::Engine> engine_;
 };
@@ -207,6 +209,7 @@ int main(int argc, char** argv) {
     if (languages.empty()) languages = {"English"};
 
     const fs::path scratch = fs::temp_directory_path() / ("menushots-" + std::to_string(::getpid()));
+    std::printf("menushots: writing the screenshots into %s\n", out.string().c_str());
     int failures = 0;
     for (const std::string& language : languages) {
         for (const Size& size : sizes) {
@@ -223,7 +226,8 @@ int main(int argc, char** argv) {
             Localization::SetLanguage(language);
             const fs::path folder =
                 out / language / (std::to_string(size.width) + "x" + std::to_string(size.height));
-            Run run(size, window, folder);
+            Run run(size, window, folder,
+                    language + "/" + std::to_string(size.width) + "x" + std::to_string(size.height));
             if (!run.All()) {
                 std::fprintf(stderr, "menushots: %s at %dx%d did not reach every screen\n", language.c_str(),
                              size.width, size.height);
