@@ -6,6 +6,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
 #include "menus/MainMenuWindowTemplate.h"
+#include "menus/MenuWidgets.h"
 
 using engine::Ref;
 using engine::Routine;
@@ -112,7 +113,8 @@ Routine MainMenuNavigator::makeTransitionBetweenWindows(Ref<MainMenuWindowTempla
     ++transitions_;
     // A selection the keys brought in follows to the next window; one from a click does not show there.
     engine::ui::EventSystem* events = engine::ui::EventSystem::current();
-    const bool keySelection = events != nullptr && events->currentSelectedGameObject() != nullptr;
+    const bool keySelection =
+        events != nullptr && events->currentSelectedGameObject() != nullptr && MenuWidgets::KeysLead();
     if (events != nullptr) events->SetSelectedGameObject(nullptr);
     co_await StartRoutine(MainMenuWindowTemplate::HideWindow(source));
     co_await StartRoutine(MainMenuWindowTemplate::ShowWindow(target));

@@ -1,6 +1,8 @@
 #include "menus/MenuWidgets.h"
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -46,9 +48,33 @@ void AddFocusRing(GameObject* o, ui::Selectable* target, int radius) {
 
 }  // namespace
 
+namespace {
+bool keysLead = false;
+std::uint64_t keysLeadFrame = ~std::uint64_t{0};
+
+void UpdateKeysLead() {
+    engine::Engine* engine = engine::Engine::Current();
+    if (engine == nullptr || engine->frame() == keysLeadFrame) return;
+    keysLeadFrame = engine->frame();
+    const engine::Input& input = engine->input();
+    using K = engine::KeyCode;
+    for (K key : {K::UpArrow, K::DownArrow, K::LeftArrow, K::RightArrow, K::Tab, K::Return})
+        if (input.GetKeyDown(key)) keysLead = true;
+    for (int pad = 0; pad < input.controllerCount(); ++pad)
+        for (int b = 0; b < static_cast<int>(engine::ControllerButton::Count); ++b)
+            if (input.GetControllerButtonDown(pad, static_cast<engine::ControllerButton>(b))) keysLead = true;
+    if (input.GetMouseButtonDown(0) || input.touchCount() > 0) keysLead = false;
+}
+}  // namespace
+
+bool MenuWidgets::KeysLead() {
+    UpdateKeysLead();
+    return keysLead;
+}
+
 void FocusRing::Update() {
     if (!ring) return;
-    const bool selected = target && target->isSelected();
+    const bool selected = target && target->isSelected() && MenuWidgets::KeysLead();
     if (ring->activeSelf() != selected) ring->SetActive(selected);
 }
 

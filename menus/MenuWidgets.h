@@ -41,6 +41,10 @@ engine::ui::Image* AddIcon(engine::GameObject* button, const std::string& sprite
 engine::ui::Toggle* MakeToggle(engine::GameObject* o, const std::string& label, int fontSize);
 TarqInputField* MakeField(engine::GameObject* o, int fontSize);
 
+// Whether the keys or the pad lead the selection now: set by a navigation key, Tab or a pad button,
+// cleared by a mouse press or a touch. The focus ring shows only then.
+bool KeysLead();
+
 }  // namespace MenuWidgets
 
 // The ring shown around its selectable while the keys or the pad have selected it.
