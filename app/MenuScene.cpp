@@ -22,7 +22,9 @@
 #include "frame/ui/PopUpTemplates.h"
 #include "frame/ui/PopUpWindow.h"
 #include "frame/ui/Tooltip.h"
+#include "menus/MainMenu.h"
 #include "menus/MainMenuNavigator.h"
+#include "menus/MenuScene.h"
 #include "rules/GameDataManager.h"
 #include "rules/GlobalConsts.h"
 
@@ -88,95 +90,25 @@ void LanguageSelectionWindow::Choose(Language language) {
     SceneLoader::Instance()->LoadMainMenu(WindowToLoad::MainMenu);
 }
 
-void PlaceholderMainMenu::AskToQuit() {
-    MessageBox::Current().Show(Tr("QuitQuestion"), {Tr("Yes"), Tr("No")}, [](int answer) {
-        if (answer == 0) engine::Engine::Current()->Quit();
-    });
-}
-
-void PlaceholderMainMenu::Update() {
-    if (!engine::Engine::Current()->input().GetKeyDown(engine::KeyCode::Escape)) return;
-    if (SceneLoader::Registered() && SceneLoader::Registered()->IsLoadingScreenShown()) return;
-    if (MessageBox::Current().IsOpen())
-        MessageBox::Current().Close();
-    else
-        AskToQuit();
-}
-
 void BuildMenuScene() {
-    engine::GameObject* camera = engine::GameObject::Create("Main Camera");
-    camera->SetTag("MainCamera");
-    camera->transform().SetLocalPosition({0, 0, -10});
-    camera->AddComponent<engine::Camera>()->backgroundColor = ui::kSea;
-    auto* navigator = camera->AddComponent<MainMenuNavigator>();
-    engine::GameObject::Create("EventSystem")->AddComponent<EventSystem>();
-    engine::GameObject::Create("Music")->AddComponent<MusicOnOff>();
-
-    engine::GameObject* canvas = ui::MainCanvas("Main Canvas", 0, true);
-    ui::Backdrop(canvas);
-    engine::GameObject* safe = ui::Node("SafeArea", canvas);
-    auto* resizer = canvas->AddComponent<SafeAreaResizer>();
-    resizer->mainCanvasManager = canvas->GetComponent<MainCanvasManager>();
-    resizer->safeAreaTransform = RT(safe->GetComponent<RectTransform>());
-
-    engine::GameObject* menu = ui::Node("Main Menu", safe);
-    RT(menu->GetComponent<RectTransform>())->Stretch();
-    menu->SetActive(false);
-    navigator->mainMenu = menu->AddComponent<PlaceholderMainMenu>();
-
-    Image* banner = ui::Sprite("Title Banner", menu, "UIAtlas", "panel_wood", true);
-    RT(banner)->Place({0.5f, 1}, {0.5f, 1}, {0, -70}, {980, 190});
-    Text* title = ui::Label("Title", banner->gameObject(), Tr("GameTitle"), 100, ui::kParchment, true);
-    RT(title)->Stretch(30, 20, 30, 20);
-
-    const engine::Vector2 size{600, 116};
-    Button* newGame = ui::KitButton("New Game", menu, Tr("MenuNewGame"), "btn_primary", size);
-    RT(newGame)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, size);
-    newGame->onClick.Subscribe([](Button*) { SceneLoader::Instance()->LoadNewGame(PreferredNewGame()); });
-
-    const bool canContinue = GameDataManager::IsAnyGameToContinue();
-    Button* resume = ui::KitButton("Continue", menu, Tr("MenuContinue"),
-                                   canContinue ? "btn_secondary" : "btn_disabled", size);
-    RT(resume)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -110}, size);
-    resume->SetInteractable(canContinue);
-    resume->onClick.Subscribe([](Button*) { SceneLoader::Instance()->LoadAutosavedGame(false); });
-    if (!canContinue) {
-        auto* tooltip = resume->gameObject()->AddComponent<TooltipTrigger>();
-        tooltip->SetLocalizationKey("ContinueNoSave");
-        tooltip->tooltipPinnedPivot = Pivot::Right;
+    // The menus build the scene; the language window and the placeholders of the options and help windows
+    // stay here until their own windows come.
+    MenuScene scene = ::BuildMenuScene();
+    auto* languages = LanguageWindow(scene.windows);
+    if (scene.languageButton) {
+        MainMenuNavigator* navigator = scene.navigator;
+        scene.languageButton->onClick.Subscribe([navigator, languages](Button*) {
+            navigator->SwitchFromMainMenuToWindow(static_cast<MainMenuWindowTemplate*>(languages));
+        });
     }
-
-    Button* quit = ui::KitButton("Quit", menu, Tr("MenuQuit"), "btn_danger", size);
-    RT(quit)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -300}, size);
-    quit->onClick.Subscribe([](Button*) { PlaceholderMainMenu::AskToQuit(); });
-
-    engine::GameObject* windows = ui::Node("Windows", safe);
-    RT(windows->GetComponent<RectTransform>())->Stretch();
-    auto* languages = LanguageWindow(windows);
-    Button* language = ui::KitButton("Language", menu, Tr("MenuLanguage"), "btn_secondary", {320, 100});
-    RT(language)->Place({1, 0}, {1, 0}, {-50, 50}, {320, 100});
-    language->onClick.Subscribe([navigator, languages](Button*) {
-        navigator->SwitchFromMainMenuToWindow(static_cast<MainMenuWindowTemplate*>(languages));
-    });
-
-    navigator->settingsWindow = NotReadyWindow("Settings", windows);
-    navigator->helpWindow = NotReadyWindow("Help", windows);
-    navigator->multiplayerRoomsWindow = NotReadyWindow("Online games", windows);
-    navigator->roomWindow = NotReadyWindow("Room", windows);
-
-    PopUpTemplates::BuildTooltip(canvas);
-
-    // The pop-ups keep their own canvas above the windows, on the scale they are drawn for.
-    engine::GameObject* popUps = ui::Node("Pop Ups Canvas", nullptr);
-    popUps->AddComponent<Canvas>()->sortingOrder = 500;
-    auto* scaler = popUps->AddComponent<CanvasScaler>();
-    scaler->referenceResolution = {1280, 720};
-    scaler->matchWidthOrHeight = 1;
-    PopUpTemplates::BuildMessagePopUp(popUps);
-    menu->SetActive(true);
-    auto* languageManager = camera->AddComponent<LanguageManager>();
-    languageManager->mainMenuNavigator = navigator;
+    MainMenuWindowTemplate* settings = NotReadyWindow("Settings", scene.windows);
+    scene.navigator->settingsWindow = settings;
+    scene.navigator->helpWindow = NotReadyWindow("Help", scene.windows);
+    scene.mainMenu->settingsWindow = settings;
+    auto* languageManager = scene.camera->AddComponent<LanguageManager>();
+    languageManager->mainMenuNavigator = scene.navigator;
     languageManager->languageSelectionWindow = languages;
+    OpenMenuScene(scene);
 }
 
 }  // namespace app

@@ -9,23 +9,13 @@
 
 namespace app {
 
-// The menu scene until the menus exist: title, New game, Continue, Quit and the language window; the other
-// windows are placeholders that say they are not ready.
+// The menus' scene with the language window and placeholders of the options and help windows.
 void BuildMenuScene();
 
 // The twelve languages in their own names; a choice is stored and the application reloads from the launch.
 class LanguageSelectionWindow : public MainMenuWindowTemplate {
   public:
     void Choose(Language language);
-};
-
-// The home window until the menus' main menu replaces it: Escape asks whether to quit.
-class PlaceholderMainMenu : public MainMenuWindowTemplate {
-  public:
-    static void AskToQuit();
-
-  protected:
-    void Update() override;
 };
 
 }  // namespace app

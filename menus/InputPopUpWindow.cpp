@@ -1,5 +1,6 @@
 #include "menus/InputPopUpWindow.h"
 
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "frame/ui/TarqInputField.h"
@@ -85,7 +86,13 @@ void InputPopUpWindow::OnCancelButtonClicked() {
 void InputPopUpWindow::Close() {
     if (!IsVisbile()) return;
     OnCloseWindowWithConfirmOption.Clear();
-    if (inputField) inputField->SetText("");
+    if (inputField) {
+        // The field leaves the selection with its pop-up, so it takes no keys while hidden.
+        engine::ui::EventSystem* events = engine::ui::EventSystem::current();
+        if (events != nullptr && events->currentSelectedGameObject() == inputField->gameObject())
+            events->SetSelectedGameObject(nullptr);
+        inputField->SetText("");
+    }
     PopUpWindow::Close();
 }
 

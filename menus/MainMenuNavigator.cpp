@@ -6,6 +6,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
 #include "menus/MainMenuWindowTemplate.h"
+#include "menus/MenuWidgets.h"
 
 using engine::Ref;
 using engine::Routine;
@@ -112,7 +113,8 @@ Routine MainMenuNavigator::makeTransitionBetweenWindows(Ref<MainMenuWindowTempla
     ++transitions_;
     // A selection the keys brought in follows to the next window; one from a click does not show there.
     engine::ui::EventSystem* events = engine::ui::EventSystem::current();
-    const bool keySelection = events != nullptr && events->currentSelectedGameObject() != nullptr;
+    const bool keySelection =
+        events != nullptr && events->currentSelectedGameObject() != nullptr && MenuWidgets::KeysLead();
     if (events != nullptr) events->SetSelectedGameObject(nullptr);
     co_await StartRoutine(MainMenuWindowTemplate::HideWindow(source));
     co_await StartRoutine(MainMenuWindowTemplate::ShowWindow(target));
@@ -120,8 +122,9 @@ Routine MainMenuNavigator::makeTransitionBetweenWindows(Ref<MainMenuWindowTempla
     events = engine::ui::EventSystem::current();
     if (events != nullptr && target) {
         if (target->firstSelected) events->firstSelectedGameObject = target->firstSelected->gameObject();
+        // Not under a pop-up the window opened on its way in (the name prompt, say).
         if (keySelection && target->firstSelected && target->firstSelected->IsSelectable() &&
-            events->currentSelectedGameObject() == nullptr)
+            events->currentSelectedGameObject() == nullptr && !MainMenuWindowTemplate::IsAnyPopUpVisible())
             events->SetSelectedGameObject(target->firstSelected->gameObject());
     }
 }

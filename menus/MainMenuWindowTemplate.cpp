@@ -1,5 +1,8 @@
 #include "menus/MainMenuWindowTemplate.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -157,11 +160,7 @@ bool MainMenuWindowTemplate::IsAnyPopUpVisible() {
 void MainMenuWindowTemplate::handleKeys() {
     engine::Input* input = CurrentInput();
     engine::ui::EventSystem* events = engine::ui::EventSystem::current();
-    // What was selected before this frame's input: a Return on it was the event system's press.
-    const bool selectedBefore = selectionBeforeFrame_;
-    selectionBeforeFrame_ = events != nullptr && events->currentSelectedGameObject() != nullptr;
-    if (events != nullptr && firstSelected && events->firstSelectedGameObject != firstSelected->gameObject())
-        events->firstSelectedGameObject = firstSelected->gameObject();
+    const bool selectedBefore = trackSelection();
     if (input == nullptr) return;
     if (PopUpShown(LoadingPopUpWindow::Instance())) return;
     if (SceneLoader::Registered() && SceneLoader::Registered()->IsLoadingScreenShown()) return;
@@ -197,21 +196,40 @@ void MainMenuWindowTemplate::handleKeys() {
         forceToClickOnButton(confirmButton.get());
 }
 
+bool MainMenuWindowTemplate::trackSelection() {
+    engine::ui::EventSystem* events = engine::ui::EventSystem::current();
+    // What was selected before this frame's input: a Return on it was the event system's press.
+    const bool selectedBefore = selectionBeforeFrame_;
+    selectionBeforeFrame_ = events != nullptr && events->currentSelectedGameObject() != nullptr;
+    if (events != nullptr && firstSelected && events->firstSelectedGameObject != firstSelected->gameObject())
+        events->firstSelectedGameObject = firstSelected->gameObject();
+    return selectedBefore;
+}
+
 void MainMenuWindowTemplate::handleTab() {
     engine::Input* input = CurrentInput();
     engine::ui::EventSystem* events = engine::ui::EventSystem::current();
     if (input == nullptr || events == nullptr || !input->GetKeyDown(engine::KeyCode::Tab)) return;
+    // Tab walks the window's controls in their order in the window, Shift+Tab back; the first push
+    // brings the selection in at the window's first control. Text fields keep their own Tab (to the
+    // next field), so the walk passes them by: a click or the arrows reach them.
+    std::vector<engine::ui::Selectable*> order;
+    for (engine::ui::Selectable* s : gameObject()->GetComponentsInChildren<engine::ui::Selectable>())
+        if (s->IsSelectable() && dynamic_cast<engine::ui::InputField*>(s) == nullptr) order.push_back(s);
+    if (order.empty()) return;
     engine::GameObject* selected = events->currentSelectedGameObject();
-    engine::ui::Selectable* from = selected ? selected->GetComponent<engine::ui::Selectable>() : nullptr;
-    if (from == nullptr) {
-        if (firstSelected && firstSelected->IsSelectable())
-            events->SetSelectedGameObject(firstSelected->gameObject());
-        return;
+    const auto at = std::find_if(order.begin(), order.end(), [selected](engine::ui::Selectable* s) {
+        return s->gameObject() == selected;
+    });
+    engine::ui::Selectable* next = nullptr;
+    if (at == order.end()) {
+        next = firstSelected && firstSelected->IsSelectable() ? firstSelected.get() : order.front();
+    } else {
+        const bool back =
+            input->GetKey(engine::KeyCode::LeftShift) || input->GetKey(engine::KeyCode::RightShift);
+        const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(order.size());
+        const std::ptrdiff_t i = (at - order.begin() + (back ? n - 1 : 1)) % n;
+        next = order[static_cast<std::size_t>(i)];
     }
-    const bool back = input->GetKey(engine::KeyCode::LeftShift) || input->GetKey(engine::KeyCode::RightShift);
-    using engine::ui::MoveDirection;
-    engine::ui::Selectable* next = from->FindSelectable(back ? MoveDirection::Up : MoveDirection::Down);
-    if (next == nullptr) next = from->FindSelectable(back ? MoveDirection::Left : MoveDirection::Right);
-    if (next == nullptr && firstSelected && firstSelected->IsSelectable()) next = firstSelected.get();
-    if (next != nullptr) events->SetSelectedGameObject(next->gameObject());
+    events->SetSelectedGameObject(next->gameObject());
 }

@@ -68,8 +68,11 @@ class MainMenuWindowTemplate : public MenuWindow {
     void Update() override;
     // Escape, Return and the selection's Tab, as the base does them.
     void handleKeys();
-    // Tab and Shift+Tab move the selection like the arrows; the first push brings it in.
+    // Tab and Shift+Tab walk the controls in window order; the first push brings the selection in.
     void handleTab();
+    // Names the window's first control to the event system; whether something was selected before this
+    // frame's input (then Return was the event system's press of it).
+    bool trackSelection();
 
   private:
     bool selectionBeforeFrame_ = false;

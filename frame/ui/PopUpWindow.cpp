@@ -7,6 +7,7 @@
 #include "engine/Tweener.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "frame/SoundEffects.h"
@@ -70,6 +71,9 @@ void PopUpWindow::OnDestroy() {
 void PopUpWindow::showWindow() {
     EnsureStartedUp();
     if (visible_) return;
+    // Nothing under the pop-up keeps the selection, so Return or the pad's A cannot press it there.
+    if (engine::ui::EventSystem* events = engine::ui::EventSystem::current())
+        events->SetSelectedGameObject(nullptr);
     showRoutine_ = StartRoutine(showWindowAnimation());
 }
 

@@ -1,0 +1,175 @@
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "MenuSceneFixture.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "menus/MenuServices.h"
+#include "rules/Board.h"
+#include "rules/ComplexGameInfo.h"
+#include "rules/GameDataManager.h"
+
+namespace {
+
+class MainMenuTest : public MenuSceneTest {
+  public:
+    static void WriteAutosave() {
+        auto board = std::shared_ptr<Board>(Board::CreateBoard({1}));
+        NewGameData::PlayersList seats{{"Aldric", PlayerColor::Red, PlayerType::AIEasy},
+                                       {"Freya", PlayerColor::Green, PlayerType::AIHard}};
+        GameState state(&seats, board, false, 1, false, false);
+        const ComplexGameInfo record(&state);
+        ASSERT_TRUE(GameDataManager::SaveGameToFile(
+            &record, GameDataManager::GetPathForAutoSaveFile(false, false, false)));
+        GameState::CleanInstance();
+    }
+    static void WriteGarbageAutosave() {
+        std::ofstream(GameDataManager::GetPathForAutoSaveFile(false, false, false), std::ios::binary)
+            << std::string("\x00\x01\x02not a saved game", 20);
+    }
+};
+
+TEST_F(MainMenuTest, ContinueShowsExactlyWhenAnUnfinishedAutosaveExists) {
+    struct Case {
+        const char* what;
+        void (*prepare)();
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {"no autosave", [] {}, false},
+        {"an unfinished set", &MainMenuTest::WriteAutosave, true},
+        {"a damaged file", &MainMenuTest::WriteGarbageAutosave, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        c.prepare();
+        Launch();
+        EXPECT_EQ(main->continueGameButton->gameObject()->activeSelf(), c.shown);
+        EXPECT_EQ(main->continueGameButton->interactable(), c.shown);
+    }
+}
+
+TEST_F(MainMenuTest, NewsBadgeShowsUnreadNewsButNotAtTheFirstLaunch) {
+    Launch();
+    // The scene carries no news badge: the badge logic on a window of its own.
+    engine::GameObject* badge = engine::GameObject::Create("News Badge");
+    auto* group = badge->AddComponent<engine::ui::CanvasGroup>();
+    auto* label = engine::GameObject::Create("Count", badge)->AddComponent<engine::ui::Text>();
+    main->newsBagdeCanvasGroup = group;
+    main->newsBadgeLabel = label;
+    const bool first = GlobalPrefs::IsFirstLaunch();
+    WordPressNewsChecker::Instance().SetUnreadNewsAmount(3);
+    EXPECT_EQ(label->text, "3");
+    EXPECT_EQ(group->alpha, first ? 0.0f : 1.0f);
+    WordPressNewsChecker::Instance().MarkAllNewsAsRead();
+    EXPECT_EQ(label->text, "0");
+    EXPECT_EQ(group->alpha, 0.0f);
+}
+
+TEST_F(MainMenuTest, OtherGamesBadgeTakesTheHighestPromotionType) {
+    Launch();
+    engine::GameObject* badge = engine::GameObject::Create("Sale Badge");
+    badge->AddComponent<engine::ui::RectTransform>();
+    main->otherAppsSaleBadge = badge->AddComponent<engine::ui::Image>();
+    struct Case {
+        std::vector<CrossPromoType> types;
+        bool shown;
+    };
+    for (const Case& c : std::vector<Case>{{{CrossPromoType::Regular}, false},
+                                           {{CrossPromoType::Sale, CrossPromoType::New}, true},
+                                           {{CrossPromoType::Sale}, true}}) {
+        PromotionInfoList list;
+        for (CrossPromoType t : c.types) {
+            PromotionInfo entry;
+            entry.CrossPromoType = t;
+            list.PromotionsList.push_back(entry);
+        }
+        main->OnCrossPromotionInfoDownloaded(&list);
+        EXPECT_EQ(badge->activeSelf(), c.shown);
+    }
+    EXPECT_EQ(PromotionInfo::GetLocalizationKeyForCrossPromoType(CrossPromoType::New), "NEW!");
+    main->OnCrossPromotionInfoDownloaded(nullptr);  // a missing list leaves the badge as it was
+    EXPECT_TRUE(badge->activeSelf());
+}
+
+TEST_F(MainMenuTest, OnlineIssueBadgeFollowsTheVersionState) {
+    Launch();
+    OnlineMultiplayerIssueBadge* badge = main->onlineMultiplayerIssueBadge.get();
+    ASSERT_NE(badge, nullptr);
+    struct Case {
+        OnlineMultiplayerState state;
+        bool shown;
+        std::string title;
+    };
+    const std::vector<Case> cases = {
+        {OnlineMultiplayerState::Breakdown, true, "Maintenance Break"},
+        {OnlineMultiplayerState::UpdateInProgress, true, "Maintenance Break"},
+        {OnlineMultiplayerState::UpdateRequired, true, "Update Required"},
+        {OnlineMultiplayerState::Available, false, "Update Required"},  // hidden; the label stays
+        {OnlineMultiplayerState::Unkown, false, "Update Required"},
+    };
+    for (const Case& c : cases) {
+        GameVersionManager::Instance().onlineMultiplayerState = c.state;
+        GameVersionManager::Instance().OnVersionDataCheckedWithServer.Raise();
+        EXPECT_EQ(badge->gameObject()->activeSelf(), c.shown) << static_cast<int>(c.state);
+        EXPECT_EQ(badge->textLabel->text, c.title) << static_cast<int>(c.state);
+    }
+    EXPECT_EQ(VersionData::GetOnlineMultiplayerMessageMainBodyLocalizationKeyForState(
+                  OnlineMultiplayerState::Breakdown),
+              "OnlineIssueDesc");
+}
+
+TEST_F(MainMenuTest, OnlineWhileUnavailableExplainsAndStays) {
+    Launch();
+    EXPECT_EQ(main->onlineGameButton->colors.normalColor,
+              GlobalConsts::GetColorBlockForButton(false, {}).normalColor);
+    NewGameData::Instance().MultiplayerGame = false;
+    ClickText("Online");
+    Seconds(0.6);
+    PopUpWindowWithMessage* box = PopUpWindowWithMessage::Instance();
+    ASSERT_TRUE(box->IsVisbile());
+    EXPECT_EQ(box->TitleLabel->text, "Maintenance Break");
+    EXPECT_EQ(box->MessageLabel->text, LocalizationTable::Current().Get("OnlineIssueDesc"));
+    EXPECT_TRUE(Shown(main));
+    EXPECT_FALSE(NewGameData::Instance().MultiplayerGame);
+}
+
+TEST_F(MainMenuTest, EscapeAsksToQuitAndYesQuits) {
+    Launch();
+    Key(engine::KeyCode::Escape);
+    Seconds(0.6);
+    PopUpWindowWithMessage* box = PopUpWindowWithMessage::Instance();
+    ASSERT_TRUE(box->IsVisbile());
+    EXPECT_EQ(box->TitleLabel->text, "Exit");
+    EXPECT_EQ(box->MessageLabel->text, "Do you want to quit the game?");
+    // A second Escape asks again once the first question closes.
+    Key(engine::KeyCode::Escape);
+    EXPECT_TRUE(box->HasPendingShow());
+    box->OnCancelButtonClicked();
+    Seconds(1.0);
+    ASSERT_TRUE(box->IsVisbile());
+    EXPECT_FALSE(engine->quitting());
+    Click("Confirm");
+    EXPECT_TRUE(engine->quitting());
+}
+
+TEST_F(MainMenuTest, OnlyWebAddressesAreOpened) {
+    std::vector<std::string> opened;
+    WebViewManager::SetOpener([&opened](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"https://example.org/blog", true}, {"http://example.org", true},   {"", false},
+        {"file:///etc/passwd", false},      {"javascript:alert(1)", false}, {"https://", false},
+        {"https://exa mple.org", false},    {"ftp://example.org", false},
+    };
+    for (const auto& [url, ok] : cases) EXPECT_EQ(WebViewManager::OpenURL(url), ok) << url;
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/blog", "http://example.org"}));
+    WebViewManager::SetOpener(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/GameScenes.h"
+#include "engine/Engine.h"
+#include "engine/Graphics.h"
+#include "engine/Input.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "frame/GlobalPrefs.h"
+#include "frame/LaunchScreen.h"
+#include "frame/Localization.h"
+#include "frame/PrefsFixture.h"
+#include "frame/SceneLoader.h"
+#include "frame/StoredGamePreferences.h"
+#include "frame/TarqAtlasesCollector.h"
+#include "frame/ui/PopUpWindow.h"
+#include "frame/ui/TarqInputField.h"
+#include "menus/GameVersionManager.h"
+#include "menus/InputPopUpWindow.h"
+#include "menus/MainMenu.h"
+#include "menus/MainMenuNavigator.h"
+#include "menus/MapsWindow.h"
+#include "menus/MenuServices.h"
+#include "menus/PlayerColorChoice.h"
+#include "menus/PlayersListWindow.h"
+#include "platform/FileStore.h"
+#include "rules/GamePreferences.h"
+#include "rules/GameState.h"
+#include "rules/GlobalConsts.h"
+#include "rules/LocalizationTable.h"
+#include "rules/NewGameData.h"
+#include "rules/SpriteAtlases.h"
+
+// The game's own scenes on the virtual clock, headless, reaching the menu through the launch: real input
+// (mouse, keys, pad) goes through the engine's queues.
+class MenuSceneTest : public PrefsTest {
+  public:
+    void SetUp() override {
+        PrefsTest::SetUp();
+        folder = std::filesystem::temp_directory_path() /
+                 ("menu-scene-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        platform::FileStore::SetDataFolder(folder.string());
+        LaunchScreen::ResetForTests();
+        GameState::ResetInstanceForTests();
+        GameVersionManager::ResetForTests();
+        NewGameData::SetInstance(nullptr);
+        SpriteAtlases::SetCurrent(std::make_shared<CollectorSpriteAtlases>());
+        GamePreferences::SetCurrent(std::make_shared<StoredGamePreferences>());
+        Localization::SetLanguage("English");
+        engine::Random::Seed(7);
+        engine::Engine::Options options;
+        options.width = width;
+        options.height = height;
+        engine = std::make_unique<engine::Engine>(options);
+        app::RegisterGameScenes(*engine);
+    }
+    void TearDown() override {
+        engine.reset();
+        GameState::ResetInstanceForTests();
+        NewGameData::SetInstance(nullptr);
+        SpriteAtlases::SetCurrent(nullptr);
+        GamePreferences::SetCurrent(nullptr);
+        platform::FileStore::SetDataFolder("");
+        std::filesystem::remove_all(folder);
+        PrefsTest::TearDown();
+    }
+
+    std::string Scene() const { return engine->activeScene() ? engine->activeScene()->name() : ""; }
+    bool Idle(const std::string& scene) const {
+        auto* loader = SceneLoader::Registered();
+        return Scene() == scene && loader && !loader->IsLoadingScreenShown();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine->clock().step(1.0f / 60);
+    }
+    void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
+    bool RunUntil(const std::function<bool()>& done, double seconds = 10) {
+        for (double t = 0; t < seconds; t += 1.0 / 60) {
+            if (done()) return true;
+            engine->clock().step(1.0f / 60);
+        }
+        return done();
+    }
+    // To the main menu with English stored, unless told otherwise.
+    void Launch(bool withLanguage = true) {
+        if (withLanguage) GlobalPrefs::Language(Language::English);
+        engine->scenes().LoadScene(0);
+        ASSERT_TRUE(RunUntil([this] { return Idle("MainMenu"); }));
+        Seconds(0.3);
+        main = engine::FindObjectOfType<MainMenu>(true);
+        navigator = engine::FindObjectOfType<MainMenuNavigator>(true);
+        maps = engine::FindObjectOfType<MapsWindow>(true);
+        players = engine::FindObjectOfType<PlayersListWindow>(true);
+        ASSERT_TRUE(main && navigator && maps && players);
+    }
+    bool Shown(const MainMenuWindowTemplate* w) const { return w && w->gameObject()->activeSelf(); }
+    void Settle() { Seconds(0.7); }
+
+    // Input as a player gives it.
+    engine::Vector2 BottomLeft(engine::Vector2 p) const { return {p.x, height - p.y}; }
+    void ClickAt(engine::Vector2 topLeft) {
+        const engine::Vector2 at = BottomLeft(topLeft);
+        engine->input().QueueMouseMove(at);
+        Frames(1);
+        engine->input().QueueMouseButton(0, true, at);
+        Frames(1);
+        engine->input().QueueMouseButton(0, false, at);
+        Frames(1);
+    }
+    // The centre of the visible drawn object with that name (the n-th from the top when several).
+    bool Find(const std::string& object, engine::Vector2& centre, int nth = 0) const {
+        std::vector<engine::Rect> found;
+        for (const engine::DrawRecord& r : engine->graphics().lastFrame())
+            if (r.name == object && r.color.a > 0.5f) found.push_back(r.rect);
+        std::sort(found.begin(), found.end(),
+                  [](const engine::Rect& a, const engine::Rect& b) { return a.y < b.y; });
+        if (nth < 0 || nth >= static_cast<int>(found.size())) return false;
+        centre = found[static_cast<std::size_t>(nth)].center();
+        return true;
+    }
+    void Click(const std::string& object, int nth = 0) {
+        engine::Vector2 at;
+        ASSERT_TRUE(Find(object, at, nth)) << object << " #" << nth;
+        ClickAt(at);
+    }
+    // A click on the drawn text.
+    void ClickText(const std::string& text) {
+        for (const engine::DrawRecord& r : engine->graphics().lastFrame()) {
+            if (r.kind == "text" && r.detail == text && r.color.a > 0.5f) {
+                ClickAt(r.rect.center());
+                return;
+            }
+        }
+        ADD_FAILURE() << "no text " << text;
+    }
+    void Key(engine::KeyCode key) {
+        engine->input().QueueKey(key, true);
+        Frames(1);
+        engine->input().QueueKey(key, false);
+        Frames(1);
+    }
+    void Pad(engine::ControllerButton button) {
+        engine->input().QueueControllerButton(0, button, true);
+        Frames(1);
+        engine->input().QueueControllerButton(0, button, false);
+        Frames(1);
+    }
+    engine::GameObject* Selected() const {
+        auto* events = engine::ui::EventSystem::current();
+        return events ? events->currentSelectedGameObject() : nullptr;
+    }
+
+    static constexpr int width = 1280, height = 720;
+    std::filesystem::path folder;
+    std::unique_ptr<engine::Engine> engine;
+    MainMenu* main = nullptr;
+    MainMenuNavigator* navigator = nullptr;
+    MapsWindow* maps = nullptr;
+    PlayersListWindow* players = nullptr;
+};
