@@ -9,17 +9,19 @@
 #include "engine/ui/Text.h"
 #include "frame/GlobalPrefs.h"
 #include "frame/Localize.h"
-#include "frame/PlatformHelper.h"
 #include "frame/PlatformVerifier.h"
 #include "frame/SceneLoader.h"
 #include "frame/ui/PopUpWindow.h"
 #include "frame/ui/Tooltip.h"
-#include "menus/GameVersionManager.h"
 #include "menus/MainMenuNavigator.h"
 #include "menus/MenuServices.h"
 #include "rules/GameDataManager.h"
 #include "rules/LocalizationTable.h"
 #include "rules/NewGameData.h"
+#include "services/CrosspromotionManager.h"
+#include "services/GameVersionManager.h"
+#include "services/PlatformHelper.h"
+#include "services/WordPressNewsChecker.h"
 
 using engine::ui::Button;
 
@@ -35,11 +37,10 @@ void OnlineMultiplayerIssueBadge::Awake() {
 }
 
 void OnlineMultiplayerIssueBadge::RefreshBadgeForCurrentOnlimeMultiplayerState() {
-    const GameVersionManager& versions = GameVersionManager::Instance();
-    const bool available = versions.IsOnlinePlayAvailable();
+    const bool available = MenuOnlinePlayAvailable();
     gameObject()->SetActive(!available);
     if (available) return;
-    const OnlineMultiplayerState state = versions.OnlineMultiplayerStateNow();
+    const OnlineMultiplayerState state = MenuOnlineMultiplayerState();
     if (textLabel) textLabel->text = VersionData::GetOnlineMultiplayerMessageTitleForState(state);
     if (tooltipTrigger)
         tooltipTrigger->SetLocalizationKey(
@@ -48,8 +49,9 @@ void OnlineMultiplayerIssueBadge::RefreshBadgeForCurrentOnlimeMultiplayerState()
 
 void MainMenu::Awake() {
     MainMenuWindowTemplate::Awake();
-    WordPressNewsChecker::Instance().OnUnreadNewsValueChanged.Subscribe(
-        [this](int amount) { OnUnreadNewsValueChanged(amount); }, this);
+    if (WordPressNewsChecker* news = MenuNewsChecker())
+        news->OnUnreadNewsValueChanged.Subscribe(
+            [this](WordPressNewsChecker*, int amount) { OnUnreadNewsValueChanged(amount); }, this);
     const auto wire = [this](const engine::Ref<Button>& button, void (MainMenu::*handler)()) {
         if (button) button->onClick.Subscribe([this, handler](Button*) { (this->*handler)(); }, this);
     };
@@ -70,18 +72,20 @@ void MainMenu::Awake() {
 }
 
 void MainMenu::OnDestroy() {
-    WordPressNewsChecker::Instance().OnUnreadNewsValueChanged.UnsubscribeAll(this);
+    if (auto* news = engine::FindObjectOfType<WordPressNewsChecker>())
+        news->OnUnreadNewsValueChanged.UnsubscribeAll(this);
 }
 
 void MainMenu::OnEnable() {
     MainMenuWindowTemplate::OnEnable();
-    GameVersionManager& versions = GameVersionManager::Instance();
+    GameVersionManager& versions = *GameVersionManager::Instance();
     // A user who cancelled the platform's online check is not asked again before any answer came.
-    const bool cancelled = PlatformHelper::LastValidateUserOnlinePermissonsRequestCancelledByUser();
-    if (!(versions.GameClientVersionState == ClientVersionState::Unkown && cancelled))
+    const bool cancelled = PlatformHelper::Current().LastValidateUserOnlinePermissonsRequestCancelledByUser();
+    if (!(versions.GameClientVersionState() == ClientVersionState::Unkown && cancelled))
         versions.CheckVersionWithServer();
-    CrosspromotionManager::Instance().OnCrosspromotionInfoDownloaded.Subscribe(
-        [this](const PromotionInfoList& list) { OnCrossPromotionInfoDownloaded(&list); }, this);
+    CrosspromotionManager::Instance()->OnCrosspromotionInfoDownloaded.Subscribe(
+        [this](std::shared_ptr<PromotionInfoList> list) { OnCrossPromotionInfoDownloaded(list.get()); },
+        this);
     if (mainMenuNavigator) mainMenuNavigator->SetChatVisible(false);
     if (continueGameButton) {
         const bool any = GameDataManager::IsAnyGameToContinue();
@@ -89,15 +93,18 @@ void MainMenu::OnEnable() {
         continueGameButton->SetInteractable(any);
     }
     updateNewsBadge();
-    OnCrossPromotionInfoDownloaded(&CrosspromotionManager::Instance().GetCurrentPromotionInfo());
+    CrosspromotionManager::CrossPromotionDataSource source{};
+    OnCrossPromotionInfoDownloaded(
+        CrosspromotionManager::Instance()->GetCurrentPromotionInfo(source, false).get());
     UpdateGameVersionRelatedControls();
     versions.OnVersionDataCheckedWithServer.Subscribe([this] { UpdateGameVersionRelatedControls(); }, this);
 }
 
 void MainMenu::OnDisable() {
     if (GameVersionManager::IsInstanceActive())
-        GameVersionManager::Instance().OnVersionDataCheckedWithServer.UnsubscribeAll(this);
-    CrosspromotionManager::Instance().OnCrosspromotionInfoDownloaded.UnsubscribeAll(this);
+        GameVersionManager::Instance()->OnVersionDataCheckedWithServer.UnsubscribeAll(this);
+    if (CrosspromotionManager::IsInstanceActive())
+        CrosspromotionManager::Instance()->OnCrosspromotionInfoDownloaded.UnsubscribeAll(this);
 }
 
 void MainMenu::Update() {
@@ -123,7 +130,7 @@ void MainMenu::OnNewGameButtonClicked() {
 }
 
 void MainMenu::OnOnlineGameButtonClicked() {
-    if (!GameVersionManager::Instance().IsOnlinePlayAvailable()) {
+    if (!MenuOnlinePlayAvailable()) {
         ShowOnliePlayNotAvailablePopUp();
         return;
     }
@@ -141,7 +148,7 @@ void MainMenu::OnContinueButtonClicked() {
 
 void MainMenu::OnNewsButtonClicked() {
     WebViewManager::OpenURL(blogURL);
-    WordPressNewsChecker::Instance().MarkAllNewsAsRead();
+    if (WordPressNewsChecker* news = MenuNewsChecker()) news->MarkAllNewsAsRead();
 }
 
 void MainMenu::OnHelpButtonClicked() {
@@ -188,7 +195,8 @@ void MainMenu::OnUnreadNewsValueChanged(int) {
 }
 
 void MainMenu::updateNewsBadge() {
-    const int unread = WordPressNewsChecker::Instance().UnreadNewsAmount();
+    const WordPressNewsChecker* news = MenuNewsChecker();
+    const int unread = news != nullptr ? news->UnreadNewsAmount() : 0;
     if (newsBagdeCanvasGroup)
         newsBagdeCanvasGroup->alpha = unread > 0 && !GlobalPrefs::IsFirstLaunch() ? 1.0f : 0.0f;
     if (newsBadgeLabel) newsBadgeLabel->text = std::to_string(unread);
@@ -197,19 +205,16 @@ void MainMenu::updateNewsBadge() {
 void MainMenu::OnCrossPromotionInfoDownloaded(const PromotionInfoList* promotionInfo) {
     engine::Log::Info("Set image!");
     if (promotionInfo == nullptr || !otherAppsSaleBadge) return;
-    CrossPromoType highest = CrossPromoType::Regular;
-    for (const PromotionInfo& entry : promotionInfo->PromotionsList)
-        if (static_cast<int>(entry.CrossPromoType) > static_cast<int>(highest))
-            highest = entry.CrossPromoType;
-    otherAppsSaleBadge->gameObject()->SetActive(highest != CrossPromoType::Regular);
+    const std::string key = CrosspromotionManager::GetBadgeLocalizationKey(*promotionInfo);
+    otherAppsSaleBadge->gameObject()->SetActive(!key.empty());
     if (Localize* label = otherAppsSaleBadge->gameObject()->GetComponentInChildren<Localize>(true)) {
-        label->SetKey(PromotionInfo::GetLocalizationKeyForCrossPromoType(highest));
+        label->SetKey(key);
         label->OnLocalize();
     }
 }
 
 void MainMenu::UpdateGameVersionRelatedControls() {
-    const bool available = GameVersionManager::Instance().IsOnlinePlayAvailable();
+    const bool available = MenuOnlinePlayAvailable();
     setButtonInteractableColors(onlineGameButton.get(), available);
     if (onlineMultiplayerIssueBadge)
         onlineMultiplayerIssueBadge->RefreshBadgeForCurrentOnlimeMultiplayerState();

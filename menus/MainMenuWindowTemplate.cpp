@@ -14,9 +14,9 @@
 #include "frame/SceneLoader.h"
 #include "frame/ui/PopUpWindow.h"
 #include "frame/ui/TweenUI.h"
-#include "menus/GameVersionManager.h"
 #include "menus/InputPopUpWindow.h"
 #include "menus/MainMenuNavigator.h"
+#include "menus/MenuServices.h"
 #include "menus/PlayerColorChoice.h"
 #include "rules/GlobalConsts.h"
 #include "services/AnalyticsHelper.h"
@@ -142,7 +142,7 @@ void MainMenuWindowTemplate::forceToClickOnButton(Button* button) {
 void MainMenuWindowTemplate::ShowOnliePlayNotAvailablePopUp() {
     PopUpWindowWithMessage* box = PopUpWindowWithMessage::Instance();
     if (box == nullptr) return;
-    const OnlineMultiplayerState state = GameVersionManager::Instance().OnlineMultiplayerStateNow();
+    const OnlineMultiplayerState state = MenuOnlineMultiplayerState();
     box->Show(VersionData::GetOnlineMultiplayerMessageMainBodyForState(state),
               VersionData::GetOnlineMultiplayerMessageTitleForState(state));
 }

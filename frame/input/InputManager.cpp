@@ -5,7 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
-#include "frame/PlatformHelper.h"
+#include "frame/PlatformHook.h"
 #include "frame/input/ControllerWraper.h"
 #include "frame/input/SelectableComponent.h"
 
@@ -39,7 +39,7 @@ void InputManager::Awake() {
         for (ControllerWraper* c : controlles) Subscribe(c);
         for (ControllerWraper* c : controlles) c->DirectionMode = ANALOGS;
         engine::DontDestroyOnLoad(gameObject());
-        PlatformHelper::Instance();
+        if (const auto& ensure = PlatformHook::EnsurePlatformHelper()) ensure();
     } else if (Singleton() != this) {
         engine::Destroy(gameObject());
     }

@@ -9,6 +9,9 @@
 #include "rules/Board.h"
 #include "rules/ComplexGameInfo.h"
 #include "rules/GameDataManager.h"
+#include "services/CrosspromotionManager.h"
+#include "services/GameVersionManager.h"
+#include "services/WordPressNewsChecker.h"
 
 namespace {
 
@@ -61,10 +64,12 @@ TEST_F(MainMenuTest, NewsBadgeShowsUnreadNewsButNotAtTheFirstLaunch) {
     main->newsBagdeCanvasGroup = group;
     main->newsBadgeLabel = label;
     const bool first = GlobalPrefs::IsFirstLaunch();
-    WordPressNewsChecker::Instance().SetUnreadNewsAmount(3);
+    GlobalPrefs::LastNewsDate("2026-12-01T08:00:00");
+    MenuNewsChecker()->OnNewsDownloaded(
+        R"([{"date":"2026-12-20T08:00:00"},{"date":"2026-12-10T08:00:00"},{"date":"2026-12-05T08:00:00"}])");
     EXPECT_EQ(label->text, "3");
     EXPECT_EQ(group->alpha, first ? 0.0f : 1.0f);
-    WordPressNewsChecker::Instance().MarkAllNewsAsRead();
+    MenuNewsChecker()->MarkAllNewsAsRead();
     EXPECT_EQ(label->text, "0");
     EXPECT_EQ(group->alpha, 0.0f);
 }
@@ -83,14 +88,14 @@ TEST_F(MainMenuTest, OtherGamesBadgeTakesTheHighestPromotionType) {
                                            {{CrossPromoType::Sale}, true}}) {
         PromotionInfoList list;
         for (CrossPromoType t : c.types) {
-            PromotionInfo entry;
-            entry.CrossPromoType = t;
+            auto entry = std::make_shared<PromotionInfo>();
+            entry->CrossPromoType = t;
             list.PromotionsList.push_back(entry);
         }
         main->OnCrossPromotionInfoDownloaded(&list);
         EXPECT_EQ(badge->activeSelf(), c.shown);
     }
-    EXPECT_EQ(PromotionInfo::GetLocalizationKeyForCrossPromoType(CrossPromoType::New), "NEW!");
+    EXPECT_EQ(CrosspromotionManager::GetLocalizationKeyForCrossPromoType(CrossPromoType::New), "NEW!");
     main->OnCrossPromotionInfoDownloaded(nullptr);  // a missing list leaves the badge as it was
     EXPECT_TRUE(badge->activeSelf());
 }
@@ -112,11 +117,12 @@ TEST_F(MainMenuTest, OnlineIssueBadgeFollowsTheVersionState) {
         {OnlineMultiplayerState::Unkown, false, "Update Required"},
     };
     for (const Case& c : cases) {
-        GameVersionManager::Instance().onlineMultiplayerState = c.state;
-        GameVersionManager::Instance().OnVersionDataCheckedWithServer.Raise();
+        SetMenuOnlineMultiplayerStateForTests(c.state);
+        GameVersionManager::Instance()->OnVersionDataCheckedWithServer.Raise();
         EXPECT_EQ(badge->gameObject()->activeSelf(), c.shown) << static_cast<int>(c.state);
         EXPECT_EQ(badge->textLabel->text, c.title) << static_cast<int>(c.state);
     }
+    SetMenuOnlineMultiplayerStateForTests(std::nullopt);
     EXPECT_EQ(VersionData::GetOnlineMultiplayerMessageMainBodyLocalizationKeyForState(
                   OnlineMultiplayerState::Breakdown),
               "OnlineIssueDesc");
@@ -158,7 +164,7 @@ TEST_F(MainMenuTest, EscapeAsksToQuitAndYesQuits) {
 
 TEST_F(MainMenuTest, OnlyWebAddressesAreOpened) {
     std::vector<std::string> opened;
-    WebViewManager::SetOpener([&opened](const std::string& url) {
+    WebViewManager::SetSystemBrowser([&opened](const std::string& url) {
         opened.push_back(url);
         return true;
     });
@@ -167,9 +173,9 @@ TEST_F(MainMenuTest, OnlyWebAddressesAreOpened) {
         {"file:///etc/passwd", false},      {"javascript:alert(1)", false}, {"https://", false},
         {"https://exa mple.org", false},    {"ftp://example.org", false},
     };
-    for (const auto& [url, ok] : cases) EXPECT_EQ(WebViewManager::OpenURL(url), ok) << url;
+    for (const auto& [url, ok] : cases) EXPECT_EQ(WebViewManager::OpenInSystemBrowser(url), ok) << url;
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/blog", "http://example.org"}));
-    WebViewManager::SetOpener(nullptr);
+    WebViewManager::SetSystemBrowser(nullptr);
 }
 
 }  // namespace

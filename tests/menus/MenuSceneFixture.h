@@ -28,7 +28,6 @@
 #include "frame/TarqAtlasesCollector.h"
 #include "frame/ui/PopUpWindow.h"
 #include "frame/ui/TarqInputField.h"
-#include "menus/GameVersionManager.h"
 #include "menus/InputPopUpWindow.h"
 #include "menus/MainMenu.h"
 #include "menus/MainMenuNavigator.h"
@@ -58,7 +57,7 @@ class MenuSceneTest : public PrefsTest {
         platform::FileStore::SetDataFolder(folder.string());
         LaunchScreen::ResetForTests();
         GameState::ResetInstanceForTests();
-        GameVersionManager::ResetForTests();
+        SetMenuOnlineMultiplayerStateForTests(std::nullopt);
         NewGameData::SetInstance(nullptr);
         SpriteAtlases::SetCurrent(std::make_shared<CollectorSpriteAtlases>());
         GamePreferences::SetCurrent(std::make_shared<StoredGamePreferences>());

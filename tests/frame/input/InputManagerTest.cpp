@@ -11,7 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIAlphaAnimation.h"
-#include "frame/PlatformHelper.h"
+#include "frame/PlatformHook.h"
 #include "frame/input/AnalogStickInputManager.h"
 #include "frame/input/ControllerWraper.h"
 #include "frame/input/InputManager.h"
@@ -92,8 +92,11 @@ class InputManagerTest : public EngineTest {
 };
 
 TEST_F(InputManagerTest, PointerMovementOverTenPixelsSwitchesToTouchOnce) {
+    int ensured = 0;
+    PlatformHook::EnsurePlatformHelper() = [&ensured] { ++ensured; };
     InputManager* m = InputManager::Instance();
-    EXPECT_TRUE(PlatformHelper::Exists());
+    PlatformHook::EnsurePlatformHelper() = nullptr;
+    EXPECT_EQ(ensured, 1) << "the manager makes sure the platform helper exists";
     EXPECT_EQ(m->gameObject()->name(), "InputManager");
     std::vector<InputManager::ControllsState> changes;
     m->OnControllsStateChanged.Subscribe([&](InputManager::ControllsState s) { changes.push_back(s); });
