@@ -23,8 +23,8 @@ void MakeIcons(const Context& c);      // languages, achievements, cross-promoti
 void MakeAvatars(const Context& c);    // the animated player faces
 void MakeScreens(const Context& c);    // menu background, loading screen, help pictures
 void MakeMatchHud(const Context& c);   // results, menu, last-round banner, hint tail, timer
-void MakeMenuIcons(
-    const Context& c);  // the menus' glyphs (back, arrows, plus, close, check, info, dice, ...)
+// The menus' glyphs (back, arrows, plus, close, check, info, dice, ...).
+void MakeMenuIcons(const Context& c);
 
 // Shared drawings, in a 128 x 128 box unless said otherwise.
 void DrawGood(Svg& s, const Palette& p, const std::string& good, double cx, double cy, double size);
