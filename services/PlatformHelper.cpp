@@ -203,7 +203,10 @@ Routine PlatformHelperBase::ProfanityRoutine(std::shared_ptr<ProfanityRequest> r
         --inFlight_;
         inFlightDone_.notify_all();
     });
-    co_await engine::WaitWhile([request] { return request->running.load(std::memory_order_acquire); });
+    // A plain pointer in the wait: this frame keeps the request alive, and a shared pointer captured in
+    // an awaited temporary is not released cleanly by this compiler.
+    const ProfanityRequest* pending = request.get();
+    co_await engine::WaitWhile([pending] { return pending->running.load(std::memory_order_acquire); });
     if (request->replace) {
         if (onReplaced)
             onReplaced(request->operationSuccess, request->text, request->result, request->maskedWordsCount,
