@@ -140,9 +140,9 @@ void PlayFabIntegration::LoginSuccess(const Json& data) {
     }
     GlobalPrefs::Store().SetString(userIDPrefsKey, playfabId_);
     RequestPhotonToken();
-    pushLoginRoutine_ = true;
-    pushLoginNextTry_ = now_;
-    Update(now_);
+    // The login-time registration's first step runs now; the per-frame check waits for the next frame.
+    pushLoginRoutine_ = !(push_->IsRegisteredForPushNotifications() || push_->RegisterForPush());
+    pushLoginNextTry_ = now_ + 0.5;
 }
 
 void PlayFabIntegration::processAccountInfo(const Json& accountInfo) {

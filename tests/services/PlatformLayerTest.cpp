@@ -26,6 +26,7 @@ class TestPlatform : public DefaultPlatformHelper {
   public:
     int validations = 0;
     std::atomic<int> inside{0}, most{0};
+    std::atomic<bool> hold{false};  // the platform call waits while set
     std::function<bool(std::string&, int&, const std::string&)> hook;
 
     Routine validateUserOnlinePermissons(OnlineFeatureType t, bool bg) override {
@@ -34,6 +35,7 @@ class TestPlatform : public DefaultPlatformHelper {
             PlatformHelperBase::validateUserOnlinePermissons(t, bg));
     }
     bool replaceProfanity(std::string& result, int& masked, const std::string& text, Language l) override {
+        while (hold) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const int now = ++inside;
         int seen = most.load();
         while (now > seen && !most.compare_exchange_weak(seen, now)) {
@@ -159,8 +161,11 @@ TEST_F(PlatformLayerTest, NoRequesterOrADestroyedOneGetsNoAnswer) {
     auto count = [&](bool, const std::string&, const std::string&, int, const std::any&) { ++calls; };
     platform.ReplaceProfanity("text", count, nullptr);
     Host* doomed = GameObject::Create("doomed")->AddComponent<Host>();
+    platform.hold = true;
     platform.ReplaceProfanity("text", count, doomed);
     engine::Destroy(doomed->gameObject());
+    Step();  // gone at the end of this frame, its request still with the platform
+    platform.hold = false;
     // A third request on a living requester shows when the others would have answered.
     bool done = false;
     platform.ReplaceProfanity(

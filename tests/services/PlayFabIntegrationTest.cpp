@@ -382,6 +382,19 @@ TEST_F(PlayFabIntegrationTest, PushRegistersAfterLoginAndDataOnlyMessagesRaiseNo
     ASSERT_TRUE(Settle());
 }
 
+TEST_F(PlayFabIntegrationTest, TheLoginRoadRegistersTheDeviceInTheFirstFrameAfterIt) {
+    ASSERT_FALSE(MakeAccount("gina").empty());
+    backend->ClearTicket();
+    messaging.token("gina-device");
+    pf->LoginToPlayFab("gina", "gina-password");
+    ASSERT_TRUE(Settle([&] { return tokens.size() == 2; }));
+    PlayFabPushNotifications& push = pf->PushComponent();
+    EXPECT_EQ(push.CurrentState(), PlayFabPushNotifications::State::NotRegistered);
+    pf->Update(1.0);
+    EXPECT_EQ(push.CurrentState(), PlayFabPushNotifications::State::RegisteringInProgress);
+    ASSERT_TRUE(Settle([&] { return push.IsRegisteredForPushNotifications(); }));
+}
+
 TEST_F(PlayFabIntegrationTest, AFailedPushRegistrationWaitsBeforeTryingAgain) {
     SignUp("dora");
     PlayFabPushNotifications& push = pf->PushComponent();
