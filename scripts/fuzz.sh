@@ -36,3 +36,10 @@ clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
   "$out/gen/platform/wire/wire.pb.cc" -lprotobuf-lite -o "$out/frame_decoder_fuzz"
 "$out/frame_decoder_fuzz" "$out/frames" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=1024 \
   -print_final_stats=1 2>&1 | tail -n 15
+# The web services' request handling: forms, queries, picture names, analytics batches.
+mkdir -p "$out/web"
+clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root" \
+  -DGAME_SOURCE_DIR=\"$root\" "$root/tools/fuzz/WebServicesFuzz.cpp" "$root/server/WebServices.cpp" \
+  "$root/server/ServerLog.cpp" "$root/engine/Log.cpp" -lsqlite3 -o "$out/web_services_fuzz"
+GAME_DATA_DIR="$out/data" "$out/web_services_fuzz" "$out/web" -max_total_time="$seconds" -max_len=65536 \
+  -rss_limit_mb=1024 -print_final_stats=1 2>&1 | tail -n 15
