@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # fuzz.sh [seconds]: builds the fuzz targets with clang (libFuzzer, ASan, UBSan) and runs each for a bounded
 # time: the saved forms' target on the golden streams and room forms as seeds, under a memory cap far below
-# what an unbounded read would take, then the room protocol's frame decoder. Writes only under build-fuzz/.
+# what an unbounded read would take, then the room protocol's frame decoder, then the web services' request
+# handling. Writes only under build-fuzz/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 usage="usage: fuzz.sh [seconds]   (default 45; the build and corpus go to build-fuzz/)"
