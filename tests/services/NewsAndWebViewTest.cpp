@@ -1,5 +1,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "rules/LocalizationTable.h"
 #include "services/WordPressNewsChecker.h"
 #include "tests/services/WebServicesFixture.h"
 
@@ -144,6 +145,8 @@ class FakeWebView : public WebView {
 class WebViewPopUpTest : public EngineTest {
   protected:
     void SetUp() override {
+        LocalizationTable::SetCurrent(std::make_shared<DictionaryLocalizationTable>(
+            std::map<std::string, std::string>{{"Loading", "Loading..."}}));
         FakeWebView::journal = &views;
         WebViewPopUpWindow::SetWebViewFactory([this] {
             auto view = std::make_unique<FakeWebView>();
@@ -157,7 +160,10 @@ class WebViewPopUpTest : public EngineTest {
         window->MessageLabel = label;
         Step();
     }
-    void TearDown() override { WebViewPopUpWindow::SetWebViewFactory(nullptr); }
+    void TearDown() override {
+        WebViewPopUpWindow::SetWebViewFactory(nullptr);
+        LocalizationTable::SetCurrent(nullptr);
+    }
 
     std::vector<std::string> views;
     FakeWebView* last = nullptr;
@@ -168,7 +174,7 @@ class WebViewPopUpTest : public EngineTest {
 TEST_F(WebViewPopUpTest, APageLoadsShowsAndClosesByItsOwnControlOrTheCancelButton) {
     EXPECT_EQ(WebViewPopUpWindow::Instance(), window);
     window->Show("https://example.org/news");
-    EXPECT_EQ(label->text, "Loading");
+    EXPECT_EQ(label->text, "Loading...");
     ASSERT_NE(last, nullptr);
     FakeWebView* first = last;
     first->onLoadComplete(false, "timed out");
