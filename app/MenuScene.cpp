@@ -6,6 +6,8 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -18,7 +20,9 @@
 #include "frame/SafeAreaResizer.h"
 #include "frame/SceneLoader.h"
 #include "frame/ui/PopUpTemplates.h"
+#include "frame/ui/PopUpWindow.h"
 #include "frame/ui/Tooltip.h"
+#include "menus/MainMenuNavigator.h"
 #include "rules/GameDataManager.h"
 #include "rules/GlobalConsts.h"
 
@@ -36,30 +40,30 @@ RectTransform* RT(engine::Component* c) {
 // A centred panel window with a title and a Back button.
 template <typename Window>
 Window* PanelWindow(const std::string& name, engine::GameObject* parent, const std::string& title,
-                    engine::Vector2 size, PlaceholderNavigator* navigator) {
+                    engine::Vector2 size) {
     Image* panel = ui::Sprite(name, parent, "UIAtlas", "popup_frame", true);
     RT(panel)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
     Text* heading = ui::Label("Title", panel->gameObject(), title, 56, ui::kInk, true);
     RT(heading)->Place({0.5f, 1}, {0.5f, 1}, {0, -50}, {size.x - 120, 80});
     Button* back = ui::KitButton("Back", panel->gameObject(), Tr("Back"), "btn_secondary", {300, 100});
     RT(back)->Place({0.5f, 0}, {0.5f, 0}, {0, 50}, {300, 100});
-    back->onClick.Subscribe([navigator](Button*) { navigator->Back(); });
-    auto* window = panel->gameObject()->AddComponent<Window>();
     panel->gameObject()->SetActive(false);
+    auto* window = panel->gameObject()->AddComponent<Window>();
+    window->backButton = back;
+    window->firstSelected = back;
     return window;
 }
 
-MainMenuWindowTemplate* NotReadyWindow(const std::string& name, engine::GameObject* parent,
-                                       PlaceholderNavigator* navigator) {
-    auto* window = PanelWindow<MainMenuWindowTemplate>(name, parent, name, {900, 520}, navigator);
+MainMenuWindowTemplate* NotReadyWindow(const std::string& name, engine::GameObject* parent) {
+    auto* window = PanelWindow<MainMenuWindowTemplate>(name, parent, name, {900, 520});
     Text* body = ui::Label("Message", window->gameObject(), Tr("WindowNotReady"), 40, ui::kInk);
     RT(body)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 20}, {760, 120});
     return window;
 }
 
-LanguageSelectionWindow* LanguageWindow(engine::GameObject* parent, PlaceholderNavigator* navigator) {
-    auto* window = PanelWindow<LanguageSelectionWindow>("Language Window", parent, Tr("ChooseLanguage"),
-                                                        {1240, 800}, navigator);
+LanguageSelectionWindow* LanguageWindow(engine::GameObject* parent) {
+    auto* window =
+        PanelWindow<LanguageSelectionWindow>("Language Window", parent, Tr("ChooseLanguage"), {1240, 800});
     const Language current = GlobalPrefs::IsAnyLanguageSet() ? GlobalPrefs::Language() : Language::NoLanguage;
     for (int i = 1; i <= 12; ++i) {
         const auto language = static_cast<Language>(i);
@@ -75,49 +79,28 @@ LanguageSelectionWindow* LanguageWindow(engine::GameObject* parent, PlaceholderN
 
 }  // namespace
 
-void PlaceholderNavigator::Switch(MainMenuWindowTemplate* source, MainMenuWindowTemplate* target) {
-    if (target == nullptr) return;
-    MainMenuWindowTemplate* from = source ? source : mainMenu;
-    target->previousWindow = source;
-    if (from && from != target) from->Hide();
-    target->Show();
-}
-
-bool PlaceholderNavigator::Back() {
-    for (MainMenuWindowTemplate* w : gameObject()->scene()
-                                         ? engine::FindObjectsOfType<MainMenuWindowTemplate>()
-                                         : std::vector<MainMenuWindowTemplate*>{}) {
-        if (w == mainMenu || !w->IsShown()) continue;
-        w->Hide();
-        (w->previousWindow ? w->previousWindow : mainMenu)->Show();
-        return true;
-    }
-    return false;
-}
-
 void LanguageSelectionWindow::Choose(Language language) {
     if (GlobalPrefs::IsAnyLanguageSet() && GlobalPrefs::Language() == language) {
-        if (auto* navigator = engine::FindObjectOfType<PlaceholderNavigator>()) navigator->Back();
+        BackToPreviousWindow();
         return;
     }
     GlobalPrefs::Language(language);
     SceneLoader::Instance()->LoadMainMenu(WindowToLoad::MainMenu);
 }
 
-void MenuKeys::AskToQuit() {
+void PlaceholderMainMenu::AskToQuit() {
     MessageBox::Current().Show(Tr("QuitQuestion"), {Tr("Yes"), Tr("No")}, [](int answer) {
         if (answer == 0) engine::Engine::Current()->Quit();
     });
 }
 
-void MenuKeys::Update() {
+void PlaceholderMainMenu::Update() {
     if (!engine::Engine::Current()->input().GetKeyDown(engine::KeyCode::Escape)) return;
     if (SceneLoader::Registered() && SceneLoader::Registered()->IsLoadingScreenShown()) return;
-    if (MessageBox::Current().IsOpen()) {
+    if (MessageBox::Current().IsOpen())
         MessageBox::Current().Close();
-    } else if (navigator == nullptr || !navigator->Back()) {
+    else
         AskToQuit();
-    }
 }
 
 void BuildMenuScene() {
@@ -125,7 +108,7 @@ void BuildMenuScene() {
     camera->SetTag("MainCamera");
     camera->transform().SetLocalPosition({0, 0, -10});
     camera->AddComponent<engine::Camera>()->backgroundColor = ui::kSea;
-    auto* navigator = camera->AddComponent<PlaceholderNavigator>();
+    auto* navigator = camera->AddComponent<MainMenuNavigator>();
     engine::GameObject::Create("EventSystem")->AddComponent<EventSystem>();
     engine::GameObject::Create("Music")->AddComponent<MusicOnOff>();
 
@@ -138,7 +121,8 @@ void BuildMenuScene() {
 
     engine::GameObject* menu = ui::Node("Main Menu", safe);
     RT(menu->GetComponent<RectTransform>())->Stretch();
-    navigator->mainMenu = menu->AddComponent<MainMenuWindowTemplate>();
+    menu->SetActive(false);
+    navigator->mainMenu = menu->AddComponent<PlaceholderMainMenu>();
 
     Image* banner = ui::Sprite("Title Banner", menu, "UIAtlas", "panel_wood", true);
     RT(banner)->Place({0.5f, 1}, {0.5f, 1}, {0, -70}, {980, 190});
@@ -164,25 +148,32 @@ void BuildMenuScene() {
 
     Button* quit = ui::KitButton("Quit", menu, Tr("MenuQuit"), "btn_danger", size);
     RT(quit)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -300}, size);
-    quit->onClick.Subscribe([](Button*) { MenuKeys::AskToQuit(); });
+    quit->onClick.Subscribe([](Button*) { PlaceholderMainMenu::AskToQuit(); });
 
     engine::GameObject* windows = ui::Node("Windows", safe);
     RT(windows->GetComponent<RectTransform>())->Stretch();
-    auto* languages = LanguageWindow(windows, navigator);
+    auto* languages = LanguageWindow(windows);
     Button* language = ui::KitButton("Language", menu, Tr("MenuLanguage"), "btn_secondary", {320, 100});
     RT(language)->Place({1, 0}, {1, 0}, {-50, 50}, {320, 100});
-    language->onClick.Subscribe(
-        [navigator, languages](Button*) { navigator->SwitchFromMainMenuToWindow(languages); });
+    language->onClick.Subscribe([navigator, languages](Button*) {
+        navigator->SwitchFromMainMenuToWindow(static_cast<MainMenuWindowTemplate*>(languages));
+    });
 
-    navigator->settingsWindow = NotReadyWindow("Settings", windows, navigator);
-    navigator->helpWindow = NotReadyWindow("Help", windows, navigator);
-    navigator->multiplayerRoomsWindow = NotReadyWindow("Online games", windows, navigator);
-    navigator->roomWindow = NotReadyWindow("Room", windows, navigator);
+    navigator->settingsWindow = NotReadyWindow("Settings", windows);
+    navigator->helpWindow = NotReadyWindow("Help", windows);
+    navigator->multiplayerRoomsWindow = NotReadyWindow("Online games", windows);
+    navigator->roomWindow = NotReadyWindow("Room", windows);
 
     PopUpTemplates::BuildTooltip(canvas);
 
-    auto* keys = camera->AddComponent<MenuKeys>();
-    keys->navigator = navigator;
+    // The pop-ups keep their own canvas above the windows, on the scale they are drawn for.
+    engine::GameObject* popUps = ui::Node("Pop Ups Canvas", nullptr);
+    popUps->AddComponent<Canvas>()->sortingOrder = 500;
+    auto* scaler = popUps->AddComponent<CanvasScaler>();
+    scaler->referenceResolution = {1280, 720};
+    scaler->matchWidthOrHeight = 1;
+    PopUpTemplates::BuildMessagePopUp(popUps);
+    menu->SetActive(true);
     auto* languageManager = camera->AddComponent<LanguageManager>();
     languageManager->mainMenuNavigator = navigator;
     languageManager->languageSelectionWindow = languages;

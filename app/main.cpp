@@ -8,6 +8,8 @@
 
 #include "app/GameScenes.h"
 #include "app/NewGameSetup.h"
+#include "board/FxSingleton.h"
+#include "board/MapView.h"
 #include "engine/CommandLine.h"
 #include "engine/Engine.h"
 #include "engine/Graphics.h"
@@ -102,6 +104,9 @@ int main(int argc, char** argv) {
     if (!engine.graphics().ok()) return 1;
     if (fullscreen && engine.graphics().window() != nullptr)
         SDL_SetWindowFullscreen(engine.graphics().window(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // The board's sound player and the maps' ambience templates, before any scene asks for them.
+    FxSingleton::Install();
+    MapView::RegisterAmbienceTemplates();
     app::RegisterGameScenes(engine);
     InstallServices();
     engine.scenes().LoadScene(0);

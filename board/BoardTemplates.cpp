@@ -1,16 +1,22 @@
 #include "board/BoardTemplates.h"
 
+#include <cstdio>
+
 #include "board/BoardArt.h"
 #include "board/CityView.h"
 #include "board/Glow.h"
+#include "board/MapView.h"
 #include "board/MoveArrow.h"
 #include "board/RegionView.h"
 #include "board/ShipView.h"
 #include "board/StaticBoardLayer.h"
 #include "board/TroopsView.h"
+#include "engine/Animator.h"
+#include "engine/AnimatorController.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/ParticleSystem.h"
 #include "engine/PolygonCollider2D.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Template.h"
@@ -81,6 +87,28 @@ void Label(PlayerElementOnBoardView* piece, GameObject* root, int order, Vector3
     piece->colorblindMarker->gameObject()->SetActive(false);
 }
 
+// A one-off burst of particles under parent, played by the piece's animation.
+engine::ParticleSystem* AddBurst(GameObject* parent, const char* name, Vector3 local, int count, float speed,
+                                 float size, float lifetime, engine::Color color, engine::Vector2 gravity,
+                                 int order, const char* sprite) {
+    GameObject* object = GameObject::Create(name, parent);
+    object->transform().SetLocalPosition(local);
+    auto* burst = object->AddComponent<engine::ParticleSystem>();
+    burst->loop = false;
+    burst->duration = 0.1f;
+    burst->rateOverTime = 0;
+    burst->burstCount = count;
+    burst->maxParticles = count;
+    burst->startSpeed = speed;
+    burst->startSize = size;
+    burst->startLifetime = lifetime;
+    burst->startColor = color;
+    burst->gravity = gravity;
+    burst->sortingOrder = order;
+    if (sprite != nullptr) burst->sprite = BoardArt::OnMap(sprite);
+    return burst;
+}
+
 GameObject* BuildTroops() {
     GameObject* root = GameObject::Create("Troops");
     auto* view = root->AddComponent<TroopsView>();
@@ -94,6 +122,10 @@ GameObject* BuildTroops() {
     view->unitLockedIcon =
         AddSprite(root, "Locked", BoardArt::OnMap("ic_unit_locked"), Order::Troops + 5, {-0.26f, 0.78f, 0});
     view->unitLockedIcon->gameObject()->SetActive(false);
+    // Sparks where the sword strikes.
+    view->particleSystems.push_back(AddBurst(root, "Sparks", {0, 0.35f, 0}, 14, 1.6f, 0.08f, 0.45f,
+                                             engine::Color(1, 0.86f, 0.45f), {0, -3}, Order::Sword + 1,
+                                             nullptr));
     return root;
 }
 
@@ -102,6 +134,7 @@ GameObject* BuildSword() {
     auto* sprite = root->AddComponent<SpriteRenderer>();
     sprite->sprite = BoardArt::OnMap("sword");
     sprite->sortingOrder = Order::Sword;
+    root->AddComponent<SwordSwing>();
     return root;
 }
 
@@ -127,6 +160,19 @@ GameObject* BuildMoveArrow() {
     return root;
 }
 
+// The flag's 12 frames of a seamless wave, looped.
+std::shared_ptr<engine::AnimatorController> FlagWaving() {
+    auto controller = std::make_shared<engine::AnimatorController>();
+    engine::AnimationState wave{"Wave", {}, 12, true};
+    char name[32];
+    for (int f = 0; f < 12; ++f) {
+        std::snprintf(name, sizeof name, "city_flag_%04d", f);
+        wave.frames.push_back(BoardArt::OnMap(name));
+    }
+    controller->states.push_back(std::move(wave));
+    return controller;
+}
+
 // A new city's parts start small; the build animation or a refresh brings them to full size.
 constexpr Vector3 kCityStartScale{0.2f, 0.2f, 1};
 
@@ -141,8 +187,14 @@ GameObject* BuildCity() {
     auto* flagSprite = flagObject->AddComponent<SpriteRenderer>();
     flagSprite->sprite = BoardArt::OnMap("city_flag_0000");
     flagSprite->sortingOrder = Order::City - 1;
+    auto* waving = flagObject->AddComponent<engine::Animator>();
+    waving->controller = FlagWaving();
     view->flag = flagObject->AddComponent<CityFlag>();
     view->flag->spriteRenderer = flagSprite;
+    view->flag->animator = waving;
+    view->cityBuildParticleSystems.push_back(AddBurst(root, "Build Dust", {0, 0.1f, 0}, 18, 0.9f, 0.3f, 0.8f,
+                                                      engine::Color(0.86f, 0.8f, 0.68f, 0.9f), {0, 0.3f},
+                                                      Order::City + 2, "dust_particle"));
     Label(view, root, Order::City, {0.4f, 0.16f, 0});
     view->amountTextBackgroundSprite->transform().SetLocalScale(kCityStartScale);
     view->colorblindMarker->transform().SetLocalPosition({0.4f, 0.42f, 0});
@@ -172,6 +224,8 @@ GameObject* BuildCoinsChest() {
     GameObject* root = GameObject::Create("Coins Chest");
     auto* chest = root->AddComponent<CoinsChest>();
     chest->chestSpriteRenderer = AddSprite(root, "Chest", BoardArt::OnMap("coins_chest"), Order::Chest);
+    chest->coinsParticleSystems = AddBurst(root, "Coins", {0, 0.15f, 0}, 12, 2.2f, 0.12f, 0.8f,
+                                           engine::Color(1, 0.82f, 0.2f), {0, -5}, Order::Chest + 1, nullptr);
     return root;
 }
 
@@ -232,8 +286,10 @@ GameObject* BuildMap(int number) {
                 }
             }
             const std::string id = "_c" + std::to_string(ci) + "_r" + std::to_string(ri);
-            AddSprite(regionObject, "Glow", BoardArt::OfMap(number, "glow" + id), Order::RegionGlow)
-                ->SetEnabled(false);
+            SpriteRenderer* glow =
+                AddSprite(regionObject, "Glow", BoardArt::OfMap(number, "glow" + id), Order::RegionGlow);
+            glow->SetEnabled(false);
+            layer->Bake(glow);
             SpriteRenderer* selection = AddSprite(
                 regionObject, "Selection", BoardArt::OfMap(number, "selection" + id), Order::Selection);
             selection->SetEnabled(false);
@@ -254,6 +310,7 @@ GameObject* BuildMap(int number) {
             }
         }
     }
+    AddMapAmbience(root, *data);
     return root;
 }
 
@@ -277,6 +334,7 @@ void RegisterAll() {
     if (running == nullptr) return;
     // The collector first: pieces built inside a template build could not make it there.
     TarqAtlasesCollector::CreateInstanceIfNeeded();
+    MapView::RegisterAmbienceTemplates();
     engine::Templates& templates = running->templates();
     if (templates.Find("Troops/Troops") != nullptr) return;
     templates.Register("Troops/Troops", BuildTroops);
@@ -295,7 +353,9 @@ void RegisterAll() {
 engine::GameObject* CreateBoardObject(Board& model) {
     RegisterAll();
     GameObject* board = GameObject::Create(Board::BoardObjectName);
-    for (Map* map : model.Maps()) {
+    const std::vector<Map*> maps = model.Maps();
+    for (std::size_t mi = 0; mi < maps.size(); ++mi) {
+        Map* map = maps[mi];
         const std::string path = MapTemplateRegistry::PathOfMapNumber(map->MapPrefabNumber());
         const auto data = MapTemplateRegistry::Get(path);
         GameObject* mapObject = engine::Instantiate(path, board);
@@ -304,6 +364,9 @@ engine::GameObject* CreateBoardObject(Board& model) {
             engine::Destroy(board);
             return nullptr;
         }
+        // Several maps lie side by side, centred on the board's origin; one map stays where its file has it.
+        const float offset = (static_cast<float>(mi) - static_cast<float>(maps.size() - 1) / 2) * MapWidth;
+        mapObject->transform().SetLocalPosition({offset, 0, 0});
         if (auto* click = mapObject->GetComponentInChildren<MapClick>()) click->map = map;
         const std::vector<ContinentView*> continentViews =
             mapObject->GetComponentsInChildren<ContinentView>(true);

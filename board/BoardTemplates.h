@@ -5,6 +5,7 @@
 #include <vector>
 
 class Board;
+struct MapTemplate;
 
 namespace engine {
 class GameObject;
@@ -33,6 +34,10 @@ constexpr int Arrow = 130;
 constexpr int Sword = 135;
 }  // namespace Order
 
+// The width of one map in world units (its picture and the sea around it): maps of one board lie this
+// far apart.
+constexpr float MapWidth = 34;
+
 // The paths of the piece templates.
 const std::vector<std::string>& PiecePaths();
 
@@ -43,6 +48,10 @@ void RegisterAll();
 // and continent, each linked both ways to its model; sea routes point to their target regions. Null,
 // with an error line, when a map template is missing or its shape differs from the model's.
 engine::GameObject* CreateBoardObject(Board& model);
+
+// The map's ambience, from its own outlines: waves over open sea, pines on every continent and fish in
+// the sea around them, and the map's MapView (dust and waves by the preference).
+void AddMapAmbience(engine::GameObject* map, const MapTemplate& data);
 
 // The shade over the whole board while a choice is open, as an object of the active scene.
 engine::GameObject* CreateSelectionShade();

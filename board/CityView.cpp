@@ -18,6 +18,12 @@
 void CityFlag::Awake() {
     if (spriteRenderer == nullptr) spriteRenderer = GetComponent<engine::SpriteRenderer>();
     if (animator == nullptr) animator = GetComponent<engine::Animator>();
+    // Out of step with the other flags: the wave restarts at a random point of its cycle.
+    if (animator != nullptr) {
+        const engine::AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
+        if (!state.name.empty())
+            animator->Play(state.name, 0, static_cast<float>(engine::Random::Range(0, 1000)) / 1000);
+    }
     PlayerColor(PlayerInfo::GetPlayerColorFromIndex(engine::Random::Range(0, 5)));
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Color.h"
 #include "engine/Object.h"
 #include "engine/Rect.h"
 #include "engine/Renderer.h"
@@ -35,8 +36,23 @@ class StaticBoardLayer : public engine::Renderer {
     // How many times the cache was drawn (the benchmark and tests read it).
     int cacheRedraws() const { return redraws_; }
 
+    // The scale of the whole-layer cache a moving camera is drawn from.
+    static constexpr float MovingPixelsPerUnit = 40;
+
   private:
+    // Draws the picture and the baked sprites into the current target through into's mapping; returns
+    // the pixels they cover.
+    engine::Rect DrawContents(engine::RenderContext& into) const;
+    bool DrawMoving(engine::RenderContext& context, std::size_t bakedState);
+    engine::Color OutsideColor(engine::Color sea) const;
     void Release();
+    void ReleaseWhole();
+    SDL_Texture* whole_ = nullptr;
+    void* wholeRenderer_ = nullptr;
+    bool wholeFresh_ = false;
+    std::size_t wholeBaked_ = 0;
+    engine::Rect lastView_;
+    bool lastViewMoved_ = false;
     SDL_Texture* cache_ = nullptr;
     void* cacheRenderer_ = nullptr;
     std::size_t BakedState() const;
@@ -44,4 +60,8 @@ class StaticBoardLayer : public engine::Renderer {
     std::size_t cachedBaked_ = 0;
     int cachedWidth_ = 0, cachedHeight_ = 0;
     int redraws_ = 0;
+    // The window pixels the layer covers (its picture and what of the baked sprites shows).
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } covered_;
 };

@@ -48,6 +48,22 @@ void SetMaterialAlpha(engine::Material& material, float alpha) {
 
 }  // namespace
 
+// ---- SwordSwing ---------------------------------------------------------------------------------------
+
+float SwordSwing::AngleAt(float seconds) {
+    if (seconds <= 0) return 0;
+    if (seconds < raiseSeconds) return raisedAngle * seconds / raiseSeconds;
+    const float t = std::min(1.0f, (seconds - raiseSeconds) / strikeSeconds);
+    // Quick at first, slowing into the blow.
+    const float eased = 1 - (1 - t) * (1 - t);
+    return raisedAngle + (struckAngle - raisedAngle) * eased;
+}
+
+void SwordSwing::Update() {
+    elapsed_ += engine::Time::deltaTime();
+    transform().SetLocalRotation(AngleAt(elapsed_));
+}
+
 // ---- TroopsView ---------------------------------------------------------------------------------------
 
 std::string TroopsView::FrameName(int colorNumber, int animation, int frame, bool miniature) {

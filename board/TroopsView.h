@@ -85,6 +85,22 @@ class TroopsView : public PlayerElementOnBoardView {
     static float Random01();
 };
 
+// The sword of "Troops/Sword": raised over its first moments, then brought down across the army, and held
+// there until the piece's animation takes it away.
+class SwordSwing : public engine::Component {
+  public:
+    static constexpr float raiseSeconds = 0.12f, strikeSeconds = 0.18f;
+    static constexpr float raisedAngle = 35, struckAngle = -70;
+    // The sword's angle (degrees, counter-clockwise) this long after it appeared.
+    static float AngleAt(float seconds);
+
+  protected:
+    void Update() override;
+
+  private:
+    float elapsed_ = 0;
+};
+
 // Cross-fades the full-size and the miniature soldier materials with the main camera's size.
 class TroopsMaterialsAdjuster : public engine::Component {
   public:

@@ -94,6 +94,15 @@ void Graphics::Resize(int width, int height) {
     if (renderer_ != nullptr) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
+std::uint32_t Graphics::pixelFormat() const {
+    if (target_ != nullptr) return target_->format->format;
+    if (window_ != nullptr) {
+        const std::uint32_t format = SDL_GetWindowPixelFormat(window_);
+        if (format != SDL_PIXELFORMAT_UNKNOWN) return format;
+    }
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
 void Graphics::SetVSync(bool on) {
     if (window_ != nullptr && renderer_ != nullptr) SDL_RenderSetVSync(renderer_, on ? 1 : 0);
 }

@@ -41,6 +41,9 @@ class Graphics {
     SDL_Window* window() const { return window_; }
     int width() const { return width_; }
     int height() const { return height_; }
+    // The pixel format of what the renderer draws into (the headless surface or the window); caches
+    // made in it are copied without a conversion.
+    std::uint32_t pixelFormat() const;
     // Headless only: a new surface of this size.
     void Resize(int width, int height);
     void SetVSync(bool on);

@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Camera.h"
+#include "engine/Graphics.h"
 #include "engine/Texture.h"
 #include "engine/Transform.h"
 
@@ -10,12 +14,28 @@ namespace engine {
 
 RenderContext::RenderContext(Graphics& graphics, SDL_Renderer* target, const Camera* camera, int width,
                              int height)
-    : graphics_(graphics), target_(target), camera_(camera), width_(width), height_(height) {
+    : graphics_(graphics),
+      target_(target),
+      camera_(camera),
+      width_(width),
+      height_(height),
+      pixelFormat_(graphics.pixelFormat()) {
     if (camera_ != nullptr) {
         cameraPosition_ = camera_->transform().position();
         pixelsPerUnit_ = camera_->pixelsPerUnit();
     }
 }
+
+RenderContext::RenderContext(Graphics& graphics, SDL_Renderer* target, Vector3 centre, float pixelsPerUnit,
+                             int width, int height)
+    : graphics_(graphics),
+      target_(target),
+      camera_(nullptr),
+      width_(width),
+      height_(height),
+      cameraPosition_(centre),
+      pixelsPerUnit_(pixelsPerUnit),
+      pixelFormat_(graphics.pixelFormat()) {}
 
 Vector2 RenderContext::WorldToPixel(Vector3 world) const {
     return {(world.x - cameraPosition_.x) * pixelsPerUnit_ + width_ / 2.0f,
@@ -38,8 +58,81 @@ void RenderContext::DrawTriangles(const std::vector<Vector2>& pixels, const std:
                        indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
 }
 
+namespace {
+
+constexpr float kSmallQuadPixels = 64 * 64;
+
+bool Near(float a, float b) {
+    return std::fabs(a - b) < 0.01f;
+}
+
+}  // namespace
+
+void RenderContext::CopyTrimmed(SDL_Texture* texture, const SDL_FRect& source, const SDL_FRect& destination,
+                                int flip) {
+    SDL_FRect from = source, to = destination;
+    if (to.w <= 0 || to.h <= 0 || from.w <= 0 || from.h <= 0) return;
+    if (to.x >= width_ || to.y >= height_ || to.x + to.w <= 0 || to.y + to.h <= 0) return;
+    if (flip == SDL_FLIP_NONE &&
+        (to.x < -1 || to.y < -1 || to.x + to.w > width_ + 1 || to.y + to.h > height_ + 1)) {
+        // Whole texels only, so the picture keeps its place; what overhangs is under a texel.
+        const float perX = from.w / to.w, perY = from.h / to.h;
+        const float left = std::floor(std::max(0.0f, -to.x) * perX);
+        const float top = std::floor(std::max(0.0f, -to.y) * perY);
+        const float right = std::floor(std::max(0.0f, to.x + to.w - static_cast<float>(width_)) * perX);
+        const float bottom = std::floor(std::max(0.0f, to.y + to.h - static_cast<float>(height_)) * perY);
+        from = {from.x + left, from.y + top, from.w - left - right, from.h - top - bottom};
+        to = {to.x + left / perX, to.y + top / perY, to.w - (left + right) / perX,
+              to.h - (top + bottom) / perY};
+    }
+    const SDL_Rect texels{static_cast<int>(std::lround(from.x)), static_cast<int>(std::lround(from.y)),
+                          static_cast<int>(std::lround(from.w)), static_cast<int>(std::lround(from.h))};
+    if (texels.w <= 0 || texels.h <= 0) return;
+    SDL_RenderCopyExF(target_, texture, &texels, &to, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+bool RenderContext::CopyUpright(const Vector2 corners[4], Color color, Texture* texture, Vector2 uvMin,
+                                Vector2 uvMax) {
+    const Vector2 &bl = corners[0], &br = corners[1], &tr = corners[2], &tl = corners[3];
+    if (!Near(bl.y, br.y) || !Near(tl.y, tr.y) || !Near(bl.x, tl.x) || !Near(br.x, tr.x)) return false;
+    int flip = SDL_FLIP_NONE;
+    if (br.x < bl.x) flip ^= SDL_FLIP_HORIZONTAL;
+    if (bl.y < tl.y) flip ^= SDL_FLIP_VERTICAL;
+    if (uvMax.x < uvMin.x) flip ^= SDL_FLIP_HORIZONTAL;
+    if (uvMax.y < uvMin.y) flip ^= SDL_FLIP_VERTICAL;
+    SDL_FRect to{std::min(bl.x, br.x), std::min(bl.y, tl.y), std::fabs(br.x - bl.x), std::fabs(bl.y - tl.y)};
+    if (to.w <= 0 || to.h <= 0 || color.a <= 0) return true;
+    // Small quads stay triangles: they cost little there, and a shrunk copy samples fine print (the
+    // labels' digits) away.
+    if (texture != nullptr && to.w * to.h < kSmallQuadPixels) return false;
+    if (to.x >= width_ || to.y >= height_ || to.x + to.w <= 0 || to.y + to.h <= 0) return true;
+    const SDL_Color c{color.R8(), color.G8(), color.B8(), color.A8()};
+    if (texture == nullptr) {
+        SDL_SetRenderDrawBlendMode(target_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(target_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(target_, &to);
+        SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+        return true;
+    }
+    SDL_Texture* sdlTexture = texture->Upload(target_);
+    if (sdlTexture == nullptr) return true;
+    const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+    const SDL_FRect from{std::min(uvMin.x, uvMax.x) * tw, std::min(uvMin.y, uvMax.y) * th,
+                         std::fabs(uvMax.x - uvMin.x) * tw, std::fabs(uvMax.y - uvMin.y) * th};
+    SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(sdlTexture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(sdlTexture, c.a);
+    CopyTrimmed(sdlTexture, from, to, flip);
+    SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(sdlTexture, 255);
+    return true;
+}
+
 void RenderContext::DrawQuad(const Vector2 corners[4], Color color, Texture* texture, Vector2 uvMin,
                              Vector2 uvMax) {
+    // Upright quads go to the renderer as rectangle copies: the software renderer fills triangles
+    // pixel by pixel through its slowest blitter.
+    if (CopyUpright(corners, color, texture, uvMin, uvMax)) return;
     // uv v grows downwards in the texture; corners go bottom-left, bottom-right, top-right, top-left.
     const std::vector<Vector2> pixels{corners[0], corners[1], corners[2], corners[3]};
     const std::vector<Vector2> uv{

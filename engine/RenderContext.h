@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -7,7 +8,9 @@
 #include "engine/DrawRecord.h"
 #include "engine/Vector.h"
 
+struct SDL_FRect;
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace engine {
 
@@ -20,11 +23,19 @@ class Texture;
 class RenderContext {
   public:
     RenderContext(Graphics& graphics, SDL_Renderer* target, const Camera* camera, int width, int height);
+    // A target with a mapping of its own and no camera: the world point centre at its middle, pixelsPerUnit
+    // pixels to a unit (a cache drawn at a fixed scale).
+    RenderContext(Graphics& graphics, SDL_Renderer* target, Vector3 centre, float pixelsPerUnit, int width,
+                  int height);
+
+    Graphics& graphics() const { return graphics_; }
 
     SDL_Renderer* target() const { return target_; }
     const Camera* camera() const { return camera_; }
     int width() const { return width_; }
     int height() const { return height_; }
+    // The target's pixel format (see Graphics::pixelFormat).
+    std::uint32_t pixelFormat() const { return pixelFormat_; }
 
     // A world point to window pixels (origin top left, y down).
     Vector2 WorldToPixel(Vector3 world) const;
@@ -36,6 +47,12 @@ class RenderContext {
                        const std::vector<Vector2>& uv, const std::vector<int>& indices, Texture* texture);
     // A textured or plain quad from four corners in pixels (bottom-left, bottom-right, top-right, top-left).
     void DrawQuad(const Vector2 corners[4], Color color, Texture* texture, Vector2 uvMin, Vector2 uvMax);
+
+    // Copies part of a texture (source in texels) to a rectangle of the target (flip as SDL_RendererFlip),
+    // trimmed to what shows: the software renderer stretches a scaled copy that reaches past the target
+    // whole into a scratch surface first. Blend mode and colour modulation are the texture's own.
+    void CopyTrimmed(SDL_Texture* texture, const SDL_FRect& source, const SDL_FRect& destination,
+                     int flip = 0);
 
     // The frame's stencil: convex areas (polygons in pixels) marked with a reference value, in drawing order.
     using StencilArea = std::vector<Vector2>;
@@ -51,12 +68,16 @@ class RenderContext {
     std::vector<DrawRecord>& records() { return records_; }
 
   private:
+    // An axis-aligned quad as one rectangle copy or fill; false when the quad is turned or skewed.
+    bool CopyUpright(const Vector2 corners[4], Color color, Texture* texture, Vector2 uvMin, Vector2 uvMax);
+
     Graphics& graphics_;
     SDL_Renderer* target_;
     const Camera* camera_;
     int width_, height_;
     Vector3 cameraPosition_;
     float pixelsPerUnit_ = 1;
+    std::uint32_t pixelFormat_ = 0;
     std::vector<DrawRecord> records_;
     std::map<int, std::vector<StencilArea>> stencil_;
 };

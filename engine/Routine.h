@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -17,8 +18,13 @@ struct RoutineState;
 // What a suspended routine waits for. Every wait lasts at least until a later phase of the frame loop:
 // one frame, seconds and conditions resume after the per-frame updates of a later frame, the end of
 // the frame after rendering of this frame, a child routine as soon as it ends.
+// Wait and WaitRequest have constructors so that they are not aggregates: GCC 12 destroys a phantom copy
+// of an aggregate temporary written inside a co_await expression (a Wait passed to a routine there).
 struct WaitRequest {
     enum class Kind { Frame, Seconds, EndOfFrame, Until, Child };
+    WaitRequest() = default;
+    WaitRequest(Kind k, double s, std::function<bool()> p, std::shared_ptr<RoutineState> c)
+        : kind(k), seconds(s), predicate(std::move(p)), child(std::move(c)) {}
     Kind kind = Kind::Frame;
     double seconds = 0;
     std::function<bool()> predicate;
@@ -91,6 +97,7 @@ class RoutineHandle {
 
 // The awaitable behind the wait helpers below.
 struct Wait {
+    explicit Wait(WaitRequest r) : request(std::move(r)) {}
     WaitRequest request;
     bool await_ready() const { return false; }
     void await_suspend(Routine::Handle h) {
@@ -112,13 +119,28 @@ inline Wait WaitSeconds(double seconds) {
 inline Wait EndOfFrame() {
     return Wait{{WaitRequest::Kind::EndOfFrame, 0, {}, {}}};
 }
+// GCC 12 destroys a phantom copy of a closure (or aggregate) temporary written inside a co_await
+// expression, so a lambda holding a shared_ptr or a string there corrupts memory. Such a predicate
+// must be named first: `auto ready = [sp] {...}; co_await WaitUntil(ready);`. Lambdas capturing only
+// references, pointers or this may stay inline.
+template <typename Predicate>
+constexpr bool kSafeInlinePredicate =
+    std::is_lvalue_reference_v<Predicate> || std::is_trivially_destructible_v<std::remove_cvref_t<Predicate>>;
+
 // co_await WaitUntil(p): checked once a frame from the next frame on; resume when p holds.
-inline Wait WaitUntil(std::function<bool()> predicate) {
-    return Wait{{WaitRequest::Kind::Until, 0, std::move(predicate), {}}};
+template <typename Predicate>
+Wait WaitUntil(Predicate&& predicate) {
+    static_assert(kSafeInlinePredicate<Predicate>,
+                  "name a predicate that owns resources before co_await (see kSafeInlinePredicate)");
+    return Wait{{WaitRequest::Kind::Until, 0, std::function<bool()>(std::forward<Predicate>(predicate)), {}}};
 }
 // co_await WaitWhile(p): the same, resuming once p no longer holds.
-inline Wait WaitWhile(std::function<bool()> predicate) {
-    return WaitUntil([p = std::move(predicate)] { return !p(); });
+template <typename Predicate>
+Wait WaitWhile(Predicate&& predicate) {
+    static_assert(kSafeInlinePredicate<Predicate>,
+                  "name a predicate that owns resources before co_await (see kSafeInlinePredicate)");
+    std::function<bool()> p(std::forward<Predicate>(predicate));
+    return Wait{{WaitRequest::Kind::Until, 0, [p = std::move(p)] { return !p(); }, {}}};
 }
 
 }  // namespace engine

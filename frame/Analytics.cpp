@@ -72,6 +72,10 @@ void LogAppOpen() {
     LogEventQuietly("app_open", {});
 }
 
+void LogCompleteTutorialEvent() {
+    LogEventQuietly("tutorial_complete", {});
+}
+
 void SetCurrentPlatform() {
     AnalyticsService& service = AnalyticsService::Current();
     if (!service.IsAvailable()) return;

@@ -45,4 +45,6 @@ void LogAppOpen();
 void SetCurrentPlatform();
 void LogStartGameEvent(const NewGameData* gameData);
 void LogLoadGameEvent(const NewGameData* gameData);
+// The service's standard "tutorial_complete" event.
+void LogCompleteTutorialEvent();
 }  // namespace Analytics

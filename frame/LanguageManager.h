@@ -2,15 +2,15 @@
 
 #include "engine/Component.h"
 
-class MainMenuNavigator;
-class MainMenuWindowTemplate;
+class MenuNavigation;
+class MenuWindow;
 
 // In the menu scene: sets the interface language from the stored choice and, while none was ever chosen,
 // opens the language window.
 class LanguageManager : public engine::Component {
   public:
-    MainMenuNavigator* mainMenuNavigator = nullptr;
-    MainMenuWindowTemplate* languageSelectionWindow = nullptr;
+    MenuNavigation* mainMenuNavigator = nullptr;
+    MenuWindow* languageSelectionWindow = nullptr;
 
   protected:
     void Start() override;

@@ -2,23 +2,17 @@
 
 #include "engine/Component.h"
 
-// A window of the menu scene that the navigator switches to and from.
-class MainMenuWindowTemplate : public engine::Component {
-  public:
-    MainMenuWindowTemplate* previousWindow = nullptr;
-    virtual void Show() { gameObject()->SetActive(true); }
-    virtual void Hide() { gameObject()->SetActive(false); }
-    bool IsShown() const { return gameObject()->activeSelf(); }
-};
+// A window of the menu scene as the frame knows it; the menus' window template derives from it.
+class MenuWindow : public engine::Component {};
 
-// The window switcher on the menu scene's main camera. The menus subsystem gives the real windows; the
-// loader only asks for the transitions.
-class MainMenuNavigator : public engine::Component {
+// The window switcher on the menu scene's main camera as the scene loader and the language manager use
+// it; the menus' navigator fills it. Each call starts its transition and returns at once.
+class MenuNavigation : public engine::Component {
   public:
-    virtual void SwitchToSettings(MainMenuWindowTemplate* sourceWindow) = 0;
-    virtual void SwitchToHelp(MainMenuWindowTemplate* sourceWindow) = 0;
-    virtual void SwitchToFeedback(MainMenuWindowTemplate* sourceWindow) = 0;
-    virtual void SwitchToMultiplayerRooms(MainMenuWindowTemplate* sourceWindow) = 0;
-    virtual void SwitchToLastOpenedRoom(MainMenuWindowTemplate* sourceWindow) = 0;
-    virtual void SwitchFromMainMenuToWindow(MainMenuWindowTemplate* window) = 0;
+    virtual void SwitchToSettings(MenuWindow* sourceWindow) = 0;
+    virtual void SwitchToHelp(MenuWindow* sourceWindow) = 0;
+    virtual void SwitchToFeedback(MenuWindow* sourceWindow) = 0;
+    virtual void SwitchToMultiplayerRooms(MenuWindow* sourceWindow) = 0;
+    virtual void SwitchToLastOpenedRoom(MenuWindow* sourceWindow) = 0;
+    virtual void SwitchFromMainMenuToWindow(MenuWindow* window) = 0;
 };

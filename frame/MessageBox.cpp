@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "frame/FrameArt.h"
+#include "frame/ui/PopUpWindow.h"
 
 namespace {
 
@@ -106,8 +107,44 @@ class SimpleMessageBox : public MessageBox {
     Answer answer_;
 };
 
+// The scene's message pop-up when it has one (Yes/No as Confirm/Cancel: the first caption confirms),
+// else the simple box.
+class PopUpMessageBox : public MessageBox {
+  public:
+    void Show(const std::string& text, const std::vector<std::string>& buttons, Answer answer) override {
+        PopUpWindowWithMessage* box = PopUpWindowWithMessage::Instance();
+        if (box == nullptr || buttons.empty() || buttons.size() > 2) {
+            fallback_.Show(text, buttons, std::move(answer));
+            return;
+        }
+        PopUpWindowWithMessage::OnCloseWindowWithConfirmOptionHandler handler;
+        if (buttons.size() == 2) {
+            handler = [answer](bool confirmed) {
+                if (answer) answer(confirmed ? 0 : 1);
+            };
+        } else if (answer) {
+            // One button: the box offers Confirm alone and tells nobody; the answer goes with the close.
+            handler = [answer](bool confirmed) { answer(confirmed ? 0 : -1); };
+        }
+        box->Show(text, "", std::move(handler), buttons[0], buttons.size() == 2 ? buttons[1] : "",
+                  buttons.size() == 1);
+        shown_ = box;
+    }
+    bool IsOpen() const override {
+        return fallback_.IsOpen() || (shown_ && (shown_->IsVisbile() || shown_->HasPendingShow()));
+    }
+    void Close() override {
+        fallback_.Close();
+        if (shown_) shown_->Close();
+    }
+
+  private:
+    SimpleMessageBox fallback_;
+    engine::Ref<PopUpWindowWithMessage> shown_;
+};
+
 std::shared_ptr<MessageBox>& Slot() {
-    static std::shared_ptr<MessageBox> box = std::make_shared<SimpleMessageBox>();
+    static std::shared_ptr<MessageBox> box = std::make_shared<PopUpMessageBox>();
     return box;
 }
 
@@ -118,5 +155,5 @@ MessageBox& MessageBox::Current() {
 }
 
 void MessageBox::SetCurrent(std::shared_ptr<MessageBox> box) {
-    Slot() = box ? std::move(box) : std::make_shared<SimpleMessageBox>();
+    Slot() = box ? std::move(box) : std::make_shared<PopUpMessageBox>();
 }

@@ -285,9 +285,8 @@ void SceneLoader::LoadLastRoomWindow() {
 Routine SceneLoader::loadMainMenu(WindowToLoad windowToLoad) {
     co_await StartRoutine(showLoadingScreen());
     co_await StartRoutine(loadScene(mainMenuSceneName));
-    MainMenuNavigator* navigator = nullptr;
-    if (engine::Camera* camera = engine::Camera::main())
-        navigator = camera->GetComponent<MainMenuNavigator>();
+    MenuNavigation* navigator = nullptr;
+    if (engine::Camera* camera = engine::Camera::main()) navigator = camera->GetComponent<MenuNavigation>();
     if (navigator != nullptr) {
         switch (windowToLoad) {
             case WindowToLoad::MainMenu:

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the game.
+# Installs what is missing, builds the game and its server (started by the game when none answers), starts the game.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
-"$root/scripts/build.sh" "$root/build" -- game
+"$root/scripts/build.sh" "$root/build" -- game gameserver
 exec "$root/build/game" "$@"

@@ -122,6 +122,47 @@ bool ValidDisplayName(const std::string& d) {
     return d.size() >= 3 && d.size() <= 75;
 }
 
+bool IsHexToken(const std::string& t) {
+    return t.size() == 64 && std::all_of(t.begin(), t.end(),
+                                         [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+// application/x-www-form-urlencoded: the value of one field, empty when absent or malformed.
+std::string FormField(const std::string& body, const std::string& name) {
+    size_t at = 0;
+    while (at <= body.size()) {
+        const size_t end = std::min(body.find('&', at), body.size());
+        const std::string pair = body.substr(at, end - at);
+        const size_t eq = pair.find('=');
+        if (eq != std::string::npos && pair.substr(0, eq) == name) {
+            std::string out;
+            for (size_t i = eq + 1; i < pair.size(); ++i) {
+                if (pair[i] == '+') {
+                    out += ' ';
+                } else if (pair[i] == '%' && i + 2 < pair.size() &&
+                           std::isxdigit(static_cast<unsigned char>(pair[i + 1])) &&
+                           std::isxdigit(static_cast<unsigned char>(pair[i + 2]))) {
+                    out += static_cast<char>(std::stoi(pair.substr(i + 1, 2), nullptr, 16));
+                    i += 2;
+                } else if (pair[i] == '%') {
+                    return {};
+                } else {
+                    out += pair[i];
+                }
+            }
+            return out;
+        }
+        at = end + 1;
+    }
+    return {};
+}
+
+std::string Page(const std::string& title, const std::string& content) {
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
+           "</title><meta name=\"viewport\" content=\"width=device-width\"></head><body><h1>" + title +
+           "</h1>" + content + "</body></html>\n";
+}
+
 struct Account {
     std::string id, username, email, displayName, passwordHash;
 };
@@ -360,9 +401,13 @@ struct AccountBackend::Impl {
         Query o(db.Raw(), "INSERT INTO outbox (recipient, subject, body, created) VALUES (?1, ?2, ?3, ?4)");
         o.Bind(1, a->email)
             .Bind(2, "Your account")
-            .Bind(3, "Open /backend/reset?token=" + token + " within an hour to choose a new password.")
+            .Bind(3, "Someone asked to reset the password of your account " + a->username +
+                         ". To choose a new password, open this link within an hour:\r\n\r\n" + s.publicUrl +
+                         "/backend/reset?token=" + token +
+                         "\r\n\r\nIf it was not you, ignore this mail; your password stays as it is.\r\n")
             .Bind(4, Now())
             .Run();
+        if (s.mailQueued) s.mailQueued();
         return json::object();
     }
 
@@ -402,6 +447,44 @@ struct AccountBackend::Impl {
         if (none) a = FindBy("id", me);
         if (!a) Fail(be::NotFound, "No such account", 404);
         return {{"AccountInfo", AccountInfo(*a, a->id == me)}};
+    }
+
+    json CombinedInfo(const std::string& me, const json& body) {
+        Fields f(body);
+        auto id = f.Text("PlayFabId", 64, true);
+        const auto it = body.find("InfoRequestParameters");
+        if (it != body.end() && !it->is_object()) f.Add("InfoRequestParameters", "WrongTypeKey");
+        f.Done();
+        const json params = it != body.end() ? *it : json::object();
+        auto wants = [&](const char* k) { return params.contains(k) && params[k] == true; };
+        std::lock_guard lock(mutex);
+        const std::optional<Account> a = FindBy("id", *id);
+        if (!a) Fail(be::NotFound, "No such account", 404);
+        json payload = json::object();
+        if (wants("GetUserAccountInfo")) payload["AccountInfo"] = AccountInfo(*a, a->id == me);
+        // No statistics are kept yet: the lists are there and empty.
+        if (wants("GetPlayerProfile"))
+            payload["PlayerProfile"] = {
+                {"PlayerId", a->id}, {"DisplayName", a->displayName}, {"Statistics", json::array()}};
+        if (wants("GetPlayerStatistics")) payload["PlayerStatistics"] = json::array();
+        return {{"PlayFabId", a->id}, {"InfoResultPayload", payload}};
+    }
+
+    json PushDevice(const std::string& me, const json& body, bool add) {
+        Fields f(body);
+        auto token = f.Text("DeviceToken", 4096, true);
+        if (add) {
+            const auto it = body.find("SendPushNotificationConfirmation");
+            if (it != body.end() && !it->is_boolean())
+                f.Add("SendPushNotificationConfirmation", "WrongTypeKey");
+        }
+        f.Done();
+        std::lock_guard lock(mutex);
+        Query q(db.Raw(),
+                add ? "INSERT INTO push_devices (account, token) VALUES (?1, ?2) ON CONFLICT DO NOTHING"
+                    : "DELETE FROM push_devices WHERE account = ?1 AND token = ?2");
+        q.Bind(1, me).Bind(2, *token).Run();
+        return json::object();
     }
 
     json UpdateUserData(const std::string& me, const json& body) {
@@ -525,18 +608,37 @@ struct AccountBackend::Impl {
         if (op == "LoginWithCustomID") return LoginCustom(body);
         if (op == "RegisterPlayFabUser") return Register(body);
         if (op == "SendAccountRecoveryEmail") return Recovery(body);
-        static const char* const authed[] = {"AddUsernamePassword", "UpdateUserTitleDisplayName",
-                                             "GetAccountInfo",      "GetUserData",
-                                             "UpdateUserData",      "GetPlayerStatistics",
-                                             "CreateSharedGroup",   "ExecuteCloudScript",
-                                             "GetFriendsList",      "AddFriend",
-                                             "RemoveFriend",        "GetPhotonAuthenticationToken"};
+        static const char* const authed[] = {"AddUsernamePassword",
+                                             "UpdateUserTitleDisplayName",
+                                             "GetAccountInfo",
+                                             "GetUserData",
+                                             "UpdateUserData",
+                                             "GetPlayerStatistics",
+                                             "CreateSharedGroup",
+                                             "ExecuteCloudScript",
+                                             "GetFriendsList",
+                                             "AddFriend",
+                                             "RemoveFriend",
+                                             "GetPhotonAuthenticationToken",
+                                             "GetPlayerCombinedInfo",
+                                             "AndroidDevicePushNotificationRegistration",
+                                             "RemoveDevicePushNotificationRegistration",
+                                             "SignOut"};
         if (std::find(std::begin(authed), std::end(authed), op) == std::end(authed))
             Fail(be::UnknownOperation, "Unknown operation", 404);
         std::string me;
         {
             std::lock_guard lock(mutex);
             me = Authenticate(ticket);
+        }
+        if (op == "GetPlayerCombinedInfo") return CombinedInfo(me, body);
+        if (op == "AndroidDevicePushNotificationRegistration") return PushDevice(me, body, true);
+        if (op == "RemoveDevicePushNotificationRegistration") return PushDevice(me, body, false);
+        if (op == "SignOut") {
+            std::lock_guard lock(mutex);
+            Query q(db.Raw(), "DELETE FROM tickets WHERE hash = ?1");
+            q.Bind(1, TicketHash(ticket)).Run();
+            return json::object();
         }
         if (op == "AddUsernamePassword") return AddUsernamePassword(me, body);
         if (op == "UpdateUserTitleDisplayName") return DisplayName(me, body);
@@ -555,6 +657,75 @@ struct AccountBackend::Impl {
         return PhotonToken(me, body);
     }
 };
+
+void AccountBackend::SetPublicUrl(const std::string& url) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->s.publicUrl = url;
+}
+
+BackendReply AccountBackend::ResetForm(const std::string& query) {
+    const std::string token = FormField(query, "token");
+    if (!IsHexToken(token))
+        return {400, Page("Password reset",
+                          "<p>This link is not valid. Ask the game for a new recovery mail.</p>")};
+    return {
+        200,
+        Page("Password reset",
+             "<form method=\"post\" action=\"/backend/reset\">"
+             "<input type=\"hidden\" name=\"token\" value=\"" +
+                 token +
+                 "\"><p><label>New password (6 to 100 characters) "
+                 "<input type=\"password\" name=\"password\" minlength=\"6\" maxlength=\"100\" "
+                 "required></label></p><p><button type=\"submit\">Change the password</button></p></form>")};
+}
+
+BackendReply AccountBackend::Reset(const std::string& formBody) {
+    const std::string token = FormField(formBody, "token");
+    const std::string password = FormField(formBody, "password");
+    if (!IsHexToken(token))
+        return {400, Page("Password reset",
+                          "<p>This link is not valid. Ask the game for a new recovery mail.</p>")};
+    if (!ValidPassword(password))
+        return {400, Page("Password reset",
+                          "<p>The password must have 6 to 100 characters. Go back and try again.</p>")};
+    const std::string hash = HashPassword(password, impl_->s.hashIterations);
+    std::lock_guard lock(impl_->mutex);
+    sqlite3* db = impl_->db.Raw();
+    try {
+        Query begin(db, "BEGIN IMMEDIATE");
+        begin.Run();
+        Query find(db, "SELECT account, expires FROM recovery WHERE hash = ?1");
+        find.Bind(1, impl_->TicketHash(token));
+        std::string account;
+        if (find.Step() && find.Int(1) > Now()) account = find.Text(0);
+        // Used or not, a presented token is gone.
+        Query del(db, "DELETE FROM recovery WHERE hash = ?1");
+        del.Bind(1, impl_->TicketHash(token)).Run();
+        if (!account.empty()) {
+            Query set(db, "UPDATE accounts SET password_hash = ?1 WHERE id = ?2");
+            set.Bind(1, hash).Bind(2, account).Run();
+            // Sessions of the old password end.
+            Query tickets(db, "DELETE FROM tickets WHERE account = ?1");
+            tickets.Bind(1, account).Run();
+            impl_->attempts.erase(account);
+        }
+        Query commit(db, "COMMIT");
+        commit.Run();
+        if (account.empty())
+            return {
+                400,
+                Page("Password reset",
+                     "<p>This link has been used or has expired. Ask the game for a new recovery mail.</p>")};
+        LogInfo("backend: account " + account + " chose a new password through the recovery link");
+        return {200,
+                Page("Password reset", "<p>Your password has been changed. Log in with it in the game.</p>")};
+    } catch (const std::exception& e) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        LogError(std::string("backend: reset failed: ") + e.what());
+        return {500,
+                Page("Password reset", "<p>The server could not change the password. Try again later.</p>")};
+    }
+}
 
 AccountBackend::AccountBackend(AccountSettings settings)
     : impl_(std::make_unique<Impl>(std::move(settings))) {}

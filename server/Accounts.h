@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,10 @@ struct AccountSettings {
     std::string tokenKey;
     int64_t ticketLifetimeSeconds = 24 * 3600;
     bool customIdsEnabled = false;
+    // Where the recovery mail's link points: this server as its players reach it.
+    std::string publicUrl = "http://127.0.0.1:7750";
+    // Called after a mail went into the outbox.
+    std::function<void()> mailQueued;
 };
 
 struct BackendReply {
@@ -43,6 +48,12 @@ class AccountBackend {
     ~AccountBackend();
     // ticket: the "X-Authorization" header, empty when none came.
     BackendReply Handle(const std::string& operation, const std::string& body, const std::string& ticket);
+    // The recovery link's form: "GET /backend/reset?token=..." and its "POST" (form-encoded "token",
+    // "password"). HTML out; a token works once and within its hour.
+    BackendReply ResetForm(const std::string& query);
+    BackendReply Reset(const std::string& formBody);
+    // Once the port is known.
+    void SetPublicUrl(const std::string& url);
 
   private:
     struct Impl;

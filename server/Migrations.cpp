@@ -59,6 +59,14 @@ const std::vector<Migration>& Migrations() {
          " ON DELETE CASCADE, expires BIGINT NOT NULL);"
          "CREATE TABLE outbox (id BIGSERIAL PRIMARY KEY, recipient TEXT NOT NULL,"
          " subject TEXT NOT NULL, body TEXT NOT NULL, created BIGINT NOT NULL);"},
+        // Push devices of an account; mail marked once a relay has taken it.
+        {4,
+         "CREATE TABLE push_devices (account TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
+         " token TEXT NOT NULL, PRIMARY KEY (account, token));"
+         "ALTER TABLE outbox ADD COLUMN sent BIGINT NOT NULL DEFAULT 0;",
+         "CREATE TABLE push_devices (account TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
+         " token TEXT NOT NULL, PRIMARY KEY (account, token));"
+         "ALTER TABLE outbox ADD COLUMN sent BIGINT NOT NULL DEFAULT 0;"},
     };
     return all;
 }

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
@@ -15,6 +16,7 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -22,6 +24,7 @@
 #include "platform/wire/Codes.h"
 #include "server/Accounts.h"
 #include "server/Crypto.h"
+#include "server/Mailer.h"
 #include "server/RoomEngine.h"
 #include "server/ServerLog.h"
 #include "server/WebServices.h"
@@ -52,7 +55,8 @@ int64_t SteadyMs() {
 // The store on a thread of its own. Commits that queue up while a transaction runs share the next one.
 class StoreThread final : public RoomStorage {
   public:
-    StoreThread(Store& store, asio::io_context& io) : store_(store), io_(io), thread_([this] { Loop(); }) {}
+    StoreThread(Store& store, asio::any_io_executor engine)
+        : store_(store), io_(std::move(engine)), thread_([this] { Loop(); }) {}
     ~StoreThread() override {
         {
             std::lock_guard lock(mutex_);
@@ -125,13 +129,19 @@ class StoreThread final : public RoomStorage {
                 LogError(std::string("store: commit failed: ") + e.what());
                 ok = false;
             }
-            for (Job& j : group) asio::post(io_, [done = std::move(j.committed), ok] { done(ok); });
+            // One hand-over for the whole group.
+            std::vector<std::function<void(bool)>> dones;
+            dones.reserve(group.size());
+            for (Job& j : group) dones.push_back(std::move(j.committed));
+            asio::post(io_, [dones = std::move(dones), ok] {
+                for (const auto& done : dones) done(ok);
+            });
             lock.lock();
         }
     }
 
     Store& store_;
-    asio::io_context& io_;
+    asio::any_io_executor io_;
     std::mutex mutex_;
     std::condition_variable cv_;
     std::deque<Job> queue_;
@@ -141,7 +151,7 @@ class StoreThread final : public RoomStorage {
 
 class CryptoPool final : public CryptoRunner {
   public:
-    explicit CryptoPool(asio::io_context& io) : io_(io), pool_(2) {}
+    explicit CryptoPool(asio::any_io_executor engine) : io_(std::move(engine)), pool_(2) {}
     ~CryptoPool() override { pool_.join(); }
     void Run(std::function<std::string()> work, std::function<void(std::string)> done) override {
         asio::post(pool_, [this, work = std::move(work), done = std::move(done)]() mutable {
@@ -151,36 +161,36 @@ class CryptoPool final : public CryptoRunner {
     }
 
   private:
-    asio::io_context& io_;
+    asio::any_io_executor io_;
     asio::thread_pool pool_;
 };
 
+// What the engine's strand asks of a session; both hand over to the session's own strand.
 class SessionBase {
   public:
     virtual ~SessionBase() = default;
-    virtual void SendBytes(std::shared_ptr<const std::string> bytes) = 0;
-    virtual void CloseWith(uint16_t code, const std::string& reason) = 0;
+    virtual void Post(wire::Frame frame) = 0;
+    virtual void PostClose(uint16_t code, std::string reason) = 0;
 };
 
 class Connections final : public Transport {
   public:
     void Add(ClientId id, std::weak_ptr<SessionBase> s) { sessions_[id] = std::move(s); }
     void Remove(ClientId id) { sessions_.erase(id); }
+    // Encoding happens on the session's strand, off the engine's.
     void Send(ClientId id, const wire::Frame& frame) override {
         auto it = sessions_.find(id);
         if (it == sessions_.end()) return;
-        if (auto s = it->second.lock())
-            s->SendBytes(std::make_shared<const std::string>(wire::Encode(frame)));
+        if (auto s = it->second.lock()) s->Post(frame);
     }
     void Close(ClientId id, uint16_t code, const std::string& reason) override {
         auto it = sessions_.find(id);
         if (it == sessions_.end()) return;
-        if (auto s = it->second.lock()) s->CloseWith(code, reason);
+        if (auto s = it->second.lock()) s->PostClose(code, reason);
     }
     void CloseAll() {
-        auto copy = sessions_;
-        for (auto& [id, w] : copy)
-            if (auto s = w.lock()) s->CloseWith(1001, "server stopping");
+        for (auto& [id, w] : sessions_)
+            if (auto s = w.lock()) s->PostClose(1001, "server stopping");
     }
     size_t Size() const { return sessions_.size(); }
 
@@ -188,22 +198,32 @@ class Connections final : public Transport {
     std::map<ClientId, std::weak_ptr<SessionBase>> sessions_;
 };
 
-// io is the last member so that the handlers it still holds go before what they point at.
+constexpr int kIoThreads = 4;
+
+// io is the last member so that the handlers it still holds go before what they point at. The engine,
+// the connection table and the timers live on one strand (the network thread of the room code, which
+// takes no locks); socket reads and writes, framing and encoding run on the sessions' strands over a few
+// I/O threads.
 struct Shared {
     std::unique_ptr<asio::ssl::context> tls;
-    Connections connections;
-    std::unique_ptr<RoomEngine> engine;
-    ClientId nextClient = 1;
+    Connections connections;             // engine strand only
+    std::unique_ptr<RoomEngine> engine;  // engine strand only
+    std::atomic<ClientId> nextClient{1};
     int headerTimeoutMs = 10000;
     int idleTimeoutMs = 300000;
     AccountBackend* backend = nullptr;
     asio::thread_pool* backendPool = nullptr;
     WebServices* web = nullptr;
-    bool stopping = false;
-    asio::io_context io{1};
+    std::atomic<bool> stopping{false};
+    std::atomic<int64_t> lastActivityMs{0};  // the last request, frame or connection end
+    std::atomic<bool> loopEnded{false};      // sessions going with the loop's handlers tell nobody
+    asio::io_context io{kIoThreads};
+    asio::strand<asio::io_context::executor_type> engineStrand{asio::make_strand(io)};
 };
 
 constexpr std::string_view kBackendPrefix = "/backend/Client/";
+constexpr const char* kResetPath = "/backend/reset";
+constexpr const char* kHtml = "text/html; charset=utf-8";
 constexpr size_t kMaxFrameBytes = 1u << 20;
 constexpr size_t kMaxQueuedBytes = 32u << 20;
 
@@ -223,13 +243,28 @@ class WsSession final : public SessionBase, public std::enable_shared_from_this<
         ws_.async_accept(req, [self = this->shared_from_this()](beast::error_code ec) {
             if (ec) return;
             self->id_ = self->shared_.nextClient++;
-            self->shared_.connections.Add(self->id_, self->weak_from_this());
-            self->shared_.engine->OnConnect(self->id_, SteadyMs());
+            // Everything this session hands the engine later queues behind this on its strand.
+            asio::post(self->shared_.engineStrand, [self] {
+                self->shared_.connections.Add(self->id_, self->weak_from_this());
+                self->shared_.engine->OnConnect(self->id_, SteadyMs());
+            });
             self->Read();
         });
     }
 
-    void SendBytes(std::shared_ptr<const std::string> bytes) override {
+    void Post(wire::Frame frame) override {
+        asio::post(ws_.get_executor(), [self = this->shared_from_this(), frame = std::move(frame)] {
+            self->SendBytes(std::make_shared<const std::string>(wire::Encode(frame)));
+        });
+    }
+    void PostClose(uint16_t code, std::string reason) override {
+        asio::post(ws_.get_executor(), [self = this->shared_from_this(), code, reason = std::move(reason)] {
+            self->CloseWith(code, reason);
+        });
+    }
+
+  private:
+    void SendBytes(std::shared_ptr<const std::string> bytes) {
         if (closing_) return;
         queued_ += bytes->size();
         if (queued_ > kMaxQueuedBytes) return CloseWith(wire::closecode::PolicyViolation, "too slow");
@@ -237,14 +272,13 @@ class WsSession final : public SessionBase, public std::enable_shared_from_this<
         if (out_.size() == 1) Write();
     }
 
-    void CloseWith(uint16_t code, const std::string& reason) override {
+    void CloseWith(uint16_t code, const std::string& reason) {
         if (closing_) return;
         closing_ = true;
         closeReason_ = websocket::close_reason(static_cast<websocket::close_code>(code), reason);
         if (out_.empty()) DoClose();
     }
 
-  private:
     void Read() {
         ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code ec, size_t) {
             if (ec) {
@@ -264,7 +298,10 @@ class WsSession final : public SessionBase, public std::enable_shared_from_this<
                 self->CloseWith(wire::closecode::BadPayload, "malformed frame");
                 return self->Read();
             }
-            self->shared_.engine->OnFrame(self->id_, *r.frame, SteadyMs());
+            self->shared_.lastActivityMs = SteadyMs();
+            asio::post(self->shared_.engineStrand, [self, frame = std::move(*r.frame)] {
+                self->shared_.engine->OnFrame(self->id_, frame, SteadyMs());
+            });
             self->Read();
         });
     }
@@ -287,8 +324,14 @@ class WsSession final : public SessionBase, public std::enable_shared_from_this<
     void Gone() {
         if (gone_ || id_ == 0) return;
         gone_ = true;
-        shared_.connections.Remove(id_);
-        if (shared_.engine) shared_.engine->OnDisconnect(id_, SteadyMs());
+        shared_.lastActivityMs = SteadyMs();
+        if (shared_.loopEnded) return;
+        // Also from the destructor: only the id and the shared part go along.
+        asio::post(shared_.engineStrand, [&shared = shared_, id = id_] {
+            shared.lastActivityMs = SteadyMs();
+            shared.connections.Remove(id);
+            if (shared.engine) shared.engine->OnDisconnect(id, SteadyMs());
+        });
     }
 
   public:
@@ -337,6 +380,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
             return Respond(http::status::payload_too_large, "{\"error\":\"too large\"}", false);
         if (ec) return Respond(http::status::bad_request, "{\"error\":\"bad request\"}", false);
         http::request<http::string_body> req = parser_->release();
+        shared_.lastActivityMs = SteadyMs();
         if (websocket::is_upgrade(req)) {
             if (req.target() != wire::kRealtimePath)
                 return Respond(http::status::not_found, "{\"error\":\"not found\"}", false);
@@ -346,6 +390,18 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
         if (req.method() == http::verb::get && req.target() == "/health")
             return Respond(http::status::ok, "{\"status\":\"ok\"}", req.keep_alive());
         const std::string target(req.target());
+        if ((target == kResetPath || target.rfind(std::string(kResetPath) + "?", 0) == 0) &&
+            shared_.backend) {
+            if (req.method() == http::verb::get) {
+                const size_t q = target.find('?');
+                BackendReply r =
+                    shared_.backend->ResetForm(q == std::string::npos ? "" : target.substr(q + 1));
+                return Respond(static_cast<http::status>(r.status), std::move(r.body), req.keep_alive(),
+                               kHtml);
+            }
+            if (req.method() == http::verb::post) return ResetPost(std::move(req));
+            return Respond(http::status::method_not_allowed, "{\"error\":\"GET or POST\"}", req.keep_alive());
+        }
         if (target.rfind(kBackendPrefix, 0) == 0 && shared_.backend) {
             if (req.method() != http::verb::post)
                 return Respond(http::status::method_not_allowed, "{\"error\":\"POST only\"}",
@@ -387,6 +443,20 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
         });
     }
 
+    // The reset form's answer: it hashes a password, so it runs on the backend pool.
+    void ResetPost(http::request<http::string_body> req) {
+        const bool keepAlive = req.keep_alive();
+        beast::get_lowest_layer(stream_).expires_never();
+        asio::post(*shared_.backendPool, [self = this->shared_from_this(), body = std::move(req.body()),
+                                          keepAlive] {
+            BackendReply reply = self->shared_.backend->Reset(body);
+            asio::post(self->stream_.get_executor(), [self, reply = std::move(reply), keepAlive]() mutable {
+                self->Respond(static_cast<http::status>(reply.status), std::move(reply.body), keepAlive,
+                              kHtml);
+            });
+        });
+    }
+
     void Respond(http::status status, std::string body, bool keepAlive,
                  const std::string& contentType = "application/json") {
         auto res = std::make_shared<http::response<http::string_body>>(status, 11);
@@ -422,6 +492,7 @@ struct Server::Impl {
     std::unique_ptr<Store> store;
     std::unique_ptr<StoreThread> storeThread;
     std::unique_ptr<CryptoPool> crypto;
+    std::unique_ptr<Mailer> mailer;  // before backend: the backend's hook points at it
     std::unique_ptr<AccountBackend> backend;
     std::unique_ptr<WebServices> web;
     std::optional<asio::thread_pool> backendPool;  // after backend: joined before it goes
@@ -469,6 +540,12 @@ struct Server::Impl {
                 LogInfo("gameserver: the game that started it has gone; stopping");
                 return StopNow();
             }
+            if (settings.embedded && shared.connections.Size() == 0 &&
+                SteadyMs() - shared.lastActivityMs >= settings.embeddedIdleMs) {
+                LogInfo("gameserver: idle for " + std::to_string(settings.embeddedIdleMs / 1000) +
+                        " s; stopping");
+                return StopNow();
+            }
             Tick();
         });
     }
@@ -487,7 +564,7 @@ struct Server::Impl {
     }
 
     void WaitForClose(int64_t deadlineMs) {
-        auto t = std::make_shared<asio::steady_timer>(shared.io, std::chrono::milliseconds(20));
+        auto t = std::make_shared<asio::steady_timer>(shared.engineStrand, std::chrono::milliseconds(20));
         t->async_wait([this, t, deadlineMs](beast::error_code) {
             if (shared.connections.Size() == 0 || SteadyMs() >= deadlineMs) return shared.io.stop();
             WaitForClose(deadlineMs);
@@ -564,6 +641,23 @@ bool Server::Start(std::string& error) {
         as.chatAppId = s.chatAppId;
         as.tokenKey = es.tokenKey;
         as.customIdsEnabled = s.customIds;
+        if (!s.smtpUrl.empty()) {
+            MailSettings ms;
+            ms.dbFile = as.dbFile;
+            ms.relayUrl = s.smtpUrl;
+            ms.from = s.smtpFrom;
+            ms.caFile = s.smtpCaFile;
+            if (!s.smtpCredentialsFile.empty()) {
+                std::ifstream in(s.smtpCredentialsFile);
+                if (!in || !std::getline(in, ms.credentials) ||
+                    ms.credentials.find(':') == std::string::npos) {
+                    error = "cannot read \"user:password\" from " + s.smtpCredentialsFile;
+                    return false;
+                }
+            }
+            m.mailer = std::make_unique<Mailer>(ms);
+            as.mailQueued = [mailer = m.mailer.get()] { mailer->Wake(); };
+        }
         m.backend = std::make_unique<AccountBackend>(as);
         m.backendPool.emplace(std::max(2u, std::thread::hardware_concurrency()));
         m.shared.backend = m.backend.get();
@@ -597,30 +691,39 @@ bool Server::Start(std::string& error) {
     }
     m.shared.headerTimeoutMs = s.headerTimeoutMs;
     m.shared.idleTimeoutMs = s.idleTimeoutMs;
-    m.storeThread = std::make_unique<StoreThread>(*m.store, m.shared.io);
-    m.crypto = std::make_unique<CryptoPool>(m.shared.io);
+    m.storeThread = std::make_unique<StoreThread>(*m.store, m.shared.engineStrand);
+    m.crypto = std::make_unique<CryptoPool>(m.shared.engineStrand);
     m.shared.engine = std::make_unique<RoomEngine>(es, m.shared.connections, *m.storeThread, *m.crypto);
     m.shared.engine->SetKnownRooms(known);
     try {
         const auto address = s.address == "localhost" ? asio::ip::make_address("127.0.0.1")
                                                       : asio::ip::make_address(s.address);
-        m.acceptor.emplace(m.shared.io);
+        m.acceptor.emplace(m.shared.engineStrand);
         tcp::endpoint ep(address, s.port);
         m.acceptor->open(ep.protocol());
         m.acceptor->set_option(asio::socket_base::reuse_address(true));
         m.acceptor->bind(ep);
         m.acceptor->listen(asio::socket_base::max_listen_connections);
         m.port = m.acceptor->local_endpoint().port();
+        if (m.backend) {
+            const bool v6 = s.address.find(':') != std::string::npos;
+            m.backend->SetPublicUrl(!s.publicUrl.empty()
+                                        ? s.publicUrl
+                                        : std::string(m.shared.tls ? "https://" : "http://") +
+                                              (v6 ? "[" + s.address + "]" : s.address) + ":" +
+                                              std::to_string(m.port));
+        }
     } catch (const std::exception& e) {
         error = "cannot listen on " + s.address + ":" + std::to_string(s.port) + ": " + e.what();
         return false;
     }
-    m.ticker.emplace(m.shared.io);
-    m.signals.emplace(m.shared.io, SIGTERM, SIGINT);
+    m.ticker.emplace(m.shared.engineStrand);
+    m.signals.emplace(m.shared.engineStrand, SIGTERM, SIGINT);
     m.signals->async_wait([this](beast::error_code ec, int) {
         if (!ec) impl_->StopNow();
     });
     m.Accept();
+    m.shared.lastActivityMs = SteadyMs();
     m.Tick();
     return true;
 }
@@ -630,14 +733,18 @@ uint16_t Server::Port() const {
 }
 
 void Server::Run() {
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < kIoThreads; ++i) helpers.emplace_back([this] { impl_->shared.io.run(); });
     impl_->shared.io.run();
+    for (auto& t : helpers) t.join();
+    impl_->shared.loopEnded = true;
     impl_->shared.engine.reset();
     impl_->storeThread.reset();  // finishes the commits already queued
     LogInfo("gameserver stopped");
 }
 
 void Server::Stop() {
-    asio::post(impl_->shared.io, [this] { impl_->StopNow(); });
+    asio::post(impl_->shared.engineStrand, [this] { impl_->StopNow(); });
 }
 
 }  // namespace server

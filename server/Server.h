@@ -30,6 +30,12 @@ struct ServerSettings {
     // online-play state every version answer carries.
     std::string contentDir;
     int onlineState = 1;
+    // Recovery mail: the relay ("smtp://" or "smtps://"), its sender and a file holding "user:password";
+    // the link in the mail starts with publicUrl (default: this server's own address).
+    std::string smtpUrl, smtpFrom = "gameserver@localhost", smtpCredentialsFile, smtpCaFile;
+    std::string publicUrl;
+    // An embedded server with no connection and no request for this long stops.
+    int64_t embeddedIdleMs = 600000;
 };
 
 // The server program: one port for HTTP/1.1 and WebSocket, one network thread that owns connections

@@ -39,7 +39,16 @@ std::string Usage() {
            "                          posts.json and pictures/ (default: server/content in the source tree)\n"
            "  --online-state N        online play state of every version answer: 0 unknown, 1 available,\n"
            "                          2 update in progress, 3 breakdown, 4 update required (default 1)\n"
-           "  --embedded              started by the game: loopback only, stops when the game is gone\n"
+           "  --embedded              started by the game: loopback only, stops when the game is gone or\n"
+           "                          after --idle-exit seconds without a request or a connection\n"
+           "  --idle-exit S           idle time before an embedded server stops (default 600)\n"
+           "  --public-url URL        how players reach this server, for the recovery mail's link\n"
+           "                          (default http://ADDR:PORT)\n"
+           "  --smtp-url URL          relay for the recovery mail (smtp://host:port or smtps://host:port);\n"
+           "                          without it mail stays in the outbox table\n"
+           "  --smtp-from ADDR        sender of the recovery mail (default gameserver@localhost)\n"
+           "  --smtp-credentials FILE a file holding the relay's \"user:password\" (then TLS is required)\n"
+           "  --smtp-ca FILE          certificate authority for the relay\n"
            "  --help                  this text\n";
 }
 
@@ -104,7 +113,13 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args) {
                                           "--account-hash-iterations",
                                           "--chat-app-id",
                                           "--content",
-                                          "--online-state"};
+                                          "--online-state",
+                                          "--idle-exit",
+                                          "--public-url",
+                                          "--smtp-url",
+                                          "--smtp-from",
+                                          "--smtp-credentials",
+                                          "--smtp-ca"};
         bool known = false;
         for (const char* w : withValue) known = known || a == w;
         if (!known) return fail("unknown option " + a);
@@ -151,6 +166,21 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args) {
         } else if (a == "--empty-room-ttl") {
             if (!ToInt(v, 0, 86'400'000, n)) return fail("bad time " + v);
             s.emptyRoomTtlMs = n;
+        } else if (a == "--public-url") {
+            if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) return fail("bad address " + v);
+            s.publicUrl = v;
+        } else if (a == "--smtp-url") {
+            if (v.rfind("smtp://", 0) != 0 && v.rfind("smtps://", 0) != 0) return fail("bad relay " + v);
+            s.smtpUrl = v;
+        } else if (a == "--smtp-from") {
+            s.smtpFrom = v;
+        } else if (a == "--smtp-credentials") {
+            s.smtpCredentialsFile = v;
+        } else if (a == "--smtp-ca") {
+            s.smtpCaFile = v;
+        } else if (a == "--idle-exit") {
+            if (!ToInt(v, 1, 86'400, n)) return fail("bad time " + v);
+            s.embeddedIdleMs = n * 1000;
         }
     }
     if (s.dataDir.empty()) s.dataDir = DefaultDataDir();

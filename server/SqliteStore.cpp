@@ -1,7 +1,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "server/SqliteStatement.h"
 #include "server/Store.h"
@@ -11,6 +14,74 @@ namespace server {
 namespace {
 
 using Statement = SqliteStatement;
+
+// Checkpoints copy the log into the database file and sync it, which can take hundreds of milliseconds
+// on a busy disk; on the writing thread that would hold every commit behind it. So the writer never
+// checkpoints: this thread does, on a connection of its own, while commits go on.
+class Checkpointer {
+  public:
+    static constexpr int kStartPages = 1000;   // as SQLite's own automatic checkpoint
+    static constexpr int kLimitPages = 16384;  // past this the log is restarted, writers waiting briefly
+
+    explicit Checkpointer(const std::string& file) {
+        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+            return;
+        }
+        sqlite3_busy_timeout(db_, 5000);
+        thread_ = std::thread([this] { Loop(); });
+    }
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        cv_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        sqlite3_close(db_);
+    }
+    bool Running() const { return db_ != nullptr; }
+    // From the writer's commit hook.
+    void LogHas(int pages) {
+        if (pages < kStartPages) return;
+        {
+            std::lock_guard lock(mutex_);
+            wanted_ = true;
+        }
+        cv_.notify_one();
+    }
+
+  private:
+    void Loop() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            cv_.wait(lock, [this] { return stopping_ || wanted_; });
+            if (stopping_) return;
+            wanted_ = false;
+            lock.unlock();
+            int logPages = 0, done = 0;
+            // Each pass copies what came during the last; a few passes usually catch up.
+            for (int pass = 0; pass < 4; ++pass) {
+                if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &done) !=
+                    SQLITE_OK)
+                    break;
+                if (done >= logPages) break;
+            }
+            if (logPages > kLimitPages && done < logPages)
+                sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, &logPages, &done);
+            lock.lock();
+        }
+    }
+
+    sqlite3* db_ = nullptr;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool wanted_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
 
 class SqliteStore final : public Store {
   public:
@@ -24,9 +95,24 @@ class SqliteStore final : public Store {
         }
         sqlite3_busy_timeout(db_, 5000);
         Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+        if (file != ":memory:" && !file.empty()) {
+            checkpointer_ = std::make_unique<Checkpointer>(file);
+            if (checkpointer_->Running()) {
+                Exec("PRAGMA wal_autocheckpoint=0;");
+                sqlite3_wal_hook(
+                    db_,
+                    [](void* self, sqlite3*, const char*, int pages) {
+                        static_cast<Checkpointer*>(self)->LogHas(pages);
+                        return SQLITE_OK;
+                    },
+                    checkpointer_.get());
+            }
+        }
     }
     ~SqliteStore() override {
         statements_.clear();
+        sqlite3_wal_hook(db_, nullptr, nullptr);
+        checkpointer_.reset();
         sqlite3_close(db_);
     }
 
@@ -233,6 +319,7 @@ class SqliteStore final : public Store {
     }
 
     sqlite3* db_ = nullptr;
+    std::unique_ptr<Checkpointer> checkpointer_;
     std::map<std::string, std::unique_ptr<Statement>> statements_;
 };
 

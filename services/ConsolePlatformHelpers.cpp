@@ -32,28 +32,28 @@ SwitchHelper::SwitchHelper() {
     engine::Log::Error("SwitchHelper is created- but the platform is not the Switch!");
 }
 
-engine::Routine SwitchHelper::tryToReconnect(engine::Component&) {
+engine::Routine SwitchHelper::tryToReconnect() {
     co_return;
 }
 
-engine::Routine SwitchHelper::VerifyOnlineFeaturePermisson(engine::Component& runner,
-                                                           OnlineFeatureType featureType,
+engine::Routine SwitchHelper::VerifyOnlineFeaturePermisson(OnlineFeatureType featureType,
                                                            bool backgroundCall) {
     engine::Log::Info("Switch heleper. Vrify online feature permission. Feature type: " +
                       OnlineFeatureTypeName(featureType) +
                       ",  is a background call: " + Flag(backgroundCall));
     SetBothStates(OnlineFeaturePermissionState::Veryfing);
-    co_await runner.StartRoutine(validateUserOnlinePermissons(runner, featureType, backgroundCall));
+    co_await PlatformHelper::Instance()->StartRoutine(
+        validateUserOnlinePermissons(featureType, backgroundCall));
 }
 
-engine::Routine SwitchHelper::validateUserOnlinePermissons(engine::Component&, OnlineFeatureType featureType,
+engine::Routine SwitchHelper::validateUserOnlinePermissons(OnlineFeatureType featureType,
                                                            bool backgroundCall) {
     engine::Log::Info("Switch Helper. Validate user online permissions. Feature type: " +
                       OnlineFeatureTypeName(featureType) + ", is a background call: " + Flag(backgroundCall));
     SetBothStates(OnlineFeaturePermissionState::Veryfing);
     if (isConnectedToNetwork()) co_await engine::EndOfFrame();
     SetBothStates(OnlineFeaturePermissionState::Forbidden);
-    LastValidateUserOnlinePermissonsRequestCancelledByUser = false;
+    SetLastValidateUserOnlinePermissonsRequestCancelledByUser(false);
 }
 
 SwitchManager* SwitchManager::Instance() {

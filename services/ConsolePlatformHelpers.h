@@ -7,7 +7,7 @@
 #include "engine/Routine.h"
 #include "engine/Vector.h"
 #include "frame/input/ControllerWraper.h"
-#include "services/PlatformHelperBase.h"
+#include "services/PlatformHelper.h"
 
 // The platform variants of the console and desktop-store builds. This build makes none of them; the
 // components act only where a scene carries them, and the two static achievement calls do nothing.
@@ -29,11 +29,9 @@ class SwitchHelper : public PlatformHelperBase {
         maskedWordsCount = 0;
         return false;
     }
-    engine::Routine tryToReconnect(engine::Component& runner) override;
-    engine::Routine VerifyOnlineFeaturePermisson(engine::Component& runner, OnlineFeatureType featureType,
-                                                 bool backgroundCall) override;
-    engine::Routine validateUserOnlinePermissons(engine::Component& runner, OnlineFeatureType featureType,
-                                                 bool backgroundCall) override;
+    engine::Routine tryToReconnect() override;
+    engine::Routine VerifyOnlineFeaturePermisson(OnlineFeatureType featureType, bool backgroundCall) override;
+    engine::Routine validateUserOnlinePermissons(OnlineFeatureType featureType, bool backgroundCall) override;
 };
 
 // The console's save cycle: flushes the newest buffered save every nine seconds.

@@ -87,8 +87,9 @@ std::shared_ptr<MakerWebService::Call> MakerWebService::Get(const std::string& u
 }
 
 engine::Wait MakerWebService::Wait(std::shared_ptr<Call> call) {
-    return engine::WaitUntil([call] {
+    auto finished = [call] {
         if (!call->done) Http().Poll();
         return call->done;
-    });
+    };
+    return engine::WaitUntil(finished);
 }

@@ -8,6 +8,8 @@
 #include "rules/GlobalConsts.h"
 #include "rules/LocalizationTable.h"
 #include "services/AnalyticsHelper.h"
+#include "services/FacebookHelper.h"
+#include "services/PlayFabPushNotifications.h"
 
 using engine::Log;
 using Json = nlohmann::json;
@@ -41,11 +43,32 @@ std::optional<bool> ParseBool(std::string text) {
 
 }  // namespace
 
-PlayFabIntegration::PlayFabIntegration(platform::BackendClient& backend, Settings settings)
-    : backend_(backend), settings_(std::move(settings)), alive_(std::make_shared<bool>(true)) {}
+PlayFabIntegration::PlayFabIntegration(platform::BackendClient& backend, Settings settings,
+                                       platform::PushMessaging* messaging)
+    : backend_(backend), settings_(std::move(settings)), alive_(std::make_shared<bool>(true)) {
+    static platform::NoPushMessaging none;
+    push_ = std::make_unique<PlayFabPushNotifications>(*this, messaging ? *messaging : none);
+}
 
 PlayFabIntegration::~PlayFabIntegration() {
     *alive_ = false;
+}
+
+void PlayFabIntegration::Update(double now) {
+    now_ = now;
+    push_->Update(now);
+    // The login-time registration: every half second until a call of its own sends the request.
+    if (!pushLoginRoutine_ || now < pushLoginNextTry_) return;
+    if (push_->IsRegisteredForPushNotifications() || push_->RegisterForPush()) {
+        pushLoginRoutine_ = false;
+        return;
+    }
+    pushLoginNextTry_ = now + 0.5;
+}
+
+const std::vector<std::string>& PlayFabIntegration::PublicPlayerStatisticsNames() {
+    static const std::vector<std::string> names{"Won", "Finished", "Abandoned"};
+    return names;
 }
 
 void PlayFabIntegration::Send(const std::string& op, const Json& body, platform::BackendClient::OnReply ok,
@@ -117,13 +140,18 @@ void PlayFabIntegration::LoginSuccess(const Json& data) {
     }
     GlobalPrefs::Store().SetString(userIDPrefsKey, playfabId_);
     RequestPhotonToken();
+    pushLoginRoutine_ = true;
+    pushLoginNextTry_ = now_;
+    Update(now_);
 }
 
 void PlayFabIntegration::processAccountInfo(const Json& accountInfo) {
     const std::string title = TextAt(ObjectAt(accountInfo, "TitleInfo"), "DisplayName");
     const std::string user = TextAt(accountInfo, "Username");
     if (title.empty()) {
-        // No social network on this platform: its first name is never known.
+        const FacebookHelper* social = FacebookHelper::Existing();
+        if (social && social->IsLoggedIn() && social->FirstName() && !social->FirstName()->empty())
+            displayName_ = *social->FirstName();
         if (!user.empty()) displayName_ = user;
     } else {
         displayName_ = title;
@@ -259,6 +287,12 @@ void PlayFabIntegration::GetAccountInfo() {
 }
 
 void PlayFabIntegration::SignOut() {
+    push_->UnregisterForPush();
+    if (FacebookHelper* social = FacebookHelper::Existing(); social && social->IsLoggedIn()) social->LogOut();
+    // The server forgets the ticket too.
+    if (backend_.HasTicket())
+        Send("SignOut", Json::object(), {},
+             [](const platform::BackendError& e, const Json&) { Log::Info(e.message); });
     SetPlayfabId("");
     username_.clear();
     displayName_.clear();
@@ -311,6 +345,9 @@ void PlayFabIntegration::GetUserData() {
 
 void PlayFabIntegration::processUserData(const Json& userData) {
     Json writes = Json::object();
+    const std::string socialEmail = FacebookHelper::ExistingEmail();
+    if (!userData.contains(emailKey) && email_.empty() && !socialEmail.empty())
+        writes[emailKey] = socialEmail;
     const std::string language = GlobalConsts::GetEnglishLanguageName(GlobalPrefs::Language());
     if (!userData.contains(languageKey) ||
         TextAt(ObjectAt(userData, languageKey.c_str()), "Value") != language)
@@ -329,7 +366,10 @@ void PlayFabIntegration::processUserData(const Json& userData) {
 
 void PlayFabIntegration::SetEmailNotifications(bool value) {
     if (emailNotifications_ == value) return;
-    UpdateUserData({{emailNotificationsKey, value ? "True" : "False"}});
+    Json data{{emailNotificationsKey, value ? "True" : "False"}};
+    if (const std::string socialEmail = FacebookHelper::ExistingEmail(); !socialEmail.empty())
+        data[emailKey] = socialEmail;
+    UpdateUserData(data);
 }
 
 void PlayFabIntegration::SetPushNotifications(bool value) {
@@ -434,4 +474,94 @@ void PlayFabIntegration::RequestPhotonToken() {
             AnalyticsHelper::LogLoginEvent();
         },
         [this](const platform::BackendError& e, const Json&) { LoginFailure(e); });
+}
+
+bool PlayFabIntegration::SendGetAccountInfoRequest(const std::string& email, const std::string& playfabID,
+                                                   const std::string& displayName,
+                                                   const std::string& username,
+                                                   AccountInfoOfOtherPlayerHandler handler) {
+    if (getAccountInfoOfOtherPlayerRequestSent_) {
+        Log::Error("Other request is running. Only one slot for this type of request is available.");
+        return false;
+    }
+    if (!handler) {
+        Log::Error("handler parameter not proveded!");
+        return false;
+    }
+    getAccountInfoOfOtherPlayerRequestSent_ = true;
+    Json request = Json::object();
+    if (!email.empty()) request["Email"] = email;
+    if (!playfabID.empty()) request["PlayFabId"] = playfabID;
+    if (!displayName.empty()) request["TitleDisplayName"] = displayName;
+    if (!username.empty()) request["Username"] = username;
+    OnPlayfabAccountInfoOfOtherPlayerRecived.Subscribe(handler);
+    lastAccountInfoOfOtherPlayerRequestData_ = request;
+    Send(
+        "GetAccountInfo", request,
+        [this](const Json& d, const Json&) {
+            const Json info = d.contains("AccountInfo") ? d["AccountInfo"] : Json();
+            const Json answered = d.contains("Request") && d["Request"].is_object()
+                                      ? d["Request"]
+                                      : lastAccountInfoOfOtherPlayerRequestData_;
+            OnPlayfabAccountInfoOfOtherPlayerRecived.Raise(this, true, "", info, answered);
+            getAccountInfoOfOtherPlayerRequestSent_ = false;
+            OnPlayfabAccountInfoOfOtherPlayerRecived.Clear();
+        },
+        [this, handler](const platform::BackendError& e, const Json&) {
+            Log::Info(e.message);
+            getAccountInfoOfOtherPlayerRequestSent_ = false;
+            OnPlayfabAccountInfoOfOtherPlayerRecived.Clear();
+            handler(this, false, getErrorMessageForError(e), Json(),
+                    lastAccountInfoOfOtherPlayerRequestData_);
+        });
+    return true;
+}
+
+bool PlayFabIntegration::SendGetPlayerCombinedInfoRequest(const std::string& playfabID,
+                                                          OnCombindedInfoOfOtherPlayerRecivedHandler handler,
+                                                          const void* owner) {
+    if (!IsLoggedIn()) return false;
+    if (!handler || playfabID.empty()) {
+        Log::Error("NullParam");
+        return false;
+    }
+    combinedInfoRequests_[playfabID].push_back({owner, std::move(handler)});
+    Json constraints{{"ShowLastLogin", true}, {"ShowDisplayName", true}, {"ShowStatistics", true}};
+    Json params{{"GetUserAccountInfo", true},
+                {"GetPlayerProfile", true},
+                {"GetPlayerStatistics", true},
+                {"PlayerStatisticNames", PublicPlayerStatisticsNames()},
+                {"ProfileConstraints", constraints}};
+    auto call = [this](const Json& custom, const std::optional<Json>& payload) {
+        if (!custom.is_string() || custom.get<std::string>().empty()) return;
+        const std::string id = custom.get<std::string>();
+        auto it = combinedInfoRequests_.find(id);
+        if (it == combinedInfoRequests_.end()) return;
+        // A handler removed during this walk is not called.
+        const size_t count = it->second.size();
+        for (size_t i = 0; i < count; ++i) {
+            auto again = combinedInfoRequests_.find(id);
+            if (again == combinedInfoRequests_.end() || i >= again->second.size()) return;
+            auto h = again->second[i].handler;
+            if (h) h(this, id, payload);
+        }
+    };
+    Send(
+        "GetPlayerCombinedInfo", {{"PlayFabId", playfabID}, {"InfoRequestParameters", params}},
+        [call](const Json& d, const Json& custom) {
+            call(custom, d.contains("InfoResultPayload") ? d["InfoResultPayload"] : Json());
+        },
+        [call](const platform::BackendError& e, const Json& custom) {
+            Log::Info(e.message);
+            call(custom, std::nullopt);
+        },
+        Json(playfabID));
+    return true;
+}
+
+void PlayFabIntegration::RemoveCombinedInfoHandlers(const void* owner) {
+    if (!owner) return;
+    for (auto& [id, list] : combinedInfoRequests_)
+        for (auto& h : list)
+            if (h.owner == owner) h.handler = nullptr;
 }

@@ -1,12 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Event.h"
+#include "platform/PushMessaging.h"
 #include "platform/backend/BackendClient.h"
+
+class PlayFabPushNotifications;
 
 // The only caller of the game backend: the signed-in player's cached account, the logins, sign-up,
 // account operations, first-login set-up, player data, statistics, friends and the two service tokens.
@@ -29,8 +36,16 @@ class PlayFabIntegration {
         std::string demoCustomId;              // empty: the demonstration login sends nothing
     };
 
-    PlayFabIntegration(platform::BackendClient& backend, Settings settings);
+    // messaging: the device's push service; none is the desktop's, which never gives a token.
+    PlayFabIntegration(platform::BackendClient& backend, Settings settings,
+                       platform::PushMessaging* messaging = nullptr);
     ~PlayFabIntegration();
+
+    // Once a frame on the main thread (now: seconds on a steady clock): the push component's check and
+    // the login-time push registration.
+    void Update(double now);
+    // The push component made with this one (the "PlayFabPushNotifications" property).
+    PlayFabPushNotifications& PushComponent() { return *push_; }
 
     // Logins: the outcome is the login road or OnPlayFabLoginProcessFailed.
     void LoginToPlayFab(const std::string& username, const std::string& password);
@@ -54,6 +69,23 @@ class PlayFabIntegration {
                               const std::string& displayName, const std::string& username);
     bool SendRemoveFriendRequest(const std::string& playfabID);
     void RequestPhotonToken();
+
+    // Another player's account information, one request at a time; the handler gets (success, error
+    // text, the account information or null, the request it answers).
+    using AccountInfoOfOtherPlayerHandler =
+        std::function<void(PlayFabIntegration*, bool, std::string, Json, Json)>;
+    bool SendGetAccountInfoRequest(const std::string& email, const std::string& playfabID,
+                                   const std::string& displayName, const std::string& username,
+                                   AccountInfoOfOtherPlayerHandler handler);
+    // Another player's account, profile and public statistics. Handlers stay registered for the id and
+    // are called for every later answer about it; those of an owner go with RemoveCombinedInfoHandlers.
+    using OnCombindedInfoOfOtherPlayerRecivedHandler =
+        std::function<void(PlayFabIntegration*, std::string, std::optional<Json>)>;
+    bool SendGetPlayerCombinedInfoRequest(const std::string& playfabID,
+                                          OnCombindedInfoOfOtherPlayerRecivedHandler handler,
+                                          const void* owner = nullptr);
+    void RemoveCombinedInfoHandlers(const void* owner);
+    bool IsAccountInfoOfOtherPlayerRequestPending() const { return getAccountInfoOfOtherPlayerRequestSent_; }
 
     // The localised text for a backend error shown to the user.
     static std::string getErrorMessageForError(const platform::BackendError& error);
@@ -90,8 +122,13 @@ class PlayFabIntegration {
     engine::Event<PlayFabIntegration*, Json> OnPlayfabFirendsListRecieved;
     engine::Event<PlayFabIntegration*, bool, std::string> OnPlayfabAddFirendResultRecived;
     engine::Event<PlayFabIntegration*, bool, std::string> OnPlayfabRemoveFirendResultRecived;
+    engine::Event<PlayFabIntegration*, bool, std::string, Json, Json>
+        OnPlayfabAccountInfoOfOtherPlayerRecived;
+
+    static const std::vector<std::string>& PublicPlayerStatisticsNames();
 
   private:
+    friend class PlayFabPushNotifications;
     void SetPlayfabId(const std::string& id);
     void LoginSuccess(const Json& data);
     void LoginFailure(const platform::BackendError& error);
@@ -114,4 +151,15 @@ class PlayFabIntegration {
     Json userStats_ = Json::array();
     Json friendsInfo_ = Json::array();
     bool emailNotifications_ = false, pushNotifications_ = false;
+    bool getAccountInfoOfOtherPlayerRequestSent_ = false;
+    Json lastAccountInfoOfOtherPlayerRequestData_;
+    struct CombinedInfoHandler {
+        const void* owner;
+        OnCombindedInfoOfOtherPlayerRecivedHandler handler;
+    };
+    std::map<std::string, std::vector<CombinedInfoHandler>> combinedInfoRequests_;
+    std::unique_ptr<PlayFabPushNotifications> push_;
+    bool pushLoginRoutine_ = false;
+    double pushLoginNextTry_ = 0;
+    double now_ = 0;
 };

@@ -9,9 +9,9 @@ engine::Routine VelloranServerConnectionManager::SendRequestToServer(bool backgr
         co_return;
     }
     inConnection = true;
-    PlatformHelperBase& platform = PlatformHelperBase::Current();
+    PlatformHelperBase& platform = PlatformHelper::Current();
     co_await StartRoutine(
-        platform.VerifyOnlineFeaturePermissionIfNeeded(*this, OnlineFeatureType::Basic, backgroundCall));
+        platform.VerifyOnlineFeaturePermissionIfNeeded(OnlineFeatureType::Basic, backgroundCall));
     const OnlineFeaturePermissionState state =
         platform.GetPermissionStateForOnlineFeature(OnlineFeatureType::Basic);
     if (state == OnlineFeaturePermissionState::Allowed) {

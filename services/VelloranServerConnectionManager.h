@@ -4,7 +4,7 @@
 
 #include "engine/Component.h"
 #include "engine/Routine.h"
-#include "services/PlatformHelperBase.h"
+#include "services/PlatformHelper.h"
 
 // The common base of the maker's web-service clients (version check, other games, feedback): one request
 // in flight per client, and none unless the platform gate allows the basic online feature.

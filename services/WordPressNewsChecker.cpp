@@ -11,7 +11,7 @@
 #include "frame/GlobalPrefs.h"
 #include "rules/LocalizationTable.h"
 #include "services/MakerWebService.h"
-#include "services/PlatformHelperBase.h"
+#include "services/PlatformHelper.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ std::string WordPressNewsChecker::NewsAddress() {
 
 bool WordPressNewsChecker::CheckForNews() {
     const std::string address = NewsAddress();
-    if (!PlatformHelperBase::Current().isConnectedToNetwork()) return false;
+    if (!PlatformHelper::Current().isConnectedToNetwork()) return false;
     StartRoutine(download(address));
     return true;
 }
@@ -117,7 +117,7 @@ bool WebViewManager::OpenInSystemBrowser(const std::string& url) {
 }
 
 void WebViewManager::OpenURL(const std::string& url) {
-    if (PlatformHelperBase::Current().isConnectedToNetwork()) {
+    if (PlatformHelper::Current().isConnectedToNetwork()) {
         WebViewPopUpWindow* window = WebViewPopUpWindow::Instance();
         if (HasInAppWebView() && window) {
             window->Show(url);

@@ -110,6 +110,7 @@ void Dropdown::Show() {
                    {width, height});
     panel->AddComponent<Image>()->color = listColor;
 
+    std::vector<Button*> rows;
     for (std::size_t i = 0; i < options.size(); ++i) {
         GameObject* item = GameObject::Create("Item " + std::to_string(i), panel);
         auto* itemRt = item->AddComponent<RectTransform>();
@@ -117,6 +118,7 @@ void Dropdown::Show() {
         auto* back = item->AddComponent<Image>();
         back->color = static_cast<int>(i) == value_ ? chosenColor : itemColor;
         auto* button = item->AddComponent<Button>();
+        rows.push_back(button);
         const int index = static_cast<int>(i);
         button->onClick.Subscribe([this, index](Button*) { Choose(index); }, this);
         float textLeft = 8;
@@ -140,13 +142,27 @@ void Dropdown::Show() {
         text->alignment = TextAnchor::MiddleLeft;
         text->raycastTarget = false;
     }
+    // Arrows and the pad walk the rows and stay inside the list; the focus starts on the chosen row.
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i]->navigation.mode = Navigation::Mode::Explicit;
+        if (i > 0) rows[i]->navigation.up = rows[i - 1];
+        if (i + 1 < rows.size()) rows[i]->navigation.down = rows[i + 1];
+    }
+    if (EventSystem* events = EventSystem::current(); events != nullptr && isSelected())
+        events->SetSelectedGameObject(rows[static_cast<std::size_t>(value_)]->gameObject());
 }
 
 void Dropdown::Hide() {
     if (GameObject* list = list_.get()) {
+        // A list closed while one of its rows has the focus gives the focus back to its caption.
+        bool focusInList = false;
+        if (EventSystem* events = EventSystem::current())
+            for (GameObject* o = events->currentSelectedGameObject(); o != nullptr; o = o->parent())
+                if (o == list) focusInList = true;
         list_.reset();
         list->SetActive(false);
         Destroy(list);
+        if (focusInList && IsSelectable()) Select();
     }
 }
 

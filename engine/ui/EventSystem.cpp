@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Input.h"
+#include "engine/Time.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UISystem.h"
 
@@ -95,6 +96,29 @@ void EventSystem::ProcessNavigation(Input& input) {
     }
     if (stick != stickHeld_ && stick != MoveDirection::None && move == MoveDirection::None) move = stick;
     stickHeld_ = stick;
+
+    // A direction held down repeats after a delay, as keys do in text.
+    auto padHeld = [&](ControllerButton b) {
+        for (int p = 0; p < input.controllerCount(); ++p)
+            if (input.GetControllerButton(p, b)) return true;
+        return false;
+    };
+    MoveDirection held = stick;
+    if (input.GetKey(KeyCode::LeftArrow) || padHeld(ControllerButton::DpadLeft)) held = MoveDirection::Left;
+    if (input.GetKey(KeyCode::RightArrow) || padHeld(ControllerButton::DpadRight))
+        held = MoveDirection::Right;
+    if (input.GetKey(KeyCode::UpArrow) || padHeld(ControllerButton::DpadUp)) held = MoveDirection::Up;
+    if (input.GetKey(KeyCode::DownArrow) || padHeld(ControllerButton::DpadDown)) held = MoveDirection::Down;
+    const double now = Time::time();
+    if (move != MoveDirection::None) {
+        repeating_ = move;
+        nextRepeat_ = now + repeatDelay;
+    } else if (held == MoveDirection::None || held != repeating_) {
+        repeating_ = MoveDirection::None;
+    } else if (repeatRate > 0 && now >= nextRepeat_) {
+        move = held;
+        nextRepeat_ = std::max(nextRepeat_ + 1.0 / repeatRate, now);
+    }
 
     const bool submit = input.GetButtonDown("Submit"), cancel = input.GetButtonDown("Cancel");
     if (!selected_) {

@@ -26,6 +26,10 @@ class EventSystem : public Component {
     // Selected on the first frame, and when navigation starts with nothing selected.
     Ref<GameObject> firstSelectedGameObject;
     bool sendNavigationEvents = true;
+    // A held arrow, d-pad direction or stick moves again after repeatDelay seconds, then repeatRate
+    // times a second.
+    float repeatDelay = 0.5f;
+    float repeatRate = 10;
 
     static EventSystem* current();
 
@@ -62,6 +66,8 @@ class EventSystem : public Component {
     Ref<GameObject> selected_, previous_;
     bool selecting_ = false, firstDone_ = false;
     MoveDirection stickHeld_ = MoveDirection::None;
+    MoveDirection repeating_ = MoveDirection::None;
+    double nextRepeat_ = 0;
     bool pressOverUI_ = false;
 };
 

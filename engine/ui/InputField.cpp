@@ -99,6 +99,36 @@ std::vector<Line> SplitLines(const std::string& s) {
     }
 }
 
+// The lines of a wrapped label as byte ranges of its text, read back from the label's own layout so
+// that the caret follows what is drawn. Between lines the layout drops one line feed, or the spaces of a
+// soft break; a layout that is not of this text gives the hard lines.
+std::vector<Line> WrappedLines(const TextBlock& block, const std::string& s) {
+    std::vector<Line> lines;
+    std::size_t pos = 0;
+    for (const TextLine& l : block.lines) {
+        std::string t;
+        for (const GlyphRun& r : l.runs) t += r.utf8;
+        if (!lines.empty()) {
+            if (pos < s.size() && s[pos] == '\n') {
+                ++pos;
+            } else {
+                while (pos < s.size() && s[pos] == ' ' && s.compare(pos, t.size(), t) != 0) ++pos;
+            }
+        }
+        if (s.compare(pos, t.size(), t) != 0) return SplitLines(s);
+        lines.push_back({pos, pos + t.size()});
+        pos += t.size();
+    }
+    if (lines.empty()) return SplitLines(s);
+    // Spaces the layout dropped at the end belong to the last line; lines cut off below the field
+    // leave the rest of the text after the last one shown.
+    if (s.find_first_not_of(' ', pos) == std::string::npos || block.truncated) {
+        lines.back().end = std::max(lines.back().end, block.truncated ? lines.back().end : s.size());
+        return lines;
+    }
+    return SplitLines(s);
+}
+
 // Where each shown line sits in the text's rectangle.
 struct Placement {
     std::vector<Line> lines;
@@ -107,7 +137,8 @@ struct Placement {
 };
 Placement Place(const Text& text, const std::string& shown, const Rect& rect, Measure& m) {
     Placement p;
-    p.lines = SplitLines(shown);
+    p.lines = text.horizontalOverflow == HorizontalWrapMode::Wrap ? WrappedLines(text.block(), shown)
+                                                                  : SplitLines(shown);
     p.lineHeight = m.LineHeight(text.lineSpacing);
     std::vector<float> widths;
     float blockWidth = 0;
@@ -189,8 +220,11 @@ void InputField::Refresh() {
         const std::string shown = ShownText();
         if (textComponent->text != shown) textComponent->text = shown;
         textComponent->supportRichText = false;
-        // Lines break only at line breaks, where the caret geometry expects them.
-        textComponent->horizontalOverflow = HorizontalWrapMode::Overflow;
+        // A single line slides; several lines wrap at the field's width, the caret reading the label's
+        // layout back.
+        textComponent->horizontalOverflow = editor_.lineType == LineType::SingleLine
+                                                ? HorizontalWrapMode::Overflow
+                                                : HorizontalWrapMode::Wrap;
         ScrollToCaret();
     }
     if (placeholder) placeholder->SetEnabled(editor_.DisplayText().empty());

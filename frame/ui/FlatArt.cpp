@@ -51,10 +51,26 @@ std::shared_ptr<engine::Sprite> RoundedPanel(int radius) {
     });
 }
 
+float RaysPhase(float dx, float dy) {
+    const float turn = (std::atan2(dy, dx) + kPi) / (2 * kPi) * kRaysCount;
+    return turn - std::floor(turn);
+}
+
+float RaysFade(float d) {
+    if (d >= 1) return 0;
+    return std::pow(1 - d, 1.4f) * std::clamp(d * 6, 0.0f, 1.0f);
+}
+
+float RaysWedge(float phase, float d) {
+    if (phase >= 0.5f) return 0;
+    const float edgePixels =
+        std::min(phase, 0.5f - phase) * (2 * kPi / kRaysCount) * d * (kRaysPictureSize / 2.0f);
+    return std::clamp(edgePixels + 0.5f, 0.0f, 1.0f);
+}
+
 std::shared_ptr<engine::Sprite> Rays() {
     return Cached("rays", [] {
-        constexpr int size = 512;
-        constexpr int rays = 16;
+        constexpr int size = kRaysPictureSize;
         std::vector<std::uint8_t> alpha(static_cast<std::size_t>(size) * size);
         const float c = size / 2.0f;
         for (int y = 0; y < size; ++y) {
@@ -62,14 +78,9 @@ std::shared_ptr<engine::Sprite> Rays() {
                 const float dx = x + 0.5f - c, dy = y + 0.5f - c;
                 const float d = std::hypot(dx, dy) / c;
                 if (d >= 1) continue;
-                // Wedges of a sixteenth of a turn each, half lit; soft edges over about a pixel at the rim.
-                const float turn = (std::atan2(dy, dx) + kPi) / (2 * kPi) * rays;
-                const float phase = turn - std::floor(turn);
-                const float edgePixels = std::min(phase, 0.5f - phase) * (2 * kPi / rays) * d * c;
-                const float wedge = phase < 0.5f ? std::clamp(edgePixels + 0.5f, 0.0f, 1.0f) : 0.0f;
-                const float fade = std::pow(1 - d, 1.4f) * std::clamp(d * 6, 0.0f, 1.0f);
+                const float lit = RaysWedge(RaysPhase(dx, dy), d) * RaysFade(d);
                 alpha[static_cast<std::size_t>(y) * size + x] =
-                    static_cast<std::uint8_t>(std::clamp(wedge * fade, 0.0f, 1.0f) * 255.0f + 0.5f);
+                    static_cast<std::uint8_t>(std::clamp(lit, 0.0f, 1.0f) * 255.0f + 0.5f);
             }
         }
         return FromAlpha(size, size, alpha, "rays");

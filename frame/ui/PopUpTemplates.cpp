@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "frame/ui/FlatArt.h"
 #include "frame/ui/PopUpWindow.h"
+#include "frame/ui/RaysImage.h"
 #include "frame/ui/Tooltip.h"
 #include "frame/ui/UIOnClickEventDetector.h"
 #include "rules/LocalizationTable.h"
@@ -93,30 +94,7 @@ Window* Layer(const std::string& name, GameObject* parent, Vector2 windowSize, b
     Rt(root)->Stretch();
     root->AddComponent<engine::ui::CanvasGroup>();
     auto* window = root->AddComponent<Window>();
-
-    GameObject* background = Node("Background", root);
-    Rt(background)->Stretch();
-    background->AddComponent<Image>()->color = kDim;
-    window->bakcgroundClickDetector = background->AddComponent<UIOnClickEventDetector>();
-
-    if (rays) {
-        GameObject* o = Node("Rays", root);
-        Rt(o)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 1000});
-        auto* image = o->AddComponent<Image>();
-        image->SetSprite(FlatArt::Rays());
-        image->color = kRays;
-        image->raycastTarget = false;
-        window->raysInBackgroundImage = image;
-    }
-
-    GameObject* main = Node("Window", root);
-    Rt(main)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, windowSize);
-    window->mainWindowTransform = main;
-    // A flat drop under the panel: only its lower lip shows.
-    Image* shadow = Panel("Shadow", main, kShadow, 20);
-    Rt(shadow->gameObject())->Stretch(0, -8, 0, 8);
-    shadow->raycastTarget = false;
-    Rt(Panel("Panel", main, kPanel, 20)->gameObject())->Stretch();
+    PopUpTemplates::BuildLayerParts(window, windowSize, rays);
     return window;
 }
 
@@ -133,6 +111,44 @@ Text* Title(GameObject* main, float width) {
 }  // namespace
 
 namespace PopUpTemplates {
+
+GameObject* BuildLayerParts(PopUpWindow* window, Vector2 windowSize, bool rays) {
+    GameObject* root = window->gameObject();
+    GameObject* background = Node("Background", root);
+    Rt(background)->Stretch();
+    background->AddComponent<Image>()->color = kDim;
+    window->bakcgroundClickDetector = background->AddComponent<UIOnClickEventDetector>();
+
+    if (rays) {
+        GameObject* o = Node("Rays", root);
+        Rt(o)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 1000});
+        auto* image = o->AddComponent<RaysImage>();
+        image->SetSprite(FlatArt::Rays());
+        image->color = kRays;
+        image->raycastTarget = false;
+        window->raysInBackgroundImage = image;
+    }
+
+    GameObject* main = Node("Window", root);
+    Rt(main)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, windowSize);
+    window->mainWindowTransform = main;
+    // A flat drop under the panel: only its lower lip shows.
+    Image* shadow = Panel("Shadow", main, kShadow, 20);
+    Rt(shadow->gameObject())->Stretch(0, -8, 0, 8);
+    shadow->raycastTarget = false;
+    Rt(Panel("Panel", main, kPanel, 20)->gameObject())->Stretch();
+    return main;
+}
+
+engine::ui::Button* BuildButton(const std::string& name, GameObject* parent, bool confirm,
+                                const std::string& caption) {
+    return confirm ? MakeButton(name, parent, kConfirm, Color::White(), caption)
+                   : MakeButton(name, parent, kCancel, kInk, caption);
+}
+
+Text* BuildTitle(GameObject* main, float width) {
+    return Title(main, width);
+}
 
 PopUpWindowWithMessage* BuildMessagePopUp(GameObject* parent) {
     const Vector2 size{600, 340};

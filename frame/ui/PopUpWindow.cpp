@@ -173,21 +173,37 @@ void PopUpWindowWithMessage::TearDown() {
 }
 
 void PopUpWindowWithMessage::Show(std::string message, std::string title,
-                                  OnCloseWindowWithConfirmOptionHandler handler) {
-    StartRoutine(showWhenAble(std::move(message), std::move(title), std::move(handler)));
+                                  OnCloseWindowWithConfirmOptionHandler handler, std::string confirmCaption,
+                                  std::string cancelCaption, bool singleButton) {
+    StartRoutine(showWhenAble(std::move(message), std::move(title), std::move(handler),
+                              std::move(confirmCaption), std::move(cancelCaption), singleButton));
 }
 
+namespace {
+void SetCaption(engine::ui::Button* button, const std::string& caption, const char* defaultKey) {
+    if (button == nullptr) return;
+    if (auto* label = button->gameObject()->GetComponentInChildren<engine::ui::Text>(true))
+        label->text = caption.empty() ? LocalizationTable::Current().Get(defaultKey) : caption;
+}
+}  // namespace
+
 Routine PopUpWindowWithMessage::showWhenAble(std::string message, std::string title,
-                                             OnCloseWindowWithConfirmOptionHandler handler) {
+                                             OnCloseWindowWithConfirmOptionHandler handler,
+                                             std::string confirmCaption, std::string cancelCaption,
+                                             bool singleButton) {
+    ++pending_;
     while (IsVisbile()) co_await engine::NextFrame();
+    --pending_;
     if (MessageLabel) MessageLabel->text = message;
     if (TitleLabel) {
         TitleLabel->gameObject()->SetActive(!title.empty());
         TitleLabel->text = title;
     }
-    const bool withCancel = static_cast<bool>(handler);
-    if (withCancel) OnCloseWindowWithConfirmOption.Subscribe(std::move(handler));
+    const bool withCancel = static_cast<bool>(handler) && !singleButton;
+    if (handler) OnCloseWindowWithConfirmOption.Subscribe(std::move(handler));
     if (CancelButton) CancelButton->gameObject()->SetActive(withCancel);
+    SetCaption(ConfirmButton.get(), confirmCaption, "Confirm");
+    SetCaption(CancelButton.get(), cancelCaption, "Cancel");
     showWindow();
 }
 

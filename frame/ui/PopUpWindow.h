@@ -80,8 +80,12 @@ class PopUpWindowWithMessage : public PopUpWindow {
     // The box of the current scene; none between scenes.
     static PopUpWindowWithMessage* Instance();
 
-    // The texts are display texts; without a handler the box offers Confirm alone.
-    void Show(std::string message, std::string title, OnCloseWindowWithConfirmOptionHandler handler = {});
+    // The texts are display texts; without a handler the box offers Confirm alone. Captions left empty
+    // read "Confirm" and "Cancel"; singleButton offers Confirm alone even with a handler.
+    void Show(std::string message, std::string title, OnCloseWindowWithConfirmOptionHandler handler = {},
+              std::string confirmCaption = "", std::string cancelCaption = "", bool singleButton = false);
+    // A Show waits while an earlier message is open.
+    bool HasPendingShow() const { return pending_ > 0; }
 
   protected:
     void StartUp() override;
@@ -89,7 +93,9 @@ class PopUpWindowWithMessage : public PopUpWindow {
 
   private:
     engine::Routine showWhenAble(std::string message, std::string title,
-                                 OnCloseWindowWithConfirmOptionHandler handler);
+                                 OnCloseWindowWithConfirmOptionHandler handler, std::string confirmCaption,
+                                 std::string cancelCaption, bool singleButton);
+    int pending_ = 0;
 };
 
 // The waiting pop-up of network and store operations; a background click does not dismiss it.

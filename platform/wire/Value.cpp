@@ -41,7 +41,8 @@ void ToProto(const Value& v, pb::Value* out) {
             else if constexpr (std::is_same_v<T, std::string>)
                 out->set_string_value(x);
             else if constexpr (std::is_same_v<T, Bytes>)
-                out->set_bytes_value(std::string(x.begin(), x.end()));
+                // Through pointers of one type, so the copy is one block move, not a byte loop.
+                out->set_bytes_value(reinterpret_cast<const char*>(x.data()), x.size());
             else if constexpr (std::is_same_v<T, Table>)
                 TableToProto(x, out->mutable_table_value());
             else if constexpr (std::is_same_v<T, Array>) {
@@ -123,7 +124,8 @@ struct Reader {
                 return true;
             case pb::Value::kBytesValue: {
                 const std::string& b = in.bytes_value();
-                out = Bytes(b.begin(), b.end());
+                const auto* p = reinterpret_cast<const uint8_t*>(b.data());
+                out = Bytes(p, p + b.size());
                 return true;
             }
             case pb::Value::kTableValue: {

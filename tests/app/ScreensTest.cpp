@@ -83,7 +83,8 @@ class ScreensTest : public PrefsTest, public ::testing::WithParamInterface<Size>
         std::vector<engine::DrawRecord> texts;
         for (const engine::DrawRecord& r : engine->graphics().lastFrame()) {
             if (r.sortingLayer != "UI" || r.color.a == 0) continue;
-            if (r.name == "Backdrop" || r.name == "Blocker") continue;  // made to overfill the window
+            // Made to overfill the window.
+            if (r.name == "Backdrop" || r.name == "Blocker" || r.name == "Rays") continue;
             EXPECT_GE(r.rect.x, -0.5f) << name << ": " << r.name << " " << r.detail;
             EXPECT_GE(r.rect.y, -0.5f) << name << ": " << r.name << " " << r.detail;
             EXPECT_LE(r.rect.xMax(), size.width + 0.5f) << name << ": " << r.name << " " << r.detail;
@@ -196,13 +197,15 @@ TEST_P(NewUserTest, ChoosesPolishPlaysAndGoesBack) {
     // Escape in the menu asks whether to quit; Escape again closes the question.
     Press(engine::KeyCode::Escape);
     EXPECT_TRUE(MessageBox::Current().IsOpen());
+    RunUntil([] { return false; }, 0.6);
     Press(engine::KeyCode::Escape);
-    EXPECT_FALSE(MessageBox::Current().IsOpen());
+    EXPECT_TRUE(RunUntil([] { return !MessageBox::Current().IsOpen(); }, 1));
     EXPECT_FALSE(engine->quitting());
-    // Yes quits.
+    // Yes (the pop-up's confirm, captioned in Polish) quits.
     Press(engine::KeyCode::Escape);
-    engine->clock().step(1.0f / 60);
-    Click("Button Tak");
+    RunUntil([] { return false; }, 0.6);
+    EXPECT_NE(engine->graphics().DumpText().find("Tak"), std::string::npos);
+    Click("Confirm");
     EXPECT_TRUE(engine->quitting());
 }
 

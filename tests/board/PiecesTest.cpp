@@ -2,11 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "board/CityView.h"
 #include "board/Glow.h"
 #include "board/MoveArrow.h"
 #include "board/ShipView.h"
+#include "board/TroopsView.h"
+#include "engine/ParticleSystem.h"
 #include "engine/PolygonCollider2D.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextRenderer.h"
@@ -107,6 +114,64 @@ TEST_F(Pieces, ACityRisesIn1Point2SecondsAndItsFlagGrows1Point4SecondsLonger) {
     Run(1.45);
     EXPECT_NEAR(city->flag->transform().localScale().x, 1.0f, 1e-5);
     EXPECT_EQ(sounds, std::vector<SoundType>{SoundType::BuildCity});
+}
+
+// Each piece animation that the pieces' templates give an effect bursts it: a struck army's sparks, a new
+// city's dust, a chest's coins; none plays before.
+TEST_F(Pieces, StruckArmiesNewCitiesAndBurstChestsPlayTheirParticles) {
+    auto* troops = Make<TroopsView>("Troops/Troops");
+    auto* city = Make<CityView>("Cities/City");
+    auto* chest = Make<CoinsChest>("Animation Prefabs/Coins Chest");
+    ASSERT_TRUE(troops && city && chest);
+    ASSERT_EQ(troops->particleSystems.size(), 1u);
+    ASSERT_EQ(city->cityBuildParticleSystems.size(), 1u);
+    ASSERT_NE(chest->coinsParticleSystems, nullptr);
+    const std::vector<std::pair<engine::ParticleSystem*, std::function<void()>>> cases{
+        {troops->particleSystems[0], [&] { troops->ShowDestroyTroopAnimation({}); }},
+        {city->cityBuildParticleSystems[0], [&] { city->ShowBuildCityAnimation(); }},
+        {chest->coinsParticleSystems, [&] { chest->ShowCoinsExplosionAnimation(); }},
+    };
+    for (const auto& [burst, start] : cases) {
+        Run(0.5);
+        EXPECT_EQ(burst->particleCount(), 0) << burst->gameObject()->name();
+        start();
+        Run(0.3);
+        EXPECT_GT(burst->particleCount(), 5) << burst->gameObject()->name();
+        Run(1.5);
+        EXPECT_EQ(burst->particleCount(), 0) << burst->gameObject()->name() << " burns out";
+    }
+}
+
+TEST(SwordSwingAngle, RaisedThenBroughtDownAndHeld) {
+    const std::vector<std::pair<float, float>> cases{{0, 0},           {0.06f, 17.5f}, {0.12f, 35},
+                                                     {0.21f, -43.75f}, {0.30f, -70},   {1.5f, -70}};
+    for (const auto& [seconds, degrees] : cases)
+        EXPECT_NEAR(SwordSwing::AngleAt(seconds), degrees, 1e-3f) << seconds;
+}
+
+TEST_F(Pieces, TheStrikingSwordSwingsAndCityFlagsWaveOutOfStep) {
+    auto* troops = Make<TroopsView>("Troops/Troops");
+    ASSERT_NE(troops, nullptr);
+    troops->ShowDestroyTroopAnimation({});
+    Run(0.05);
+    engine::GameObject* sword = nullptr;
+    for (engine::SpriteRenderer* r : engine::FindObjectsOfType<engine::SpriteRenderer>())
+        if (r->gameObject()->name() == "Sword") sword = r->gameObject();
+    ASSERT_NE(sword, nullptr);
+    const float raised = sword->transform().localRotation();
+    Run(0.4);
+    EXPECT_GT(raised, 0);
+    EXPECT_NEAR(sword->transform().localRotation(), SwordSwing::struckAngle, 1e-3f);
+
+    std::vector<CityView*> cities;
+    for (int i = 0; i < 4; ++i) cities.push_back(Make<CityView>("Cities/City"));
+    Step();
+    std::set<std::string> frames;
+    for (CityView* c : cities) frames.insert(c->flag->spriteRenderer->sprite->name);
+    EXPECT_GT(frames.size(), 1u) << "the flags start at random points of the wave";
+    const std::string before = cities[0]->flag->spriteRenderer->sprite->name;
+    Run(0.25);
+    EXPECT_NE(cities[0]->flag->spriteRenderer->sprite->name, before) << "it waves";
 }
 
 TEST_F(Pieces, AShipSailingLeftIsMirroredAndArrivesOnce) {

@@ -2,6 +2,7 @@
 
 #include "board/Glow.h"
 #include "board/RegionView.h"
+#include "board/StaticBoardLayer.h"
 #include "board/TroopsView.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -89,6 +90,51 @@ TEST(BoardShot, LabelsAndGlowsShowTheOwnersColours) {
     const engine::Color ownerColor = GlobalConsts::GetColorFromPlayerColor(owner);
     EXPECT_GT(Distance(lit, bare), 0.05f);
     EXPECT_LT(Distance(lit, ownerColor), Distance(bare, ownerColor));
+}
+
+// While the camera keeps moving the board is stretched from a cache of the whole layer: it lands where the
+// sharp drawing of the same view puts it, shade and glows included, and the screen-scale cache is drawn
+// again only once the camera stands still.
+TEST(BoardShot, AMovingCameraShowsTheBoardWhereAStillOneDoes) {
+    engine::Engine engine;
+    engine.scenes().Register("Board", [](engine::Scene&) {});
+    engine.scenes().LoadScene("Board");
+    engine.clock().step(1.0f / 60);
+    Showcase showcase(4, 13);
+    ASSERT_TRUE(showcase.ok());
+    showcase.GlowOwners();
+    showcase.SelectWithArrows();
+    for (int i = 0; i < 60; ++i) engine.clock().step(1.0f / 60);
+    StaticBoardLayer* layer = engine.FindObjectsOfType<StaticBoardLayer>().front();
+    auto view = [&](float t) {
+        showcase.camera->orthographicSize = 6 + 6 * t;
+        showcase.camera->transform().SetPosition({3 - 5 * t, 2 - 3 * t, 0});
+    };
+    for (int i = 0; i <= 10; ++i) {
+        view(i / 10.0f);
+        engine.clock().step(1.0f / 60);
+    }
+    const int redrawsWhileMoving = layer->cacheRedraws();
+    auto samples = [&] {
+        std::vector<engine::Color> out;
+        for (int y = 20; y < engine.graphics().height(); y += 37)
+            for (int x = 20; x < engine.graphics().width(); x += 41)
+                out.push_back(engine.graphics().ReadPixel(x, y));
+        return out;
+    };
+    const auto moving = samples();
+    engine.clock().step(1.0f / 60);  // the camera holds still
+    EXPECT_EQ(layer->cacheRedraws(), redrawsWhileMoving + 1);
+    const auto still = samples();
+    double sum = 0;
+    int far = 0;
+    for (std::size_t i = 0; i < moving.size(); ++i) {
+        const float d = Distance(moving[i], still[i]);
+        sum += d;
+        far += d > 0.3f;
+    }
+    EXPECT_LT(sum / static_cast<double>(moving.size()), 0.03) << "on average within a few levels";
+    EXPECT_LT(far, static_cast<int>(moving.size()) / 20) << "only edges and pieces' outlines differ";
 }
 
 }  // namespace

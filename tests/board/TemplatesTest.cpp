@@ -3,6 +3,7 @@
 #include "board/CityView.h"
 #include "board/Glow.h"
 #include "board/ShipView.h"
+#include "engine/Graphics.h"
 #include "engine/Input.h"
 #include "engine/PolygonCollider2D.h"
 #include "engine/SpriteRenderer.h"
@@ -54,6 +55,39 @@ TEST(BoardTemplatesArt, EveryNameTheCodeAsksForExists) {
     for (const std::string& name : BoardArt::MissingNames()) missing += name + " ";
     EXPECT_EQ(missing, "");
     TroopsView::dropFrames();
+}
+
+// Two maps on one board lie side by side: each region stands where its file puts it, shifted with its map,
+// and each map's cached background covers only its own half of the screen.
+TEST(BoardTemplatesLayout, SeveralMapsLieSideBySide) {
+    engine::Engine engine;
+    auto* camera = engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
+    camera->gameObject()->SetTag("MainCamera");
+    camera->orthographicSize = 2 * BoardTemplates::MapWidth * 720 / 1280 / 2 + 1;
+    std::shared_ptr<Board> model(Board::CreateBoard({1, 2}));
+    ASSERT_TRUE(model);
+    engine::GameObject* board = BoardTemplates::CreateBoardObject(*model);
+    ASSERT_NE(board, nullptr);
+    for (std::size_t mi = 0; mi < model->Maps().size(); ++mi) {
+        Map* map = model->Maps()[mi];
+        const auto data =
+            MapTemplateRegistry::Get(MapTemplateRegistry::PathOfMapNumber(map->MapPrefabNumber()));
+        ASSERT_TRUE(data);
+        const float shift = mi == 0 ? -BoardTemplates::MapWidth / 2 : BoardTemplates::MapWidth / 2;
+        const MapRegionTemplate& first = data->continents.front().regions.front();
+        const engine::Vector3 at =
+            map->GetContinents().front()->GetRegions().front()->GetRegionView()->transform().position();
+        EXPECT_NEAR(at.x, first.position.x + shift, 1e-4f) << mi;
+        EXPECT_NEAR(at.y, first.position.y, 1e-4f) << mi;
+    }
+    engine.clock().step(1.0f / 60);
+    std::vector<engine::Rect> layers;
+    for (const engine::DrawRecord& r : engine.graphics().lastFrame())
+        if (r.kind == "board") layers.push_back(r.rect);
+    ASSERT_EQ(layers.size(), 2u);
+    const float middle = engine.graphics().width() / 2.0f;
+    EXPECT_LE(layers[0].xMax(), middle + 1);
+    EXPECT_GE(layers[1].x, middle - 1);
 }
 
 class Wiring : public BoardFixture {};

@@ -87,6 +87,29 @@ TEST_F(RoutineTest, EachWaitKindResumesWhereItShould) {
     }
 }
 
+// A predicate that shares ownership is named before the co_await (an inline one is refused at compile
+// time); the wait must hold it while suspended and let it go once resumed.
+TEST_F(RoutineTest, OwningPredicateIsHeldUntilResumeThenReleased) {
+    auto ready = std::make_shared<bool>(false);
+    struct Waiter : engine::Component {
+        Routine Run(std::shared_ptr<bool> flag, int* resumed) {
+            auto holds = [flag] { return *flag; };
+            co_await engine::WaitUntil(holds);
+            ++*resumed;
+        }
+    };
+    int resumed = 0;
+    auto* waiter = GameObject::Create("waiter")->AddComponent<Waiter>();
+    waiter->StartRoutine(waiter->Run(ready, &resumed));
+    Step(2);
+    EXPECT_EQ(resumed, 0);
+    EXPECT_GE(ready.use_count(), 3) << "the routine's argument and the predicate's copy";
+    *ready = true;
+    Step();
+    EXPECT_EQ(resumed, 1);
+    EXPECT_EQ(ready.use_count(), 1) << "an ended routine keeps nothing alive";
+}
+
 TEST_F(RoutineTest, AwaitingAnotherRoutineResumesWhenItEnds) {
     Host* other = GameObject::Create("other")->AddComponent<Host>();
     RoutineHandle parent = host->StartRoutine(host->Parent(other));

@@ -87,16 +87,14 @@ class FakeMessageBox : public MessageBox {
     bool open = false;
 };
 
-class FakeNavigator : public MainMenuNavigator {
+class FakeNavigator : public MenuNavigation {
   public:
-    void SwitchToSettings(MainMenuWindowTemplate*) override { Write("switch settings"); }
-    void SwitchToHelp(MainMenuWindowTemplate*) override { Write("switch help"); }
-    void SwitchToFeedback(MainMenuWindowTemplate*) override { Write("switch feedback"); }
-    void SwitchToMultiplayerRooms(MainMenuWindowTemplate*) override { Write("switch rooms"); }
-    void SwitchToLastOpenedRoom(MainMenuWindowTemplate*) override { Write("switch last room"); }
-    void SwitchFromMainMenuToWindow(MainMenuWindowTemplate* w) override {
-        Write("switch to " + w->gameObject()->name());
-    }
+    void SwitchToSettings(MenuWindow*) override { Write("switch settings"); }
+    void SwitchToHelp(MenuWindow*) override { Write("switch help"); }
+    void SwitchToFeedback(MenuWindow*) override { Write("switch feedback"); }
+    void SwitchToMultiplayerRooms(MenuWindow*) override { Write("switch rooms"); }
+    void SwitchToLastOpenedRoom(MenuWindow*) override { Write("switch last room"); }
+    void SwitchFromMainMenuToWindow(MenuWindow* w) override { Write("switch to " + w->gameObject()->name()); }
 };
 
 // The menu scene as the loader relies on it: a main camera with the navigator, a canvas whose backdrop
@@ -113,7 +111,7 @@ void BuildMenu() {
     backdrop->AddComponent<engine::ui::RectTransform>()->SetSizeDelta({1920, 1080});
     backdrop->AddComponent<ScaleToFillParentCanvas>();
     engine::GameObject* window = engine::GameObject::Create("Language Window", canvas);
-    auto* languages = window->AddComponent<MainMenuWindowTemplate>();
+    auto* languages = window->AddComponent<MenuWindow>();
     auto* manager = camera->AddComponent<LanguageManager>();
     manager->mainMenuNavigator = navigator;
     manager->languageSelectionWindow = languages;

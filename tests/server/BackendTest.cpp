@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "engine/Log.h"
 #include "server/Accounts.h"
@@ -278,6 +281,198 @@ TEST(Backend, RecoveryWritesTheOutboxAndLogsHoldNoSecrets) {
         EXPECT_EQ(line.text.find(p.ticket), std::string::npos) << line.text;
         EXPECT_EQ(line.text.find(login.Data().value("SessionTicket", "-")), std::string::npos) << line.text;
     }
+}
+
+// A plain HTTP request; the answer's status and body.
+std::pair<int, std::string> Http(uint16_t port, http::verb verb, const std::string& target,
+                                 const std::string& body = "") {
+    boost::asio::io_context io;
+    boost::beast::tcp_stream stream(io);
+    stream.connect(boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
+    http::request<http::string_body> req(verb, target, 11);
+    req.set(http::field::host, "127.0.0.1");
+    if (verb == http::verb::post) req.set(http::field::content_type, "application/x-www-form-urlencoded");
+    req.body() = body;
+    req.prepare_payload();
+    http::write(stream, req);
+    boost::beast::flat_buffer buffer;
+    http::response<http::string_body> res;
+    http::read(stream, buffer, res);
+    return {static_cast<int>(res.result_int()), res.body()};
+}
+
+// Just enough of an SMTP relay on loopback to take mails and keep what came after DATA.
+class FakeRelay {
+  public:
+    FakeRelay() : acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}) {
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~FakeRelay() {
+        stop_ = true;
+        // A connection of its own wakes the blocking accept.
+        boost::system::error_code ec;
+        boost::asio::io_context io;
+        boost::asio::ip::tcp::socket wake(io);
+        wake.connect({boost::asio::ip::make_address("127.0.0.1"), Port()}, ec);
+        thread_.join();
+    }
+    uint16_t Port() const { return acceptor_.local_endpoint().port(); }
+    std::vector<std::string> Mails() {
+        std::lock_guard lock(mutex_);
+        return mails_;
+    }
+
+  private:
+    void Serve() {
+        while (!stop_) {
+            boost::asio::ip::tcp::socket s(io_);
+            boost::system::error_code ec;
+            acceptor_.accept(s, ec);
+            if (ec || stop_) return;
+            auto say = [&](const std::string& line) {
+                boost::asio::write(s, boost::asio::buffer(line + "\r\n"), ec);
+            };
+            say("220 relay ready");
+            boost::asio::streambuf in;
+            std::string mail;
+            bool data = false;
+            while (!ec) {
+                boost::asio::read_until(s, in, "\r\n", ec);
+                if (ec) break;
+                std::istream is(&in);
+                std::string line;
+                std::getline(is, line);
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                if (data) {
+                    if (line == ".") {
+                        data = false;
+                        std::lock_guard lock(mutex_);
+                        mails_.push_back(mail);
+                        mail.clear();
+                        say("250 taken");
+                    } else {
+                        mail += line + "\n";
+                    }
+                } else if (line.rfind("EHLO", 0) == 0 || line.rfind("HELO", 0) == 0) {
+                    say("250 relay");
+                } else if (line == "DATA") {
+                    data = true;
+                    say("354 go on");
+                } else if (line == "QUIT") {
+                    say("221 bye");
+                    break;
+                } else {
+                    say("250 ok");
+                }
+            }
+        }
+    }
+    boost::asio::io_context io_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::vector<std::string> mails_;
+    std::thread thread_;
+};
+
+TEST(Backend, RecoveryMailGoesThroughTheRelayAndItsLinkResetsThePasswordOnce) {
+    FakeRelay relay;
+    TestServer server([&](server::ServerSettings& s) {
+        s.smtpUrl = "smtp://127.0.0.1:" + std::to_string(relay.Port());
+        s.smtpFrom = "game@example.org";
+    });
+    const Player p = SignUp(server.Port(), "rita");
+    ASSERT_EQ(Call(server.Port(), "SendAccountRecoveryEmail", json{{"Email", "rita@example.org"}}).status,
+              200);
+    std::vector<std::string> mails;
+    for (int i = 0; i < 500 && mails.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        mails = relay.Mails();
+    }
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_NE(mails[0].find("To: rita@example.org"), std::string::npos) << mails[0];
+    const std::string prefix = "http://127.0.0.1:" + std::to_string(server.Port()) + "/backend/reset?token=";
+    const size_t at = mails[0].find(prefix);
+    ASSERT_NE(at, std::string::npos) << mails[0];
+    const std::string token = mails[0].substr(at + prefix.size(), 64);
+
+    const auto form = Http(server.Port(), http::verb::get, "/backend/reset?token=" + token);
+    EXPECT_EQ(form.first, 200);
+    EXPECT_NE(form.second.find("value=\"" + token + "\""), std::string::npos);
+    struct Case {
+        const char* name;
+        std::string target, body;
+        int status;
+    };
+    const std::vector<Case> refusals = {
+        {"form without a token", "/backend/reset", "", 400},
+        {"form with markup for a token", "/backend/reset?token=%3Cscript%3E", "", 400},
+        {"a short password", "/backend/reset", "token=" + token + "&password=abc", 400},
+        {"an unknown token", "/backend/reset", "token=" + std::string(64, 'a') + "&password=fresh-pass", 400},
+    };
+    for (const Case& c : refusals)
+        EXPECT_EQ(
+            Http(server.Port(), c.body.empty() ? http::verb::get : http::verb::post, c.target, c.body).first,
+            c.status)
+            << c.name;
+    // The refused short password did not use the link up.
+    EXPECT_EQ(
+        Http(server.Port(), http::verb::post, "/backend/reset", "token=" + token + "&password=fresh%21pass")
+            .first,
+        200);
+    EXPECT_EQ(Login(server.Port(), "rita", "secret-rita").Error(),
+              server::backenderror::InvalidUsernameOrPassword);
+    EXPECT_EQ(Login(server.Port(), "rita", "fresh!pass").status, 200);
+    // The old session ended with the old password; the link works once.
+    EXPECT_EQ(Call(server.Port(), "GetUserData", json::object(), p.ticket).Error(),
+              server::backenderror::NotAuthenticated);
+    EXPECT_EQ(
+        Http(server.Port(), http::verb::post, "/backend/reset", "token=" + token + "&password=other-pass")
+            .first,
+        400);
+    EXPECT_EQ(Login(server.Port(), "rita", "fresh!pass").status, 200);
+}
+
+TEST(Backend, AnotherPlayersCombinedInfoPushDevicesAndSignOut) {
+    TestServer server;
+    const Player a = SignUp(server.Port(), "anna", "Anna A");
+    const Player b = SignUp(server.Port(), "bert", "Bert B");
+    const Reply info = Call(
+        server.Port(), "GetPlayerCombinedInfo",
+        json{{"PlayFabId", b.id},
+             {"InfoRequestParameters",
+              {{"GetUserAccountInfo", true}, {"GetPlayerProfile", true}, {"GetPlayerStatistics", true}}}},
+        a.ticket);
+    ASSERT_EQ(info.status, 200) << info.body.dump();
+    const json& payload = info.Data()["InfoResultPayload"];
+    EXPECT_EQ(payload["AccountInfo"]["Username"], "bert");
+    // Another player's e-mail is not given out.
+    EXPECT_FALSE(payload["AccountInfo"].contains("PrivateInfo"));
+    EXPECT_EQ(payload["PlayerProfile"]["DisplayName"], "Bert B");
+    EXPECT_TRUE(payload["PlayerStatistics"].is_array());
+    EXPECT_EQ(Call(server.Port(), "GetPlayerCombinedInfo", json{{"PlayFabId", "nobody"}}, a.ticket).Error(),
+              server::backenderror::NotFound);
+    EXPECT_EQ(Call(server.Port(), "GetPlayerCombinedInfo", json{{"PlayFabId", b.id}}).Error(),
+              server::backenderror::NotAuthenticated);
+
+    const json device{{"DeviceToken", "device-1"}, {"SendPushNotificationConfirmation", false}};
+    EXPECT_EQ(Call(server.Port(), "AndroidDevicePushNotificationRegistration", device, a.ticket).status, 200);
+    // Registering again is no error.
+    EXPECT_EQ(Call(server.Port(), "AndroidDevicePushNotificationRegistration", device, a.ticket).status, 200);
+    EXPECT_EQ(
+        Call(server.Port(), "AndroidDevicePushNotificationRegistration", json{{"DeviceToken", 5}}, a.ticket)
+            .Error(),
+        server::backenderror::InvalidParams);
+    EXPECT_EQ(Call(server.Port(), "RemoveDevicePushNotificationRegistration",
+                   json{{"DeviceToken", "device-1"}}, a.ticket)
+                  .status,
+              200);
+
+    EXPECT_EQ(Call(server.Port(), "SignOut", json::object(), a.ticket).status, 200);
+    EXPECT_EQ(Call(server.Port(), "GetUserData", json::object(), a.ticket).Error(),
+              server::backenderror::NotAuthenticated);
+    // Another session stays.
+    EXPECT_EQ(Call(server.Port(), "GetUserData", json::object(), b.ticket).status, 200);
 }
 
 TEST(Backend, ShippedHashCostIsAtLeast600000) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
@@ -26,15 +27,29 @@ struct FakeTransport : server::Transport {
     void Close(ClientId id, uint16_t code, const std::string&) override { closed[id] = code; }
 };
 
-// A real SQLite store in memory behind the gate; commits can be held back or made to fail.
+inline bool PostgresRuns() {
+    return std::getenv("GAME_PG_TESTS") != nullptr;
+}
+
+// A real store behind the gate (SQLite in memory, or PostgreSQL emptied of rooms); commits can be held
+// back or made to fail.
 struct FakeStorage : server::RoomStorage {
-    std::unique_ptr<server::Store> store = server::OpenSqliteStore(":memory:");
+    std::unique_ptr<server::Store> store;
     bool hold = false;
     bool fail = false;
     std::deque<std::pair<std::vector<server::StoreOp>, std::function<void(bool)>>> held;
     int commits = 0;
 
-    FakeStorage() { store->Migrate(); }
+    explicit FakeStorage(const std::string& kind) {
+        if (kind == "postgresql" && PostgresRuns()) {
+            store = server::OpenPostgresStore("");
+            store->Migrate();
+            for (const auto& r : store->ListRooms()) store->Apply({server::StoreOp::DeleteRoom(r.room.name)});
+        } else {
+            store = server::OpenSqliteStore(":memory:");
+            store->Migrate();
+        }
+    }
     void Commit(std::vector<server::StoreOp> ops, std::function<void(bool)> done) override {
         if (hold) {
             held.emplace_back(std::move(ops), std::move(done));
@@ -72,10 +87,14 @@ inline const std::string kKey(32, 'k');
 inline const std::string kApp = "test-app";
 constexpr int64_t kNowSeconds = 1'800'000'000;
 
-// The engine on a virtual clock with raw frames in and out.
-class EngineTest : public ::testing::Test {
+// The engine on a virtual clock with raw frames in and out, over each store kind.
+class EngineTest : public ::testing::TestWithParam<std::string> {
   protected:
     EngineTest() { Make(); }
+    void SetUp() override {
+        if (GetParam() == "postgresql" && !PostgresRuns())
+            GTEST_SKIP() << "PostgreSQL cases run under pg_virtualenv";
+    }
 
     void Make(server::WebHooks* hooks = nullptr) {
         server::EngineSettings s;
@@ -185,7 +204,7 @@ class EngineTest : public ::testing::Test {
     }
 
     FakeTransport transport;
-    FakeStorage storage;
+    FakeStorage storage{GetParam()};
     InlineCrypto crypto;
     std::unique_ptr<server::RoomEngine> engine;
     ClientId next = 1;

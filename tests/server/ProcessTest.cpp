@@ -67,6 +67,18 @@ class Child {
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     void Kill(int sig) { ::kill(pid_, sig); }
+    // Still running after ms milliseconds.
+    bool RunsFor(int ms) {
+        int status = 0;
+        for (int waited = 0; waited < ms; waited += 50) {
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                reaped_ = true;
+                return false;
+            }
+            ::usleep(50'000);
+        }
+        return true;
+    }
     std::string Stream(bool err) {
         std::string s;
         char buf[4096];
@@ -197,6 +209,30 @@ TEST(GameserverProgramTest, AWriteAnsweredBeforeSigkillIsThereAfterTheRestart) {
     ASSERT_TRUE(Until({&c}, [&] { return c.InRoom(); }));
     EXPECT_EQ(c.LocalActorNr(), 1);
     EXPECT_EQ(c.CurrentRoom()->props.at(std::string("l")), saved);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(GameserverProgramTest, AnEmbeddedServerStopsAfterItsIdleTimeNotWhileAClientIsConnected) {
+    const auto dir = TempDir("idle");
+    const std::string data = (dir / "data").string();
+    const std::string app = "idle-test-app";
+    Child srv({"--embedded", "--port", "0", "--data", data, "--app-id", app, "--idle-exit", "1"});
+    const uint16_t port = srv.WaitForPort();
+    ASSERT_NE(port, 0);
+    {
+        realtime::ConnectOptions o;
+        o.port = port;
+        o.appId = app;
+        o.username = "alice";
+        o.token = server::IssueRoomToken(ReadKey(data), app, "alice", std::time(nullptr) + 3600);
+        realtime::RealtimeClient c;
+        ASSERT_TRUE(c.Connect(o));
+        ASSERT_TRUE(Until({&c}, [&] { return c.State() == ClientState::ConnectedToMasterserver; }));
+        // Three idle periods with a connection open and nothing sent: it stays.
+        EXPECT_TRUE(srv.RunsFor(3000));
+    }
+    EXPECT_EQ(srv.Wait(), 0);
+    EXPECT_NE(srv.Stream(true).find("idle for 1 s; stopping"), std::string::npos);
     std::filesystem::remove_all(dir);
 }
 

@@ -9,7 +9,7 @@ namespace key = wire::key;
 namespace rc = wire::rc;
 namespace ev = wire::ev;
 
-TEST_F(EngineTest, AuthenticationChecksApplicationVersionAccountAndExpiry) {
+TEST_P(EngineTest, AuthenticationChecksApplicationVersionAccountAndExpiry) {
     struct Case {
         const char* name;
         std::string app, version, user, token;
@@ -39,7 +39,7 @@ TEST_F(EngineTest, AuthenticationChecksApplicationVersionAccountAndExpiry) {
     }
 }
 
-TEST_F(EngineTest, NothingButAuthenticationBeforeIt) {
+TEST_P(EngineTest, NothingButAuthenticationBeforeIt) {
     const ClientId id = Open();
     for (uint8_t op : {wire::op::JoinLobby, wire::op::CreateRoom, wire::op::JoinRoom, wire::op::SetProperties,
                        wire::op::RaiseEvent, wire::op::FindFriends, wire::op::WebRpc})
@@ -47,7 +47,7 @@ TEST_F(EngineTest, NothingButAuthenticationBeforeIt) {
     EXPECT_EQ(engine->LoadedRoomCount(), 0u);
 }
 
-TEST_F(EngineTest, UnknownOperationIsRefusedAndTheConnectionKept) {
+TEST_P(EngineTest, UnknownOperationIsRefusedAndTheConnectionKept) {
     const ClientId a = Connect("alice");
     EXPECT_EQ(Request(a, 17).returnCode, rc::InvalidOperation);
     EXPECT_EQ(Request(a, wire::op::JoinRandomRoom).returnCode, rc::InvalidOperation);
@@ -55,7 +55,7 @@ TEST_F(EngineTest, UnknownOperationIsRefusedAndTheConnectionKept) {
     EXPECT_EQ(Create(a, "r1").returnCode, rc::Ok);
 }
 
-TEST_F(EngineTest, JoinCodes) {
+TEST_P(EngineTest, JoinCodes) {
     const ClientId owner = Connect("owner");
     ASSERT_EQ(Create(owner, "open", Props({{"n", Value("Open game")}})).returnCode, rc::Ok);
     Leave(owner, false);
@@ -98,7 +98,7 @@ TEST_F(EngineTest, JoinCodes) {
     }
 }
 
-TEST_F(EngineTest, RejoinIntoAClosedRoomKeepsTheActorNumber) {
+TEST_P(EngineTest, RejoinIntoAClosedRoomKeepsTheActorNumber) {
     const ClientId a = Connect("alice");
     Create(a, "r");
     const ClientId b = Connect("bob");
@@ -120,7 +120,7 @@ TEST_F(EngineTest, RejoinIntoAClosedRoomKeepsTheActorNumber) {
     EXPECT_EQ(Int(events.back(), key::ActorNr), 2);
 }
 
-TEST_F(EngineTest, ActorNumbersStartAtOneAndAreNeverReused) {
+TEST_P(EngineTest, ActorNumbersStartAtOneAndAreNeverReused) {
     const ClientId a = Connect("a");
     EXPECT_EQ(Int(Create(a, "r"), key::ActorNr), 1);
     const ClientId b = Connect("b");
@@ -137,7 +137,7 @@ TEST_F(EngineTest, ActorNumbersStartAtOneAndAreNeverReused) {
     EXPECT_EQ(Int(Join(Connect("d"), "r"), key::ActorNr), 4);
 }
 
-TEST_F(EngineTest, InactiveLeaveKeepsTheMemberAbandonRemovesIt) {
+TEST_P(EngineTest, InactiveLeaveKeepsTheMemberAbandonRemovesIt) {
     const ClientId a = Connect("a");
     Create(a, "r");
     const ClientId b = Connect("b"), c = Connect("c");
@@ -175,7 +175,7 @@ TEST_F(EngineTest, InactiveLeaveKeepsTheMemberAbandonRemovesIt) {
     EXPECT_EQ(wire::AsBool(lost[0].Param(key::IsInactive)), true);
 }
 
-TEST_F(EngineTest, MasterIsTheLowestActiveActorUnlessSet) {
+TEST_P(EngineTest, MasterIsTheLowestActiveActorUnlessSet) {
     const ClientId a = Connect("a");
     Create(a, "r");
     const ClientId b = Connect("b"), c = Connect("c");
@@ -197,7 +197,7 @@ TEST_F(EngineTest, MasterIsTheLowestActiveActorUnlessSet) {
               rc::InvalidArgument);
 }
 
-TEST_F(EngineTest, PlainWritesGoToOthersCheckAndSetToAllOrNobody) {
+TEST_P(EngineTest, PlainWritesGoToOthersCheckAndSetToAllOrNobody) {
     const ClientId a = Connect("a");
     Create(a, "r", Props({{"pc0", Value(int32_t{0})}}));
     const ClientId b = Connect("b");
@@ -234,7 +234,7 @@ TEST_F(EngineTest, PlainWritesGoToOthersCheckAndSetToAllOrNobody) {
     EXPECT_EQ(props.at(std::string("x")), Value("y"));
 }
 
-TEST_F(EngineTest, ANullDeletesTheKeyForLaterJoinersAndAfterRestore) {
+TEST_P(EngineTest, ANullDeletesTheKeyForLaterJoinersAndAfterRestore) {
     const ClientId a = Connect("a");
     Create(a, "r", Props({{"t", Value(int32_t{5})}, {"keep", Value(true)}}));
     ASSERT_EQ(Write(a, Table{{Key{std::string("t")}, Value(wire::Null{})}}).returnCode, rc::Ok);
@@ -247,7 +247,7 @@ TEST_F(EngineTest, ANullDeletesTheKeyForLaterJoinersAndAfterRestore) {
     EXPECT_EQ(back.at(std::string("keep")), Value(true));
 }
 
-TEST_F(EngineTest, TheLobbySeesOpenVisibleRoomsAndListedKeysOnly) {
+TEST_P(EngineTest, TheLobbySeesOpenVisibleRoomsAndListedKeysOnly) {
     const ClientId lobby = Connect("watcher");
     ASSERT_EQ(Request(lobby, wire::op::JoinLobby).returnCode, rc::Ok);
     Events(lobby);
@@ -289,7 +289,7 @@ TEST_F(EngineTest, TheLobbySeesOpenVisibleRoomsAndListedKeysOnly) {
     EXPECT_EQ(rows[0].Get<Table>()->at(wire::lobbykey::Name), Value("pending"));
 }
 
-TEST_F(EngineTest, WritesAndEventsLeaveOnlyAfterTheCommitAndInOrder) {
+TEST_P(EngineTest, WritesAndEventsLeaveOnlyAfterTheCommitAndInOrder) {
     const ClientId a = Connect("a");
     Create(a, "r");
     const ClientId b = Connect("b");
@@ -314,7 +314,7 @@ TEST_F(EngineTest, WritesAndEventsLeaveOnlyAfterTheCommitAndInOrder) {
     EXPECT_EQ(Int(got[3], key::ActorNr), 1);  // the sender is stamped by the service
 }
 
-TEST_F(EngineTest, EventsReachOthersOrAllPresentMembersOnly) {
+TEST_P(EngineTest, EventsReachOthersOrAllPresentMembersOnly) {
     const ClientId a = Connect("a");
     Create(a, "r");
     const ClientId b = Connect("b"), c = Connect("c");
@@ -332,7 +332,7 @@ TEST_F(EngineTest, EventsReachOthersOrAllPresentMembersOnly) {
     EXPECT_EQ(Raise(a, 200, Value()).returnCode, rc::InvalidArgument);
 }
 
-TEST_F(EngineTest, WritesAndEventsOutsideARoomAreRefused) {
+TEST_P(EngineTest, WritesAndEventsOutsideARoomAreRefused) {
     const ClientId a = Connect("a");
     Create(a, "r");
     Events(a);
@@ -348,7 +348,7 @@ TEST_F(EngineTest, WritesAndEventsOutsideARoomAreRefused) {
     EXPECT_EQ(Write(b, Props({{"clm", Value(int64_t{1})}}), std::nullopt, 2).returnCode, rc::Ok);
 }
 
-TEST_F(EngineTest, AnEmptyRoomLeavesMemoryAfterSixtySecondsAndComesBack) {
+TEST_P(EngineTest, AnEmptyRoomLeavesMemoryAfterSixtySecondsAndComesBack) {
     const ClientId a = Connect("a");
     Create(a, "r", Props({{"l", Value(wire::Bytes{1, 2, 3})}, {"gp", Value(int32_t{2})}}));
     Leave(a, true);
@@ -373,7 +373,7 @@ TEST_F(EngineTest, AnEmptyRoomLeavesMemoryAfterSixtySecondsAndComesBack) {
     EXPECT_FALSE(storage.store->LoadRoom("gone"));
 }
 
-TEST_F(EngineTest, AFailedCommitClosesTheRoomAndTheStoreStaysTheTruth) {
+TEST_P(EngineTest, AFailedCommitClosesTheRoomAndTheStoreStaysTheTruth) {
     const ClientId a = Connect("a");
     Create(a, "r", Props({{"v", Value(int32_t{1})}}));
     const ClientId b = Connect("b");
@@ -392,7 +392,7 @@ TEST_F(EngineTest, AFailedCommitClosesTheRoomAndTheStoreStaysTheTruth) {
     EXPECT_EQ(RoomProps(r).at(std::string("v")), Value(int32_t{1}));
 }
 
-TEST_F(EngineTest, OverAHundredMessagesASecondClosesTheConnection) {
+TEST_P(EngineTest, OverAHundredMessagesASecondClosesTheConnection) {
     const ClientId a = Connect("a");  // the authentication was one message
     for (int i = 0; i < 99; ++i) Request(a, wire::op::FindFriends, {{key::FriendIds, Value(wire::Array{})}});
     EXPECT_FALSE(transport.closed.count(a));
@@ -407,7 +407,7 @@ TEST_F(EngineTest, OverAHundredMessagesASecondClosesTheConnection) {
     EXPECT_FALSE(transport.closed.count(b));
 }
 
-TEST_F(EngineTest, FriendLookUpTellsOnlineAndVisibleRoom) {
+TEST_P(EngineTest, FriendLookUpTellsOnlineAndVisibleRoom) {
     const ClientId a = Connect("a");
     Create(a, "r");
     const ClientId b = Connect("b");
@@ -418,7 +418,7 @@ TEST_F(EngineTest, FriendLookUpTellsOnlineAndVisibleRoom) {
     EXPECT_EQ(*r.Param(key::FriendRooms), Value(wire::Array{Value("r"), Value(""), Value("")}));
 }
 
-TEST_F(EngineTest, WebCallsGoToTheHook) {
+TEST_P(EngineTest, WebCallsGoToTheHook) {
     const Frame r = Request(Connect("a"), wire::op::WebRpc,
                             {{key::RpcName, Value("GetGameList")}, {key::RpcParams, Value(Table{})}});
     EXPECT_EQ(r.returnCode, rc::WebServiceUnavailable);
@@ -440,7 +440,7 @@ struct RecordingHooks : server::WebHooks {
     }
 };
 
-TEST_F(EngineTest, WebForwardedWritesAndEventsReachTheHookOnlyWhenFlagged) {
+TEST_P(EngineTest, WebForwardedWritesAndEventsReachTheHookOnlyWhenFlagged) {
     RecordingHooks hooks;
     Make(&hooks);
     const ClientId a = Connect("a");
@@ -459,7 +459,7 @@ TEST_F(EngineTest, WebForwardedWritesAndEventsReachTheHookOnlyWhenFlagged) {
     engine.reset();  // before the hooks go
 }
 
-TEST_F(EngineTest, RoomPasswordsAreStoredOnlyAsSaltedHashes) {
+TEST_P(EngineTest, RoomPasswordsAreStoredOnlyAsSaltedHashes) {
     const ClientId a = Connect("a");
     ASSERT_EQ(Create(a, "r", Props({{"p", Value(true)}}), "open sesame").returnCode, rc::Ok);
     const auto stored = storage.store->LoadRoom("r");
@@ -474,6 +474,9 @@ TEST_F(EngineTest, RoomPasswordsAreStoredOnlyAsSaltedHashes) {
     Leave(b, true);
     EXPECT_EQ(Join(Connect("b"), "r").returnCode, rc::Ok);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, EngineTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
 }  // namespace servertest

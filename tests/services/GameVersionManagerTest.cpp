@@ -113,12 +113,12 @@ TEST_F(GameVersionManagerTest, TheOperatorsOnlineStateClosesOnlinePlay) {
 TEST_F(GameVersionManagerTest, WithoutPermissionNothingIsSent) {
     class Forbidding : public DefaultPlatformHelper {
       public:
-        engine::Routine validateUserOnlinePermissons(engine::Component&, OnlineFeatureType, bool) override {
+        engine::Routine validateUserOnlinePermissons(OnlineFeatureType, bool) override {
             SetBothStates(OnlineFeaturePermissionState::Forbidden);
             co_return;
         }
     };
-    PlatformHelperBase::SetCurrent(std::make_shared<Forbidding>());
+    PlatformHelper::Instance()->SetCurrentPlatform(std::make_unique<Forbidding>());
     engine::LogCapture log;
     GameVersionManager* manager = MakeManager();
     Step(5);

@@ -2,7 +2,7 @@
 
 #include "engine/Log.h"
 #include "services/ConsolePlatformHelpers.h"
-#include "services/PlatformHelperBase.h"
+#include "services/PlatformHelper.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace {
@@ -14,10 +14,9 @@ class CountingHelper : public DefaultPlatformHelper {
   public:
     int validations = 0;
     bool online = true;
-    engine::Routine validateUserOnlinePermissons(engine::Component& runner, OnlineFeatureType type,
-                                                 bool background) override {
+    engine::Routine validateUserOnlinePermissons(OnlineFeatureType type, bool background) override {
         ++validations;
-        return DefaultPlatformHelper::validateUserOnlinePermissons(runner, type, background);
+        return DefaultPlatformHelper::validateUserOnlinePermissons(type, background);
     }
     bool isConnectedToNetwork() override { return online; }
     State Basic() const { return basicFeaturesPermissionState; }
@@ -33,18 +32,18 @@ class PlatformHelperTest : public EngineTest {
 
 TEST_F(PlatformHelperTest, AFirstPassAllowsBothFeaturesAndASecondInTheSameFrameValidatesNothing) {
     CountingHelper helper;
-    helper.LastValidateUserOnlinePermissonsRequestCancelledByUser = true;
-    auto first = runner->StartRoutine(
-        helper.VerifyOnlineFeaturePermissionIfNeeded(*runner, OnlineFeatureType::Basic, true));
-    auto second = runner->StartRoutine(
-        helper.VerifyOnlineFeaturePermissionIfNeeded(*runner, OnlineFeatureType::Basic, true));
+    helper.SetLastValidateUserOnlinePermissonsRequestCancelledByUser(true);
+    auto first =
+        runner->StartRoutine(helper.VerifyOnlineFeaturePermissionIfNeeded(OnlineFeatureType::Basic, true));
+    auto second =
+        runner->StartRoutine(helper.VerifyOnlineFeaturePermissionIfNeeded(OnlineFeatureType::Basic, true));
     Step(3);
     EXPECT_FALSE(first.IsRunning());
     EXPECT_FALSE(second.IsRunning());
     EXPECT_EQ(helper.validations, 1);
     EXPECT_EQ(helper.Basic(), State::Allowed);
     EXPECT_EQ(helper.Multiplayer(), State::Allowed);
-    EXPECT_FALSE(helper.LastValidateUserOnlinePermissonsRequestCancelledByUser);
+    EXPECT_FALSE(helper.LastValidateUserOnlinePermissonsRequestCancelledByUser());
     EXPECT_EQ(helper.GetPermissionStateForOnlineFeature(OnlineFeatureType::Basic), State::Allowed);
 }
 
@@ -60,11 +59,10 @@ TEST_F(PlatformHelperTest, AnUnknownFeatureReadsForbiddenAndTheNetworkDownReadsN
 TEST_F(PlatformHelperTest, OfflineABackgroundPassEndsAtOnceAForegroundOneTriesToReconnect) {
     CountingHelper helper;
     helper.online = false;
-    runner->StartRoutine(
-        helper.VerifyOnlineFeaturePermissionIfNeeded(*runner, OnlineFeatureType::Basic, true));
+    runner->StartRoutine(helper.VerifyOnlineFeaturePermissionIfNeeded(OnlineFeatureType::Basic, true));
     EXPECT_EQ(helper.Basic(), State::None);
-    auto pass = runner->StartRoutine(
-        helper.VerifyOnlineFeaturePermissionIfNeeded(*runner, OnlineFeatureType::Basic, false));
+    auto pass =
+        runner->StartRoutine(helper.VerifyOnlineFeaturePermissionIfNeeded(OnlineFeatureType::Basic, false));
     EXPECT_EQ(helper.Basic(), State::NetworkNotAvaible);  // reconnecting, then given up at once
     Step(2);
     EXPECT_FALSE(pass.IsRunning());
@@ -77,8 +75,8 @@ TEST_F(PlatformHelperTest, TheConsoleHelperForbidsEverything) {
     SwitchHelper helper;
     EXPECT_EQ(log.Errors(),
               (std::vector<std::string>{"SwitchHelper is created- but the platform is not the Switch!"}));
-    auto pass = runner->StartRoutine(
-        helper.VerifyOnlineFeaturePermissionIfNeeded(*runner, OnlineFeatureType::Basic, false));
+    auto pass =
+        runner->StartRoutine(helper.VerifyOnlineFeaturePermissionIfNeeded(OnlineFeatureType::Basic, false));
     Step(3);
     EXPECT_FALSE(pass.IsRunning());
     EXPECT_EQ(helper.GetPermissionStateForOnlineFeature(OnlineFeatureType::Basic), State::Forbidden);

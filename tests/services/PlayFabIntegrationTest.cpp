@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
+#include "engine/Log.h"
+#include "frame/Localization.h"
 #include "frame/PrefsFixture.h"
+#include "rules/GlobalConsts.h"
 #include "rules/LocalizationTable.h"
 #include "server/ServerFixture.h"
 #include "services/PlayFabIntegration.h"
+#include "services/PlayFabPushNotifications.h"
 
 namespace {
 
@@ -31,7 +36,7 @@ class PlayFabIntegrationTest : public PrefsTest {
         PlayFabIntegration::Settings settings;
         settings.realtimeAppId = servertest::kTestApp;
         settings.chatAppId = "chat-app";
-        pf = std::make_unique<PlayFabIntegration>(*backend, settings);
+        pf = std::make_unique<PlayFabIntegration>(*backend, settings, &messaging);
         pf->OnPhotonAuthenticationTokenRecived.Subscribe(
             [this](PlayFabIntegration*, std::string, std::string id, std::string token) {
                 tokens.push_back("room:" + id + (token.empty() ? ":none" : ""));
@@ -74,6 +79,38 @@ class PlayFabIntegrationTest : public PrefsTest {
         return data;
     }
 
+    // Another account, made past this client's cache; its id.
+    std::string MakeAccount(const std::string& user, const std::string& name = "") {
+        platform::HttpClient h;
+        platform::BackendClient b(h, backend->BaseUrl());
+        std::string id;
+        Json body{{"Username", user}, {"Email", user + "@example.org"}, {"Password", user + "-password"}};
+        if (!name.empty()) body["DisplayName"] = name;
+        b.Call("RegisterPlayFabUser", body,
+               [&](const Json& d, const Json&) { id = d.value("PlayFabId", "?"); }, {});
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (id.empty() && std::chrono::steady_clock::now() < end) b.Poll();
+        return id;
+    }
+    void SignUp(const std::string& user) {
+        pf->RegisterEmailPlayFabAccount(user, user + "@example.org", user + "-password", "");
+        ASSERT_TRUE(Settle([&] { return tokens.size() == 2; }));
+        tokens.clear();
+    }
+
+    // The device's messaging service, driven by the test.
+    struct FakeMessaging : platform::PushMessaging {
+        std::function<void(const std::string&)> token;
+        std::function<void(const platform::PushMessage&)> message;
+        int permissionRequests = 0;
+        void OnTokenReceived(std::function<void(const std::string&)> h) override { token = std::move(h); }
+        void OnMessageReceived(std::function<void(const platform::PushMessage&)> h) override {
+            message = std::move(h);
+        }
+        void RequestPermission() override { ++permissionRequests; }
+    };
+
+    FakeMessaging messaging;
     std::unique_ptr<servertest::TestServer> server;
     platform::HttpClient http;
     std::unique_ptr<platform::BackendClient> backend;
@@ -229,6 +266,178 @@ TEST_F(PlayFabIntegrationTest, FriendsOnTheWire) {
     ASSERT_TRUE(Settle([&] { return lists == 2; }));
     ASSERT_EQ(pf->Friends().size(), 1u);
     EXPECT_EQ(pf->Friends()[0]["TitleDisplayName"], "Vic V");
+}
+
+TEST_F(PlayFabIntegrationTest, TheOtherPlayerLookUpHasOneSlot) {
+    engine::LogCapture capture;
+    const std::string xena = MakeAccount("xena", "Xena X");
+    SignUp("yuri");
+    struct Answer {
+        bool ok;
+        std::string error;
+        Json info, request;
+    };
+    std::vector<Answer> answers;
+    std::vector<bool> nested;
+    auto handler = [&](PlayFabIntegration* p, bool ok, std::string error, Json info, Json request) {
+        answers.push_back({ok, error, info, request});
+        // A new look-up from inside the answer: refused after a success, taken after a failure.
+        nested.push_back(p->SendGetAccountInfoRequest("", xena, "", "", [](auto...) {}));
+    };
+    EXPECT_FALSE(pf->SendGetAccountInfoRequest("", xena, "", "", nullptr));
+    ASSERT_TRUE(pf->SendGetAccountInfoRequest("", "", "", "xena", handler));
+    EXPECT_FALSE(pf->SendGetAccountInfoRequest("", xena, "", "", handler));
+    const auto errors = capture.Errors();
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "handler parameter not proveded!",
+                          "Other request is running. Only one slot for this type of request is available."}));
+    ASSERT_TRUE(
+        Settle([&] { return answers.size() == 1 && !pf->IsAccountInfoOfOtherPlayerRequestPending(); }));
+    EXPECT_TRUE(answers[0].ok);
+    EXPECT_EQ(answers[0].info["PlayFabId"], xena);
+    EXPECT_FALSE(answers[0].info.contains("PrivateInfo"));
+    EXPECT_EQ(answers[0].request, (Json{{"Username", "xena"}}));
+    EXPECT_EQ(nested, std::vector<bool>{false});
+
+    ASSERT_TRUE(pf->SendGetAccountInfoRequest("", "", "", "nobody-here", handler));
+    ASSERT_TRUE(Settle([&] { return answers.size() == 2; }));
+    EXPECT_FALSE(answers[1].ok);
+    EXPECT_TRUE(answers[1].info.is_null());
+    EXPECT_EQ(answers[1].request, (Json{{"Username", "nobody-here"}}));
+    EXPECT_EQ(nested, (std::vector<bool>{false, true}));
+    // The nested look-up ends too and frees the slot.
+    ASSERT_TRUE(Settle([&] { return !pf->IsAccountInfoOfOtherPlayerRequestPending(); }));
+}
+
+TEST_F(PlayFabIntegrationTest, CombinedInfoHandlersStayPerPlayerAndCanBeRemoved) {
+    const std::string zoe = MakeAccount("zoe", "Zoe Z");
+    auto h = [](auto&&...) {};
+    EXPECT_FALSE(pf->SendGetPlayerCombinedInfoRequest(zoe, h));  // nobody signed in
+    SignUp("abel");
+    engine::LogCapture capture;
+    EXPECT_FALSE(pf->SendGetPlayerCombinedInfoRequest("", h));
+    EXPECT_FALSE(pf->SendGetPlayerCombinedInfoRequest(zoe, nullptr));
+    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"NullParam", "NullParam"}));
+
+    std::vector<std::string> calls;
+    int owner = 0, gone = 0;
+    auto note = [&](const char* who) {
+        return [&calls, who](PlayFabIntegration*, std::string id, std::optional<Json> payload) {
+            calls.push_back(std::string(who) + ":" + id + ":" +
+                            (payload ? (*payload)["PlayerProfile"].value("DisplayName", "?") : "none"));
+        };
+    };
+    ASSERT_TRUE(pf->SendGetPlayerCombinedInfoRequest(zoe, note("kept"), &owner));
+    ASSERT_TRUE(pf->SendGetPlayerCombinedInfoRequest(zoe, note("kept"), &owner));
+    ASSERT_TRUE(pf->SendGetPlayerCombinedInfoRequest(zoe, note("gone"), &gone));
+    pf->RemoveCombinedInfoHandlers(&gone);  // its subscriber is destroyed before the answers
+    ASSERT_TRUE(Settle([&] { return calls.size() == 6; }));
+    // Three answers, each calling both registrations of the kept handler.
+    EXPECT_EQ(calls, std::vector<std::string>(6, "kept:" + zoe + ":Zoe Z"));
+    // A failed answer reaches the handlers with nothing.
+    calls.clear();
+    ASSERT_TRUE(pf->SendGetPlayerCombinedInfoRequest("no-such-id", note("lost")));
+    ASSERT_TRUE(Settle([&] { return calls.size() == 1; }));
+    EXPECT_EQ(calls[0], "lost:no-such-id:none");
+}
+
+TEST_F(PlayFabIntegrationTest, PushRegistersAfterLoginAndDataOnlyMessagesRaiseNothing) {
+    engine::LogCapture capture;
+    EXPECT_EQ(messaging.permissionRequests, 1);
+    PlayFabPushNotifications& push = pf->PushComponent();
+    messaging.token("device-token-1");  // before any login: kept, not sent
+    EXPECT_EQ(push.CurrentState(), PlayFabPushNotifications::State::NotRegistered);
+    pf->Update(0);
+    EXPECT_EQ(push.CurrentState(), PlayFabPushNotifications::State::NotRegistered);
+    SignUp("carl");
+    pf->Update(0.1);  // the first frame after the login
+    EXPECT_EQ(push.CurrentState(), PlayFabPushNotifications::State::RegisteringInProgress);
+    ASSERT_TRUE(Settle([&] { return push.IsRegisteredForPushNotifications(); }));
+    // A new token while registered goes to the server too.
+    messaging.token("device-token-2");
+    ASSERT_TRUE(Settle());
+    int successes = 0;
+    for (const auto& line : capture.Infos()) {
+        successes += line == "PlayFab: Push Registration Successful";
+        EXPECT_EQ(line.find("device-token"), std::string::npos) << line;
+    }
+    EXPECT_EQ(successes, 2);
+    EXPECT_TRUE(push.IsRegisteredForPushNotifications());
+
+    std::vector<std::string> raised;
+    push.OnNewPushNotificationRecived.Subscribe(
+        [&](PlayFabPushNotifications*, std::string title, std::string body) {
+            raised.push_back(title + "/" + body);
+        });
+    messaging.message({"sender", std::map<std::string, std::string>{{"k", "v"}}, std::nullopt});
+    EXPECT_TRUE(raised.empty());
+    EXPECT_EQ(push.LastMessage(), "DATA: {\"k\":\"v\"}\n");
+    messaging.message({"sender", std::nullopt, platform::PushMessage::Notification{"Your turn", "Move now"}});
+    EXPECT_EQ(raised, std::vector<std::string>{"Your turn/Move now"});
+    EXPECT_EQ(push.LastMessage(), "TITLE: Your turn\nBODY: Move now\n");
+
+    // Sign-out ends the registration: the state is back to unregistered.
+    pf->SignOut();
+    EXPECT_EQ(push.CurrentState(), PlayFabPushNotifications::State::NotRegistered);
+    ASSERT_TRUE(Settle());
+}
+
+TEST_F(PlayFabIntegrationTest, AFailedPushRegistrationWaitsBeforeTryingAgain) {
+    SignUp("dora");
+    PlayFabPushNotifications& push = pf->PushComponent();
+    messaging.token(std::string(5000, 't'));  // longer than the server takes
+    pf->Update(10.0);
+    ASSERT_TRUE(
+        Settle([&] { return push.CurrentState() == PlayFabPushNotifications::State::NotRegistered; }));
+    // Every frame within the first second leaves it alone.
+    for (double t = 10.0; t < 10.0 + PlayFabPushNotifications::FirstRetrySeconds - 0.05; t += 0.1) {
+        pf->Update(t);
+        EXPECT_EQ(push.CurrentState(), PlayFabPushNotifications::State::NotRegistered) << t;
+    }
+    pf->Update(10.0 + PlayFabPushNotifications::FirstRetrySeconds);
+    EXPECT_EQ(push.CurrentState(), PlayFabPushNotifications::State::RegisteringInProgress);
+    ASSERT_TRUE(
+        Settle([&] { return push.CurrentState() == PlayFabPushNotifications::State::NotRegistered; }));
+    // The wait doubles.
+    pf->Update(10.0 + 2 * PlayFabPushNotifications::FirstRetrySeconds + 0.5);
+    EXPECT_EQ(push.CurrentState(), PlayFabPushNotifications::State::NotRegistered);
+    messaging.token("short-token");
+    pf->Update(10.0 + 3 * PlayFabPushNotifications::FirstRetrySeconds);
+    ASSERT_TRUE(Settle([&] { return push.IsRegisteredForPushNotifications(); }));
+}
+
+// The per-field keys the server puts in "ErrorDetails", gathered from its real refusals, have a text in
+// every language.
+TEST_F(PlayFabIntegrationTest, EveryDetailKeyTheServerSendsHasATextInEveryLanguage) {
+    std::set<std::string> keys;
+    auto collect = [&](const std::string& op, const Json& body) {
+        bool done = false;
+        backend->Call(
+            op, body, [&](const Json&, const Json&) { done = true; },
+            [&](const BackendError& e, const Json&) {
+                for (const auto& [field, list] : e.details) keys.insert(list.begin(), list.end());
+                done = true;
+            });
+        ASSERT_TRUE(Settle([&] { return done; }));
+    };
+    collect("RegisterPlayFabUser", Json{{"Username", 5}, {"Password", std::string(300, 'p')}});
+    collect("RegisterPlayFabUser",
+            Json{{"Username", "a b"}, {"Email", "nope"}, {"Password", "pw"}, {"DisplayName", "ab"}});
+    SignUp("ella");
+    collect("ExecuteCloudScript",
+            Json{{"FunctionName", "SetInitVersionNumber"}, {"FunctionParameter", {{"InitVersion", 2}}}});
+    EXPECT_EQ(keys, (std::set<std::string>{"MissingFieldKey", "WrongTypeKey", "TooLongKey",
+                                           "InvalidUsernameKey", "InvalidEmailKey", "InvalidPasswordKey",
+                                           "InvalidDisplayNameKey", "InvalidValueKey"}));
+    for (Language language : Localization::KnownLanguages()) {
+        const std::string name = GlobalConsts::GetEnglishLanguageName(language);
+        LanguageTexts texts(name);
+        ASSERT_TRUE(texts.LoadFolder(Localization::TextsFolder() + "/" + name)) << name;
+        for (const std::string& key : keys) {
+            EXPECT_TRUE(texts.Contains(key)) << name << " lacks " << key;
+            EXPECT_FALSE(texts.Get(key).empty()) << name << " " << key;
+        }
+    }
 }
 
 }  // namespace

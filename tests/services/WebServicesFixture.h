@@ -20,7 +20,7 @@
 #include "rules/LocalizationTable.h"
 #include "server/ServerFixture.h"
 #include "services/MakerWebService.h"
-#include "services/PlatformHelperBase.h"
+#include "services/PlatformHelper.h"
 #include "tests/engine/EngineFixture.h"
 
 // A platform whose network the test switches off.
@@ -40,13 +40,15 @@ class WebServicesTest : public EngineTest {
         GlobalPrefs::SetStore(store);
         dataDir = servertest::TempDir("client");
         platform::FileStore::SetDataFolder(dataDir.string());
-        platformHelper = std::make_shared<SwitchableNetworkPlatform>();
-        PlatformHelperBase::SetCurrent(platformHelper);
+        auto platform = std::make_unique<SwitchableNetworkPlatform>();
+        platformHelper = platform.get();
+        PlatformHelper::Instance()->SetCurrentPlatform(std::move(platform));
         StartServer();
     }
     void TearDown() override {
         server.reset();
-        PlatformHelperBase::SetCurrent(nullptr);
+        PlatformHelper::Instance()->SetCurrentPlatform(nullptr);
+        platformHelper = nullptr;
         MakerWebService::SetSettings({});
         LocalizationTable::SetCurrent(nullptr);  // a language chosen in a test goes with it
         GlobalPrefs::SetStore(nullptr);
@@ -112,7 +114,7 @@ class WebServicesTest : public EngineTest {
     }
 
     std::shared_ptr<SpyStore> store;
-    std::shared_ptr<SwitchableNetworkPlatform> platformHelper;
+    SwitchableNetworkPlatform* platformHelper = nullptr;  // owned by the platform holder
     std::filesystem::path dataDir;
     std::unique_ptr<servertest::TestServer> server;
 };

@@ -22,6 +22,7 @@ void MakeBoards(const Context& c);     // board backgrounds, glows and selection
 void MakeIcons(const Context& c);      // languages, achievements, cross-promotion
 void MakeAvatars(const Context& c);    // the animated player faces
 void MakeScreens(const Context& c);    // menu background, loading screen, help pictures
+void MakeMatchHud(const Context& c);   // results, menu, last-round banner, hint tail, timer
 
 // Shared drawings, in a 128 x 128 box unless said otherwise.
 void DrawGood(Svg& s, const Palette& p, const std::string& good, double cx, double cy, double size);

@@ -133,7 +133,30 @@ std::set<std::pair<std::string, std::string>> Required(const fs::path& assets) {
                           "slider_ic_effects_off",
                           "slider_01",
                           "texbox_02",
-                          "bar_icon_player_unknown"}) {
+                          "bar_icon_player_unknown",
+                          "ic_tiebreak_coins",
+                          "ic_tiebreak_troops",
+                          "ic_tiebreak_regions",
+                          "glow_soft",
+                          "ic_menu_home",
+                          "ic_menu_restart",
+                          "ic_menu_surrender",
+                          "ic_menu_replay",
+                          "ic_menu_help",
+                          "ic_menu_settings",
+                          "btn_menu_round",
+                          "gauge_ring",
+                          "banner_last_round",
+                          "hint_tail",
+                          "ic_timer",
+                          "tooltip",
+                          "btn_close",
+                          "btn_add_ship",
+                          "btn_read_more",
+                          "ic_card_and",
+                          "ic_card_or",
+                          "ic_card_anchor",
+                          "card_cost_glow"}) {
         add("UIAtlas", n);
     }
     add("CrosspromotionPacker", "img_Promo_Ferrowind");

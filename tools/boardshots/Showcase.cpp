@@ -16,7 +16,7 @@
 #include "rules/PlayerInfo.h"
 #include "rules/Region.h"
 
-Showcase::Showcase(int mapNumber, float cameraSize) {
+Showcase::Showcase(int mapNumber, float cameraSize, bool ambience) {
     engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
     cameraObject->SetTag("MainCamera");
     camera = cameraObject->AddComponent<engine::Camera>();
@@ -33,6 +33,15 @@ Showcase::Showcase(int mapNumber, float cameraSize) {
     state = std::make_unique<GameState>(std::move(players), model, true, 1, true, false);
     boardObject = BoardTemplates::CreateBoardObject(*model);
     if (boardObject == nullptr) return;
+    if (!ambience) {
+        for (std::size_t m = 0; m < boardObject->childCount(); ++m) {
+            engine::GameObject* map = boardObject->GetChild(m);
+            for (const char* name : {"Waves", "Sea", "Dust Container"})
+                if (engine::GameObject* o = map->FindChild(name)) o->SetActive(false);
+            for (std::size_t c = 0; c < map->childCount(); ++c)
+                if (engine::GameObject* land = map->GetChild(c)->FindChild("Land")) land->SetActive(false);
+        }
+    }
     shade = BoardTemplates::CreateSelectionShade()->GetComponent<SelectionShade>();
     regions = model->GetRegions();
     populate();

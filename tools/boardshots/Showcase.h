@@ -20,8 +20,10 @@ class GameObject;
 class Showcase {
   public:
     // Builds the scene in the running engine: camera (size cameraSize over the board's centre), the board
-    // object of map mapNumber, the shade. Null pointers in the result mean the map did not build.
-    Showcase(int mapNumber, float cameraSize);
+    // object of map mapNumber, the shade. Null pointers in the result mean the map did not build. Without
+    // ambience the map's waves, dust and decorations are switched off, so that shots of the pieces stay
+    // the same from run to run.
+    Showcase(int mapNumber, float cameraSize, bool ambience = false);
     ~Showcase();
 
     bool ok() const { return boardObject != nullptr; }

@@ -8,6 +8,7 @@
 #include "engine/CommandLine.h"
 #include "engine/Engine.h"
 #include "engine/Graphics.h"
+#include "engine/Random.h"
 #include "engine/SceneManager.h"
 #include "frame/GlobalPrefs.h"
 #include "tools/boardshots/Showcase.h"
@@ -25,6 +26,7 @@ struct Shot {
     int width, height;
     bool colorblind;
     std::string file;
+    bool ambience = false;
 };
 
 bool TakeShot(const Shot& shot, const std::string& folder) {
@@ -38,8 +40,14 @@ bool TakeShot(const Shot& shot, const std::string& folder) {
     engine.scenes().Register("Board", [](engine::Scene&) {});
     engine.scenes().LoadScene("Board");
     engine.clock().step(1.0f / 60);
-    showcase = std::make_unique<Showcase>(shot.map, shot.cameraSize);
+    // Seeded, so the ambience's dust, waves and decorations fall the same way each run.
+    engine::Random::Seed(static_cast<std::uint32_t>(shot.map));
+    GlobalPrefs::CloudsAndWavesOn(true);
+    showcase = std::make_unique<Showcase>(shot.map, shot.cameraSize, shot.ambience);
     engine.clock().step(1.0f / 60);
+    // The dust drifts out and the first waves and decorations play.
+    if (shot.ambience)
+        for (int i = 0; i < 240; ++i) engine.clock().step(1.0f / 60);
     if (!showcase || !showcase->ok()) {
         std::fprintf(stderr, "boardshots: map %d did not build\n", shot.map);
         return false;
@@ -84,6 +92,9 @@ int main(int argc, char** argv) {
     ok = TakeShot({4, 17, 1280, 720, false, "map04_size17.png"}, folder) && ok;
     ok = TakeShot({4, 13, 1280, 720, true, "map04_colorblind.png"}, folder) && ok;
     ok = TakeShot({4, 13, 1024, 768, false, "map04_1024x768.png"}, folder) && ok;
+    ok = TakeShot({4, 13, 1280, 720, false, "map04-ambience.png", true}, folder) && ok;
+    ok = TakeShot({7, 13, 1280, 720, false, "map07-ambience.png", true}, folder) && ok;
+    ok = TakeShot({4, 13, 1024, 768, false, "map04-ambience_1024x768.png", true}, folder) && ok;
     if (ok) std::printf("boardshots: wrote the board shots into %s\n", folder.c_str());
     return ok ? 0 : 1;
 }

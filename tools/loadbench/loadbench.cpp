@@ -251,11 +251,18 @@ int main(int argc, char** argv) {
     const ProcStat before = ReadProc(pid);
     rusage selfBefore{};
     getrusage(RUSAGE_SELF, &selfBefore);
-    const int64_t movePeriodNs = 100'000'000;  // each room: a move every 100 ms at most
+    // Each room moves every 50 ms: 100 rooms offer 4,000 delivered messages a second.
+    const int64_t movePeriodNs = 50'000'000;
     wire::Bytes save(8192, 0), turn(2048, 0);
     const auto start = Clock::now();
     const auto end = start + std::chrono::seconds(seconds);
+    for (auto& r : rooms) r.nextAt = NowNs();
+    std::vector<int64_t> loops;  // this program's own turn time: receipts wait up to one turn
+    int64_t lastTurn = NowNs();
     while (Clock::now() < end) {
+        const int64_t turnStart = NowNs();
+        loops.push_back(turnStart - lastTurn);
+        lastTurn = turnStart;
         serviceAll();
         const int64_t now = NowNs();
         for (auto& r : rooms) {
@@ -270,7 +277,9 @@ int main(int argc, char** argv) {
             r.seq = seq;
             r.sent += 2;
             r.waiting = true;
-            r.nextAt = now + movePeriodNs / 2;
+            // Moves keep to their schedule: a late one is made up by the next, at most two moves behind,
+            // so the offered rate does not sink below the aim by the loop's own delays.
+            r.nextAt = std::max(r.nextAt + movePeriodNs, now - 2 * movePeriodNs);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -302,10 +311,16 @@ int main(int argc, char** argv) {
                            static_cast<double>(selfAfter.ru_utime.tv_usec - selfBefore.ru_utime.tv_usec +
                                                selfAfter.ru_stime.tv_usec - selfBefore.ru_stime.tv_usec) /
                                1e6;
-    std::printf("loadbench: %d clients, %d rooms of 2, %.1f s\n", clients, roomCount, elapsed);
+    std::printf("loadbench: %d clients, %d rooms of 2, %.1f s, a move per room every %lld ms\n", clients,
+                roomCount, elapsed, static_cast<long long>(movePeriodNs / 1000000));
     std::printf("messages/s (delivered writes + events): %.0f\n", static_cast<double>(received) / elapsed);
     std::printf("send-to-receipt of the move event: p50 %.2f ms, p99 %.2f ms (%zu moves)\n", pct(0.5),
                 pct(0.99), latencies.size());
+    std::sort(loops.begin(), loops.end());
+    if (!loops.empty())
+        std::printf("the clients' loop turn: p50 %.2f ms, p99 %.2f ms\n",
+                    static_cast<double>(loops[loops.size() / 2]) / 1e6,
+                    static_cast<double>(loops[loops.size() * 99 / 100]) / 1e6);
     std::printf("lost: %llu, reordered: %llu (of %llu sent)\n",
                 static_cast<unsigned long long>(sent > received ? sent - received : 0),
                 static_cast<unsigned long long>(reordered), static_cast<unsigned long long>(sent));

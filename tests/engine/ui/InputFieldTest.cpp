@@ -185,6 +185,38 @@ TEST_F(InputFieldTest, ALongLineSlidesToKeepTheCaretInView) {
     EXPECT_FLOAT_EQ(field->horizontalScroll(), 0);  // the start shows when the edit ends
 }
 
+// A multi-line field wraps at its width; the caret and a click follow the wrapped lines as drawn.
+TEST_F(InputFieldTest, SeveralLinesWrapAndTheCaretFollowsTheDrawnLines) {
+    Rt(field->gameObject())->SetSizeDelta({300, 120});  // y 300..420, text 304..416
+    field->SetLineType(InputField::LineType::MultiLineNewline);
+    Step();
+    Click(kField);
+    const std::string first = "one two three four five six", second = "seven eight nine";
+    engine.input().QueueText(first + " " + second);
+    Step(2);
+    const TextBlock& block = field->textComponent->block();
+    ASSERT_GE(block.lines.size(), 2u) << "a long line wraps";
+    EXPECT_FLOAT_EQ(field->horizontalScroll(), 0) << "and never slides";
+    auto* overlay = field->textComponent->gameObject()->GetComponentInChildren<InputFieldOverlay>();
+    ASSERT_NE(overlay, nullptr);
+    auto caretRect = [&] { return overlay->Compute(Rt(overlay)->rect(), 1).caretRect; };
+    const float endY = caretRect().y;
+    engine.input().QueueKey(KeyCode::Home, true);
+    engine.input().QueueKey(KeyCode::Home, false);
+    Step();
+    EXPECT_LT(endY, caretRect().y) << "the caret at the end is on a lower line than at the start";
+
+    // A click at the left of the last drawn line lands at that line's first character.
+    std::size_t lastStart = 0;
+    for (std::size_t i = 0; i + 1 < block.lines.size(); ++i) {
+        for (const GlyphRun& r : block.lines[i].runs) lastStart += r.utf8.size();
+        ++lastStart;  // the space of the break
+    }
+    const Vector2 lastLeft = Rt(overlay)->LocalToScreen().Apply(Vector2{Rt(overlay)->rect().x + 1, endY + 2});
+    Click(lastLeft);
+    EXPECT_EQ(field->editor().caret(), lastStart);
+}
+
 TEST_F(InputFieldTest, ALimitOrLineTypeSetLaterCutsTheTextItHas) {
     field->SetLineType(InputField::LineType::MultiLineNewline);
     field->SetText("Zażółć\ngęślą");

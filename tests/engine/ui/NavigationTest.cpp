@@ -92,6 +92,30 @@ TEST_F(NavigationTest, PadAndStickMoveOncePerPush) {
     EXPECT_EQ(Selected(), "b");
 }
 
+TEST_F(NavigationTest, AHeldDirectionRepeatsAfterTheDelay) {
+    events->repeatDelay = 0.5f;
+    events->repeatRate = 10;
+    Step();
+    buttons["d"]->Select();
+    engine.input().QueueKey(KeyCode::RightArrow, true);
+    Step();
+    EXPECT_EQ(Selected(), "e") << "the press moves at once";
+    Step(4);  // 0.4 s held
+    EXPECT_EQ(Selected(), "e");
+    Step(1, 0.2f);  // 0.6 s: past the delay
+    EXPECT_EQ(Selected(), "f");
+    engine.input().QueueKey(KeyCode::RightArrow, false);
+    engine.input().QueueControllerButton(0, ControllerButton::DpadLeft, true);
+    Step();
+    EXPECT_EQ(Selected(), "e");
+    Step(6);
+    EXPECT_EQ(Selected(), "d") << "the pad repeats too";
+    engine.input().QueueControllerButton(0, ControllerButton::DpadLeft, false);
+    buttons["f"]->Select();
+    Step(10);
+    EXPECT_EQ(Selected(), "f") << "nothing held, nothing moves";
+}
+
 TEST_F(NavigationTest, SubmitClicksTheSelectedAndCancelReachesIt) {
     int cancels = 0;
     auto* note = buttons["e"]->gameObject()->AddComponent<CancelNote>();

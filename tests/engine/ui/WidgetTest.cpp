@@ -213,6 +213,42 @@ TEST_F(DropdownTest, OutsideClickAndEscapeCloseWithoutAChoice) {
     EXPECT_EQ(dropdown->value(), 0);
 }
 
+// By keys alone: Return opens with the focus on the chosen row, arrows stay inside the list,
+// Return chooses, Escape closes without a choice; the focus comes back to the caption each time.
+TEST_F(DropdownTest, KeysWalkTheOpenListAndGiveTheFocusBack) {
+    Step();
+    dropdown->SetValue(1, false);
+    dropdown->Select();
+    Press(KeyCode::Return);
+    ASSERT_TRUE(dropdown->isShown());
+    auto focused = [&] {
+        GameObject* o = events->currentSelectedGameObject();
+        return o != nullptr ? o->name() : std::string("none");
+    };
+    EXPECT_EQ(focused(), "Item 1");
+    const std::pair<KeyCode, const char*> walk[] = {
+        {KeyCode::DownArrow, "Item 2"}, {KeyCode::DownArrow, "Item 2"},  // the last row holds it
+        {KeyCode::LeftArrow, "Item 2"}, {KeyCode::UpArrow, "Item 1"},
+        {KeyCode::UpArrow, "Item 0"},   {KeyCode::UpArrow, "Item 0"}};
+    for (const auto& [key, expected] : walk) {
+        Press(key);
+        EXPECT_EQ(focused(), expected);
+    }
+    Press(KeyCode::Return);
+    EXPECT_FALSE(dropdown->isShown());
+    EXPECT_EQ(dropdown->value(), 0);
+    EXPECT_EQ(chosen, std::vector<int>{0});
+    EXPECT_EQ(focused(), "dropdown");
+
+    Press(KeyCode::Return);
+    ASSERT_TRUE(dropdown->isShown());
+    Press(KeyCode::DownArrow);
+    Press(KeyCode::Escape);
+    EXPECT_FALSE(dropdown->isShown());
+    EXPECT_EQ(dropdown->value(), 0) << "Escape chooses nothing";
+    EXPECT_EQ(focused(), "dropdown");
+}
+
 TEST_F(DropdownTest, TheListDrawsOnTopAndWithoutOptionsNothingOpens) {
     Step();
     Image* cover = MakeImage("cover", canvas, {0, 0}, {400, 400});  // later, so in front of the dropdown
