@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # fuzz.sh [seconds]: builds the fuzz targets with clang (libFuzzer, ASan, UBSan) and runs each for a bounded
 # time: the saved forms' target on the golden streams and room forms as seeds, under a memory cap far below
-# what an unbounded read would take, then the room protocol's frame decoder. Writes only under build-fuzz/.
+# what an unbounded read would take, then the room protocol's frame decoder, then the web services' request
+# handling. Writes only under build-fuzz/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 usage="usage: fuzz.sh [seconds]   (default 45; the build and corpus go to build-fuzz/)"
@@ -36,3 +37,10 @@ clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
   "$out/gen/platform/wire/wire.pb.cc" -lprotobuf-lite -o "$out/frame_decoder_fuzz"
 "$out/frame_decoder_fuzz" "$out/frames" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=1024 \
   -print_final_stats=1 2>&1 | tail -n 15
+# The web services' request handling: forms, queries, picture names, analytics batches.
+mkdir -p "$out/web"
+clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root" \
+  -DGAME_SOURCE_DIR=\"$root\" "$root/tools/fuzz/WebServicesFuzz.cpp" "$root/server/WebServices.cpp" \
+  "$root/server/ServerLog.cpp" "$root/engine/Log.cpp" -lsqlite3 -o "$out/web_services_fuzz"
+GAME_DATA_DIR="$out/data" "$out/web_services_fuzz" "$out/web" -max_total_time="$seconds" -max_len=65536 \
+  -rss_limit_mb=1024 -print_final_stats=1 2>&1 | tail -n 15

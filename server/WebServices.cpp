@@ -96,8 +96,9 @@ bool IsEventName(const std::string& name) {
                        [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; });
 }
 
+// Text a client sent need not be UTF-8: it is stored and echoed with bad bytes replaced.
 WebReply Error(int status, const std::string& message) {
-    return {status, json{{"error", message}}.dump()};
+    return {status, json{{"error", message}}.dump(-1, ' ', false, json::error_handler_t::replace)};
 }
 
 // The twelve fields of a report, in the order the client sends them.
@@ -226,7 +227,9 @@ struct WebServices::Impl {
         for (const auto& [name, value] : fields) list.push_back(json::array({name, value}));
         std::lock_guard lock(mutex);
         SqliteStatement st(db, "INSERT INTO received_forms (received_ms, path, fields) VALUES (?1, ?2, ?3)");
-        st.Bind(1, NowMs()).Bind(2, std::string(path)).Bind(3, list.dump());
+        st.Bind(1, NowMs())
+            .Bind(2, std::string(path))
+            .Bind(3, list.dump(-1, ' ', false, json::error_handler_t::replace));
         st.Run();
     }
 
@@ -261,7 +264,7 @@ struct WebServices::Impl {
                     {"ClientVersionState", clientState},
                     {"OnlineMultiplayerState", onlineState},
                     {"UpdateDescription", description}};
-        return {200, answer.dump()};
+        return {200, answer.dump(-1, ' ', false, json::error_handler_t::replace)};
     }
 
     WebReply Promotions(const FormFields& form, std::string_view host) {
@@ -283,7 +286,7 @@ struct WebServices::Impl {
                 list.push_back(std::move(entry));
             }
         }
-        return {200, json{{"PromotionsList", list}}.dump()};
+        return {200, json{{"PromotionsList", list}}.dump(-1, ' ', false, json::error_handler_t::replace)};
     }
 
     WebReply Picture(std::string_view name) {
@@ -315,7 +318,7 @@ struct WebServices::Impl {
                            "INSERT INTO feedback_reports (received_ms, field_order, descr, log, game, auto,"
                            " title, platform, client_version, device, network_mode, user_id, user_email,"
                            " room_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
-        st.Bind(1, NowMs()).Bind(2, order.dump());
+        st.Bind(1, NowMs()).Bind(2, order.dump(-1, ' ', false, json::error_handler_t::replace));
         for (size_t i = 0; i < kFeedbackFields.size(); ++i)
             st.Bind(static_cast<int>(i) + 3, values[kFeedbackFields[i]]);
         st.Run();
@@ -362,7 +365,7 @@ struct WebServices::Impl {
         json pageOut = json::array();
         const size_t first = static_cast<size_t>(page - 1) * PostsPerPage;
         for (size_t i = first; i < posts.size() && i < first + PostsPerPage; ++i) pageOut.push_back(posts[i]);
-        return {200, pageOut.dump()};
+        return {200, pageOut.dump(-1, ' ', false, json::error_handler_t::replace)};
     }
 
     WebReply Analytics(const std::string& body) {
@@ -422,7 +425,7 @@ struct WebServices::Impl {
             } else {
                 return Error(400, "bad kind");
             }
-            row.params = params.dump();
+            row.params = params.dump(-1, ' ', false, json::error_handler_t::replace);
             rows.push_back(std::move(row));
         }
         std::lock_guard lock(mutex);
@@ -446,7 +449,7 @@ struct WebServices::Impl {
             Exec("ROLLBACK");
             throw;
         }
-        return {200, json{{"stored", rows.size()}}.dump()};
+        return {200, json{{"stored", rows.size()}}.dump(-1, ' ', false, json::error_handler_t::replace)};
     }
 };
 

@@ -307,3 +307,18 @@ TEST(WebServicesServerTest, RoutesAnswerOnTheServersPort) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WebServicesTest, FieldsThatAreNotUtf8AreStoredAndEchoedReplaced) {
+    const FormFields form{{"clientVersion", "1.3\xe9"}, {"n\xff", "v"}};
+    const auto reply = Post(WebServices::VersionPath, form);
+    ASSERT_EQ(reply.status, 200);
+    EXPECT_EQ(json::parse(reply.body)["ClientVersion"], "1.3\xEF\xBF\xBD");
+    EXPECT_EQ(Rows(Db(), "SELECT id FROM received_forms").size(), 1u);
+    FormFields report = Report("\xc3");
+    report[0].second = "\xff\xfe";
+    EXPECT_EQ(Post(WebServices::FeedbackPath, report).status, 200);
+}
+
+}  // namespace

@@ -1,3 +1,6 @@
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "rules/LocalizationTable.h"
 #include "services/WordPressNewsChecker.h"
 #include "tests/services/WebServicesFixture.h"
 
@@ -124,6 +127,70 @@ TEST_F(WebViewManagerTest, OfflineNothingOpens) {
     platformHelper->online = false;
     WebViewManager::OpenURL("https://example.org/blog/");
     EXPECT_TRUE(opened.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// An in-app view that records what the pop-up asks of it.
+class FakeWebView : public WebView {
+  public:
+    static inline std::vector<std::string>* journal = nullptr;
+    void Load(const std::string& url) override { journal->push_back("load " + url); }
+    void Stop() override { journal->push_back("stop"); }
+    void Show(float seconds) override { journal->push_back("show " + std::to_string(seconds).substr(0, 3)); }
+};
+
+class WebViewPopUpTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        LocalizationTable::SetCurrent(std::make_shared<DictionaryLocalizationTable>(
+            std::map<std::string, std::string>{{"Loading", "Loading..."}}));
+        FakeWebView::journal = &views;
+        WebViewPopUpWindow::SetWebViewFactory([this] {
+            auto view = std::make_unique<FakeWebView>();
+            last = view.get();
+            return view;
+        });
+        engine::GameObject* o = engine::GameObject::Create("WebView PopUp");
+        o->AddComponent<engine::ui::RectTransform>();
+        window = o->AddComponent<WebViewPopUpWindow>();
+        label = engine::GameObject::Create("Message", o)->AddComponent<engine::ui::Text>();
+        window->MessageLabel = label;
+        Step();
+    }
+    void TearDown() override {
+        WebViewPopUpWindow::SetWebViewFactory(nullptr);
+        LocalizationTable::SetCurrent(nullptr);
+    }
+
+    std::vector<std::string> views;
+    FakeWebView* last = nullptr;
+    WebViewPopUpWindow* window = nullptr;
+    engine::ui::Text* label = nullptr;
+};
+
+TEST_F(WebViewPopUpTest, APageLoadsShowsAndClosesByItsOwnControlOrTheCancelButton) {
+    EXPECT_EQ(WebViewPopUpWindow::Instance(), window);
+    window->Show("https://example.org/news");
+    EXPECT_EQ(label->text, "Loading...");
+    ASSERT_NE(last, nullptr);
+    FakeWebView* first = last;
+    first->onLoadComplete(false, "timed out");
+    EXPECT_EQ(label->text, "Error: timed out");
+    first->onLoadComplete(true, "");
+    EXPECT_EQ(label->text, "");
+    EXPECT_TRUE(first->onShouldClose());
+    EXPECT_EQ(window->CurrentView(), nullptr);
+
+    window->Show("https://example.org/other");
+    EXPECT_NE(window->CurrentView(), nullptr);
+    window->OnCancelButtonClicked();
+    EXPECT_EQ(window->CurrentView(), nullptr);
+    EXPECT_EQ(views, (std::vector<std::string>{"load https://example.org/news", "show 0.4",
+                                               "load https://example.org/other", "stop"}));
+    EXPECT_NE(engine::GameObject::Find("WebView"), nullptr);
 }
 
 }  // namespace

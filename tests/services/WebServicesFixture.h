@@ -17,6 +17,7 @@
 #include "engine/Log.h"
 #include "frame/PrefsFixture.h"
 #include "platform/FileStore.h"
+#include "rules/LocalizationTable.h"
 #include "server/ServerFixture.h"
 #include "services/MakerWebService.h"
 #include "services/PlatformHelper.h"
@@ -49,6 +50,7 @@ class WebServicesTest : public EngineTest {
         PlatformHelper::Instance()->SetCurrentPlatform(nullptr);
         platformHelper = nullptr;
         MakerWebService::SetSettings({});
+        LocalizationTable::SetCurrent(nullptr);  // a language chosen in a test goes with it
         GlobalPrefs::SetStore(nullptr);
         std::filesystem::remove_all(dataDir);
     }
