@@ -22,13 +22,16 @@
 #include "frame/ui/PopUpTemplates.h"
 #include "frame/ui/PopUpWindow.h"
 #include "match/GameplayController.h"
+#include "match/hud/ActionPanels.h"
 #include "match/hud/BidAndOrderPanel.h"
+#include "match/hud/CardsPanel.h"
 #include "match/hud/EndGamePanel.h"
 #include "match/hud/EndGamePanelBuild.h"
 #include "match/hud/GamePlayHud.h"
 #include "match/hud/GameplayMenu.h"
 #include "match/hud/HintPanel.h"
 #include "match/hud/LastRoundNotificationPanel.h"
+#include "match/hud/MultiplayerFacade.h"
 #include "match/hud/PlayerPopUps.h"
 #include "match/hud/PlayersPanel.h"
 #include "match/hud/TutorialController.h"
@@ -49,12 +52,66 @@ using engine::ui::RectTransform;
 // The panels of the scene that the driver reaches through MatchPanels.
 class ScenePanels : public MatchPanels {
   public:
+    engine::Ref<CardsPanel> cards;
+    engine::Ref<PlayersPanel> playersPanel;
+    engine::Ref<ExpectedActionsPanel> expected;
+    engine::Ref<ChoosePlayerPanel> choosePlayer;
     engine::Ref<EndGamePanel> endGamePanel;
     engine::Ref<MenuButton> menuButton;
     engine::Ref<LastRoundNotificationPanel> lastRound;
     engine::Ref<TutorialController> tutorial;
     engine::Ref<HintPanel> hint;
 
+    void CardsRefresh(bool isCardSelectionOperationExpected) override {
+        if (cards) cards->Refresh(isCardSelectionOperationExpected, playersPanel.get());
+    }
+    void CardsSetSelectableCardsState(bool selectable, bool expansionCardsSelectable) override {
+        if (cards) cards->SetSelectableCardsState(selectable, expansionCardsSelectable);
+    }
+    void CardsShowNewCardAnimation() override {
+        if (cards) cards->ShowNewCardAnimation();
+    }
+    void CardsShowBigCard(int cardIndex, bool fromReplay) override {
+        if (cards) cards->ShowBigCard(cardIndex, fromReplay);
+    }
+    void CardsShowExpansionCard(ExpansionCardType type) override {
+        if (cards) cards->ShowExpansionCard(type);
+    }
+    void CardsHidePresentedCard(bool cardSelected) override {
+        if (cards) cards->HidePresentedCard(cardSelected);
+    }
+    void CardsHighlightSelectedAction(int selectedActionSetId, bool shipUsed, float duration) override {
+        if (cards) cards->HighlightSelectedAction(selectedActionSetId, shipUsed, duration);
+    }
+    bool CardsIsAnyCardPresented() const override { return cards && cards->IsAnyCardPresented(); }
+    bool CardsIsNewCardAnimationProceeding() const override {
+        return cards && cards->IsNewCardAnimationProceeding();
+    }
+    void CardsSetExpansionCardsPanelVisible(bool visible) override {
+        if (cards) cards->ExpansionCardsPanelVisible(visible);
+    }
+    bool ExpectedActionsIsVisible() const override { return expected && expected->IsVisbile(); }
+    void ExpectedActionsShowAndSetupWindow(const ActionsList& actions, PlayerColor color,
+                                           bool interactable) override {
+        if (expected) expected->ShowAndSetupWindow(actions, color, interactable);
+    }
+    void ExpectedActionsSetupWindow(const ActionsList& actions, PlayerColor color,
+                                    bool interactable) override {
+        if (expected) expected->SetupWindow(actions, color, interactable);
+    }
+    void ExpectedActionsCloseWindow() override {
+        if (expected) expected->CloseWindow();
+    }
+    bool ChoosePlayerIsVisible() const override { return choosePlayer && choosePlayer->IsVisbile(); }
+    void ChoosePlayerShowWindowAndSetupPlayersToChoose(const std::vector<int>& playerIds) override {
+        if (choosePlayer)
+            choosePlayer->ShowWindowAndSetupPlayersToChoose(
+                playerIds,
+                BuildHudView(GameState::GameStateInstance(), MultiplayerFacade::NeverConnected()).players);
+    }
+    void ChoosePlayerClose() override {
+        if (choosePlayer && choosePlayer->IsVisbile()) choosePlayer->Close();
+    }
     bool EndGameIsVisible() const override { return endGamePanel && endGamePanel->IsVisbile(); }
     void EndGamePresentEndGamePanel(int gameIndex) override {
         if (endGamePanel) endGamePanel->PresentEndGamePanel(gameIndex);
@@ -238,6 +295,25 @@ GameplayController* Build() {
     scaler->matchWidthOrHeight = 0.5f;
 
     auto scenePanels = std::make_shared<ScenePanels>();
+    scenePanels->playersPanel = engine::Ref<PlayersPanel>(hud.playersPanel);
+    CardsPanel* cards = BuildCardsPanel(hud.canvas);
+    scenePanels->cards = engine::Ref<CardsPanel>(cards);
+    cards->OnCardSelected.Subscribe(
+        [controller](int card, int set, bool ship) { controller->OnCardSelected(card, set, ship); },
+        controller);
+    cards->OnCardPresented.Subscribe([controller](int card) { controller->OnCardPresented(card); },
+                                     controller);
+    cards->OnExpansionCardPresented.Subscribe(
+        [controller](ExpansionCardType type) { controller->OnExpansionCardPresented(type); }, controller);
+    cards->OnCardHide.Subscribe([controller](int card) { controller->OnCardHide(card); }, controller);
+    cards->OnExpansionCardSelected.Subscribe(
+        [controller](ExpansionCardType type) { controller->OnExpansionCardSelected(type); }, controller);
+    ExpectedActionsPanel* expected = BuildExpectedActionsPanel(hud.canvas);
+    scenePanels->expected = engine::Ref<ExpectedActionsPanel>(expected);
+    expected->OnAddShipOptionSelected.Subscribe([controller] { controller->OnAddShipOptionSelected(); },
+                                                controller);
+    expected->OnSkipActionSelected.Subscribe([controller] { controller->OnSkipActionSelected(); },
+                                             controller);
     LastRoundNotificationPanel* lastRound = BuildLastRoundNotificationPanel(hud.canvas);
     scenePanels->lastRound = engine::Ref<LastRoundNotificationPanel>(lastRound);
     MenuButton* menuButton = BuildMenuButton(hud.canvas);
@@ -253,6 +329,10 @@ GameplayController* Build() {
     tutorial->OnCloseTutorialMessagePopUpWindow.Subscribe(
         [controller] { controller->OnCloseTutorialMessagePopUpWindow(); }, controller);
 
+    ChoosePlayerPanel* choosePlayer = BuildChoosePlayerPanel(popUps);
+    scenePanels->choosePlayer = engine::Ref<ChoosePlayerPanel>(choosePlayer);
+    choosePlayer->OnPlayerSelected.Subscribe([controller](int id) { controller->OnPlayerSelected(id); },
+                                             controller);
     EndGamePanel* endGame = BuildEndGamePanel(popUps);
     scenePanels->endGamePanel = engine::Ref<EndGamePanel>(endGame);
     endGame->OnNextGameClicked.Subscribe([controller](EndGamePanel* p) { controller->OnNextGameClicked(p); },

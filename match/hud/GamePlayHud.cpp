@@ -6,7 +6,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
+#include "match/hud/ActionPanels.h"
 #include "match/hud/BidAndOrderPanel.h"
+#include "match/hud/CardsPanel.h"
+#include "match/hud/ExpansionCardsPanel.h"
 #include "match/hud/PlayerAvatar.h"
 #include "match/hud/PlayersPanel.h"
 
@@ -33,13 +36,21 @@ GamePlayHud BuildGamePlayHud(HudPanelsSink* sink) {
     auto* scaler = hud.canvas->AddComponent<engine::ui::CanvasScaler>();
     scaler->referenceResolution = {1280, 720};
     scaler->matchWidthOrHeight = 0.5f;
+    // The card row lies under the bid panel, which covers its left end while the bid runs.
+    hud.cardsPanel = BuildCardsPanel(hud.canvas);
     hud.bidAndOrderPanel = BuildBidAndOrderPanel(hud.canvas);
     hud.playersPanel = BuildPlayersPanel(hud.canvas);
     hud.currentPlayerPanel = BuildCurrentPlayerPanel(hud.canvas);
+    hud.expectedActionsPanel = BuildExpectedActionsPanel(hud.canvas);
+    hud.choosePlayerPanel = BuildChoosePlayerPanel(hud.canvas);
     if (sink != nullptr) {
         sink->AddEdgePanel(hud.bidAndOrderPanel);
         sink->AddEdgePanel(hud.playersPanel);
         sink->AddEdgePanel(hud.currentPlayerPanel);
+        sink->AddEdgePanel(hud.expectedActionsPanel);
+        sink->AddEdgePanel(hud.cardsPanel->smallCardsPanel.get());
+        if (hud.cardsPanel->smallExpansionCardsPanel)
+            sink->AddEdgePanel(hud.cardsPanel->smallExpansionCardsPanel.get());
     }
     return hud;
 }

@@ -3,7 +3,10 @@
 #include "match/hud/HudView.h"
 
 class BidAndOrderPanel;
+class CardsPanel;
+class ChoosePlayerPanel;
 class CurrentPlayerPanel;
+class ExpectedActionsPanel;
 class EdgePinedPanel;
 class GameState;
 class MultiplayerFacade;
@@ -27,6 +30,11 @@ struct GamePlayHud {
     PlayersPanel* playersPanel = nullptr;
     CurrentPlayerPanel* currentPlayerPanel = nullptr;
     BidAndOrderPanel* bidAndOrderPanel = nullptr;
+    // The card row (its trays are edge panels of their own), the expected actions, the choose-player
+    // pop-up: the driver drives them by their operations and events.
+    CardsPanel* cardsPanel = nullptr;
+    ExpectedActionsPanel* expectedActionsPanel = nullptr;
+    ChoosePlayerPanel* choosePlayerPanel = nullptr;
 
     // The players column and the banner follow the state; the bid panel follows the driver's calls.
     void Refresh(const HudView& view) const;

@@ -174,6 +174,18 @@ void MakeCards(const Context& c) {
         DrawShip(ship, p, "#FFFFFF", 36, 36, 56);
         ship.Border(72, 24, 24, 24);
         c.out.Write(kUI, "card_ship_row", ship);
+        // The signs between actions and between a card's two sets, and the ship marker of the row.
+        Svg plus(48, 48);
+        plus.Circle(24, 24, 20, FillStroke(p.N("parchment"), p.N("wood_dark"), 3));
+        plus.Path("M24 13 L24 35 M13 24 L35 24", Stroke(p.N("wood_dark"), 5));
+        c.out.Write(kUI, "ic_card_and", plus);
+        Svg alt(48, 48);
+        alt.Path(PathOf(RegularPoints(24, 24, 20, 4)), FillStroke(p.N("gold"), ol, 3));
+        alt.Path("M16 24 L32 24", Stroke(p.N("wood_dark"), 4));
+        c.out.Write(kUI, "ic_card_or", alt);
+        Svg marker(64, 64);
+        DrawShip(marker, p, "#FFFFFF", 32, 34, 54);
+        c.out.Write(kUI, "ic_card_anchor", marker);
         Svg glow(96, 96);
         glow.Circle(48, 48, 44, Fill(p.players[0].main, 0.35));
         glow.Circle(48, 48, 36, Fill(p.players[0].main, 0.6));

@@ -260,6 +260,23 @@ void MakeInterface(const Context& c) {
         s.Path(d, Stroke(ol, 17));
         s.Path(d, Stroke("#FFFFFF", 9));
     });
+    // The card row's controls: close an enlarged card, add the ship to a move, read about a card.
+    roundButton("btn_close", p.players[0].main, [&](Svg& s) {
+        const std::string d = "M38 37 L74 73 M74 37 L38 73";
+        s.Path(d, Stroke(ol, 17));
+        s.Path(d, Stroke("#FFFFFF", 9));
+    });
+    roundButton("btn_add_ship", p.N("sea"), [&](Svg& s) {
+        DrawShip(s, p, "#FFFFFF", 50, 60, 58);
+        s.Circle(80, 36, 14, FillStroke(p.goods.at("tree").main, ol, 3));
+        s.Path("M80 28 L80 44 M72 36 L88 36", Stroke("#FFFFFF", 4));
+    });
+    roundButton("btn_read_more", p.N("wood"), [&](Svg& s) {
+        const std::string d = "M42 44 Q42 30 56 30 Q70 30 70 43 Q70 52 60 56 Q56 58 56 66";
+        s.Path(d, Stroke(ol, 15));
+        s.Path(d, Stroke("#FFFFFF", 8));
+        s.Circle(56, 80, 7, FillStroke("#FFFFFF", ol, 3));
+    });
     roundButton("btn_undo", p.players[2].main, [&](Svg& s) {
         const std::string d = "M44 42 L80 42 Q88 42 88 56 Q88 72 74 72 L50 72";
         s.Path(d, Stroke(ol, 15));

@@ -149,7 +149,14 @@ std::set<std::pair<std::string, std::string>> Required(const fs::path& assets) {
                           "banner_last_round",
                           "hint_tail",
                           "ic_timer",
-                          "tooltip"}) {
+                          "tooltip",
+                          "btn_close",
+                          "btn_add_ship",
+                          "btn_read_more",
+                          "ic_card_and",
+                          "ic_card_or",
+                          "ic_card_anchor",
+                          "card_cost_glow"}) {
         add("UIAtlas", n);
     }
     add("CrosspromotionPacker", "img_Promo_Ferrowind");

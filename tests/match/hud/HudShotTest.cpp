@@ -141,7 +141,7 @@ class HudShotTest : public ::testing::TestWithParam<Size> {
 };
 
 TEST_P(HudShotTest, ActionPhaseWithFivePlayers) {
-    EXPECT_EQ(sink.panels.size(), 3u) << "every edge panel is reported";
+    EXPECT_EQ(sink.panels.size(), 6u) << "every edge panel is reported";
     hud.Refresh(FivePlayers());
     Frames(30);
     ExpectTextsOnScreen("action");

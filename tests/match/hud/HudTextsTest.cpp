@@ -17,10 +17,13 @@
 
 namespace {
 
-const char* const kHudKeys[] = {
-    "BidTitle",      "BidResultTitle", "SelectingFirstPlayer",        "BidWaiting",
-    "BidResultDesc", "BidResultDesc2", "PlayerSelectFirstPlayerDesc", "AISelectFirstPlayerDesc",
-    "Online",        "Offline"};
+const char* const kHudKeys[] = {"BidTitle", "BidResultTitle", "SelectingFirstPlayer", "BidWaiting",
+                                "BidResultDesc", "BidResultDesc2", "PlayerSelectFirstPlayerDesc",
+                                "AISelectFirstPlayerDesc", "Online", "Offline",
+                                // the card row, its action descriptions and the choose-player pop-up
+                                "PlaceNewArmiesDesc", "MoveArmiesDesc", "MoveArmiesOverWaterDesc",
+                                "BuildCityHintDesc", "DestroyArmiesHintDesc", "SettlersActionDesc",
+                                "AdditionalPayment", "NotEnoughMoney", "NotEnoughGoods", "ChoosePlayerTitle"};
 
 // Every text of the HUD in every language is drawn, and each of its characters has a face, plain and bold.
 TEST(HudTexts, EveryKeyInEveryLanguageIsTranslatedAndDrawable) {
