@@ -17,6 +17,7 @@
 #include "engine/Scene.h"
 #include "frame/FrameServices.h"
 #include "frame/SceneLoader.h"
+#include "rules/LocalizationTable.h"
 
 namespace {
 
@@ -49,6 +50,10 @@ class MatchOnStart : public engine::Component {
         if (scene == nullptr || scene->name() != SceneLoader::mainMenuSceneName || loader == nullptr ||
             loader->IsLoadingScreenShown())
             return;
+        // The default names are text keys, read in the language the launch has chosen.
+        if (data.PlayersData)
+            for (auto& seat : *data.PlayersData)
+                seat.PlayerName = LocalizationTable::Current().Get(seat.PlayerName);
         loader->LoadNewGame(data);
         engine::Destroy(gameObject());
     }

@@ -53,6 +53,7 @@ using engine::ui::RectTransform;
 class ScenePanels : public MatchPanels {
   public:
     engine::Ref<CardsPanel> cards;
+    bool expansionVisible = false;
     engine::Ref<PlayersPanel> playersPanel;
     engine::Ref<ExpectedActionsPanel> expected;
     engine::Ref<ChoosePlayerPanel> choosePlayer;
@@ -63,7 +64,11 @@ class ScenePanels : public MatchPanels {
     engine::Ref<HintPanel> hint;
 
     void CardsRefresh(bool isCardSelectionOperationExpected) override {
-        if (cards) cards->Refresh(isCardSelectionOperationExpected, playersPanel.get());
+        if (!cards) return;
+        // The expansion panel starts shown and may take its first frame after the driver hid it.
+        if (cards->ExpansionCardsPanelVisible() != expansionVisible)
+            cards->ExpansionCardsPanelVisible(expansionVisible);
+        cards->Refresh(isCardSelectionOperationExpected, playersPanel.get());
     }
     void CardsSetSelectableCardsState(bool selectable, bool expansionCardsSelectable) override {
         if (cards) cards->SetSelectableCardsState(selectable, expansionCardsSelectable);
@@ -88,6 +93,7 @@ class ScenePanels : public MatchPanels {
         return cards && cards->IsNewCardAnimationProceeding();
     }
     void CardsSetExpansionCardsPanelVisible(bool visible) override {
+        expansionVisible = visible;
         if (cards) cards->ExpansionCardsPanelVisible(visible);
     }
     bool ExpectedActionsIsVisible() const override { return expected && expected->IsVisbile(); }
@@ -308,6 +314,13 @@ GameplayController* Build() {
     cards->OnCardHide.Subscribe([controller](int card) { controller->OnCardHide(card); }, controller);
     cards->OnExpansionCardSelected.Subscribe(
         [controller](ExpansionCardType type) { controller->OnExpansionCardSelected(type); }, controller);
+    // The row lies under the other panels (the bid panel slides in over it).
+    for (GameObject* top = cards->gameObject(); top != nullptr; top = top->parent()) {
+        if (top->parent() == hud.canvas) {
+            top->SetAsFirstSibling();
+            break;
+        }
+    }
     ExpectedActionsPanel* expected = BuildExpectedActionsPanel(hud.canvas);
     scenePanels->expected = engine::Ref<ExpectedActionsPanel>(expected);
     expected->OnAddShipOptionSelected.Subscribe([controller] { controller->OnAddShipOptionSelected(); },
@@ -318,6 +331,9 @@ GameplayController* Build() {
     scenePanels->lastRound = engine::Ref<LastRoundNotificationPanel>(lastRound);
     MenuButton* menuButton = BuildMenuButton(hud.canvas);
     scenePanels->menuButton = engine::Ref<MenuButton>(menuButton);
+    // The top left belongs to the expected actions and the bid panel: the menu button joins the undo and
+    // end-turn buttons at the bottom right.
+    menuButton->GetComponent<RectTransform>()->Place({1, 0}, {0.5f, 0.5f}, {-236, 72}, {84, 84});
     menuButton->OnMenuButtonClicked.Subscribe(
         [controller](MenuButton* b) { controller->OnMenuButtonClicked(b); }, controller);
     HintPanel* hint = BuildHintPanel(hud.canvas);
