@@ -302,6 +302,7 @@ GameplayController* Build() {
 
     auto scenePanels = std::make_shared<ScenePanels>();
     scenePanels->playersPanel = engine::Ref<PlayersPanel>(hud.playersPanel);
+    const std::size_t childrenBeforeCards = hud.canvas->childCount();
     CardsPanel* cards = BuildCardsPanel(hud.canvas);
     scenePanels->cards = engine::Ref<CardsPanel>(cards);
     cards->OnCardSelected.Subscribe(
@@ -314,12 +315,14 @@ GameplayController* Build() {
     cards->OnCardHide.Subscribe([controller](int card) { controller->OnCardHide(card); }, controller);
     cards->OnExpansionCardSelected.Subscribe(
         [controller](ExpansionCardType type) { controller->OnExpansionCardSelected(type); }, controller);
-    // The row lies under the other panels (the bid panel slides in over it).
-    for (GameObject* top = cards->gameObject(); top != nullptr; top = top->parent()) {
-        if (top->parent() == hud.canvas) {
-            top->SetAsFirstSibling();
-            break;
-        }
+    // The row and the expansion tray lie under the other panels (the bid panel slides in over them); the
+    // layer of the enlarged cards stays above.
+    {
+        std::vector<GameObject*> made;
+        for (std::size_t i = childrenBeforeCards; i < hud.canvas->childCount(); ++i)
+            made.push_back(hud.canvas->GetChild(i));
+        for (auto it = made.rbegin(); it != made.rend(); ++it)
+            if (*it != cards->gameObject()) (*it)->SetAsFirstSibling();
     }
     ExpectedActionsPanel* expected = BuildExpectedActionsPanel(hud.canvas);
     scenePanels->expected = engine::Ref<ExpectedActionsPanel>(expected);
@@ -333,7 +336,7 @@ GameplayController* Build() {
     scenePanels->menuButton = engine::Ref<MenuButton>(menuButton);
     // The top left belongs to the expected actions and the bid panel: the menu button joins the undo and
     // end-turn buttons at the bottom right.
-    menuButton->GetComponent<RectTransform>()->Place({1, 0}, {0.5f, 0.5f}, {-236, 72}, {84, 84});
+    menuButton->GetComponent<RectTransform>()->Place({1, 0}, {0.5f, 0.5f}, {-250, 62}, {84, 84});
     menuButton->OnMenuButtonClicked.Subscribe(
         [controller](MenuButton* b) { controller->OnMenuButtonClicked(b); }, controller);
     HintPanel* hint = BuildHintPanel(hud.canvas);
