@@ -17,6 +17,7 @@
 #include "engine/Scene.h"
 #include "frame/FrameServices.h"
 #include "frame/SceneLoader.h"
+#include "frame/TarqAtlasesCollector.h"
 #include "rules/LocalizationTable.h"
 
 namespace {
@@ -130,6 +131,10 @@ int main(int argc, char** argv) {
         SDL_SetWindowFullscreen(engine.graphics().window(), SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (seed) engine::Random::Seed(*seed);
     app::RegisterGameScenes(engine);
+    // The atlases outlive every scene: panels built with a scene take their sprites while it is being built,
+    // when a collector made anew would not have woken yet.
+    if (TarqAtlasesCollector* atlases = TarqAtlasesCollector::Instance())
+        engine::DontDestroyOnLoad(atlases->gameObject());
     engine.scenes().LoadScene(0);
     if (match) {
         engine::GameObject* starter = engine::GameObject::Create("Match On Start");
