@@ -192,3 +192,23 @@ AIHelper::TurnInfoPtr AIHelper::ComputeTurnNow(const GameState& game, int player
     if (turn && game.Board()) ResolveRegions(*turn, *game.Board());
     return turn;
 }
+
+int AIHelper::BidAs(const GameState& game, int playerId, PlayerType level) {
+    auto snapshot = AIStateSnapshot::FromGame(game);
+    auto ai = snapshot ? AIAlgorithmer::GetAIOfType(level, playerId, snapshot, std::nullopt) : nullptr;
+    return ai ? ai->getBidValue() : 0;
+}
+
+int AIHelper::PreferredStartPlayerAs(const GameState& game, int playerId, PlayerType level) {
+    auto snapshot = AIStateSnapshot::FromGame(game);
+    auto ai = snapshot ? AIAlgorithmer::GetAIOfType(level, playerId, snapshot, std::nullopt) : nullptr;
+    return ai ? ai->getPreferredStartPlayer() : playerId;
+}
+
+AIHelper::TurnInfoPtr AIHelper::TurnAs(const GameState& game, int playerId, PlayerType level) {
+    auto snapshot = AIStateSnapshot::FromGame(game);
+    auto ai = snapshot ? AIAlgorithmer::GetAIOfType(level, playerId, snapshot, std::nullopt) : nullptr;
+    TurnInfoPtr turn = ai ? ai->getMove() : nullptr;
+    if (turn && game.Board()) ResolveRegions(*turn, *game.Board());
+    return turn;
+}

@@ -48,6 +48,11 @@ class AIHelper {
     // The turn of a computer seat computed on the calling thread, its regions resolved on the game's board.
     static TurnInfoPtr ComputeTurnNow(const GameState& game, int playerId,
                                       std::optional<std::vector<double>> aiparameters = std::nullopt);
+    // What a computer player of the given level would do in a seat of any kind (a stand-in for a human
+    // seat in tests and the development bot): its bid, its start choice and its turn, at once.
+    static int BidAs(const GameState& game, int playerId, PlayerType level);
+    static int PreferredStartPlayerAs(const GameState& game, int playerId, PlayerType level);
+    static TurnInfoPtr TurnAs(const GameState& game, int playerId, PlayerType level);
     // Points every region of the turn at the board's region of the same address.
     static void ResolveRegions(ComplexPlayerTurnInfo& turn, const Board& board);
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "ai/TurnSteps.h"
 #include "engine/Log.h"
 #include "rules/Card.h"
 #include "rules/GameState.h"
@@ -79,50 +80,23 @@ void HeadlessMatch::endTurnAfterRefusal(int playerId) {
     }
 }
 
-// A claim of the Builders card that the rules refused because they made no offer: the card is still
-// there, the card's actions are all made or skipped, and the player does not hold the Builders goods.
-static bool isClaimWithoutOffer(const GameState& game, const MoveInfo& move) {
-    return move.ActionData && move.ActionData->Decision && game.MountainsBuildersSettlersGame() &&
-           !game.BuilderCardUsed() && !game.IsAnyActionExpected() &&
-           !game.HasCurrentPlayerEnougdGoodsToClaimBuilldersCard();
-}
-
 bool HeadlessMatch::proceedAIOrNotLocalPlayerTurn(int playerId, const ComplexPlayerTurnInfo& turn) {
     GameState* game = GameState::GameStateInstance();
     if (game == nullptr) return false;
-    bool ok = true;
-    const std::shared_ptr<Card> card = game->GetExposedCard(turn.SelectedActionCardId);
-    if (!game->SelectCard(playerId, turn.SelectedActionCardId)) {
-        refuse(playerId, "card " + std::to_string(turn.SelectedActionCardId));
-        ok = false;
-    } else if (card && card->HasAlternative() &&
-               !game->SelectActionsSet(playerId, turn.SelectedActionSetId)) {
-        refuse(playerId, "set " + std::to_string(turn.SelectedActionSetId));
-        ok = false;
-    } else if (turn.ShipUsed &&
-               !game->MakeMove(MoveInfo::GetAddShipToRegularMovementCardMoveInfo(playerId))) {
-        refuse(playerId, "ship");
-        ok = false;
-    }
-    for (std::size_t i = 0; ok && i < turn.DoneMoves.size(); ++i) {
-        const auto& move = turn.DoneMoves[i];
-        if (!move || !move->ActionInfo) continue;
-        const ActionType type = move->ActionInfo->ActionType;
-        if (type == ActionType::AddShipToActions) continue;
-        if (type == ActionType::NoAction) break;
-        if (!game->MakeMove(std::make_shared<MoveInfo>(*move))) {
-            if (type == ActionType::DecideIfClaimBuilders && isClaimWithoutOffer(*game, *move)) {
-                // What follows the claim is its extra city, which cannot be made without it.
-                refusedBuildersClaims.push_back(std::to_string(playerId) + ": " + std::to_string(i));
-                break;
-            }
-            refuse(playerId, "move " + std::to_string(i) + " " + ActionTypeName(type));
-            ok = false;
+    for (const TurnSteps::Step& step : TurnSteps::Of(&turn)) {
+        if (step.kind == TurnSteps::Kind::End) break;
+        const TurnSteps::Result result = step.kind == TurnSteps::Kind::Card
+                                             ? TurnSteps::ApplyCard(*game, playerId, turn)
+                                             : TurnSteps::ApplyMove(*game, step);
+        if (result.outcome == TurnSteps::Outcome::DropsTheRest) {
+            refusedBuildersClaims.push_back(std::to_string(playerId) + ": " + std::to_string(step.moveIndex));
+            break;
         }
-    }
-    if (!ok) {
-        endTurnAfterRefusal(playerId);
-        return false;
+        if (result.outcome == TurnSteps::Outcome::Refused) {
+            refuse(playerId, result.what);
+            endTurnAfterRefusal(playerId);
+            return false;
+        }
     }
     if (!game->EndPlayersTurn(playerId)) {
         refuse(playerId, "end of turn");

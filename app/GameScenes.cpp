@@ -1,6 +1,5 @@
 #include "app/GameScenes.h"
 
-#include "app/MatchScene.h"
 #include "app/MenuScene.h"
 #include "app/Ui.h"
 #include "engine/Camera.h"
@@ -8,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "frame/LaunchScreen.h"
 #include "frame/SceneLoader.h"
+#include "match/GamePlayScene.h"
 
 namespace app {
 
@@ -29,7 +29,7 @@ void BuildLaunchScene() {
 void RegisterGameScenes(engine::Engine& engine) {
     engine.scenes().Register(kLaunchSceneName, [](engine::Scene&) { BuildLaunchScene(); });
     engine.scenes().Register(SceneLoader::mainMenuSceneName, [](engine::Scene&) { BuildMenuScene(); });
-    engine.scenes().Register(SceneLoader::gameplaySceneName, [](engine::Scene&) { BuildMatchScene(); });
+    engine.scenes().Register(SceneLoader::gameplaySceneName, [](engine::Scene&) { GamePlayScene::Build(); });
     SceneLoader::RegisterTemplate();
 }
 

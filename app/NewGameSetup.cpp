@@ -16,7 +16,12 @@ std::optional<NewGameData> ParseMatchOption(const std::string& text, std::string
     std::vector<PlayerType> types;
     std::istringstream words(text);
     std::string word;
+    bool tokens = false, mountains = false, set = false;
     while (words >> word) {
+        if (word == "tokens" || word == "mountains" || word == "set") {
+            (word == "tokens" ? tokens : word == "mountains" ? mountains : set) = true;
+            continue;
+        }
         const auto eq = word.find('=');
         if (eq == std::string::npos) return fail("expected key=value, got \"" + word + "\"");
         const std::string key = word.substr(0, eq), value = word.substr(eq + 1);
@@ -39,7 +44,7 @@ std::optional<NewGameData> ParseMatchOption(const std::string& text, std::string
                     return fail("unknown seat \"" + seat + "\" (human, easy, medium, hard)");
             }
         } else {
-            return fail("unknown key \"" + key + "\" (map, seats)");
+            return fail("unknown key \"" + key + "\" (map, seats; words tokens, mountains, set)");
         }
     }
     if (map == 0) return fail("map is missing");
@@ -47,6 +52,9 @@ std::optional<NewGameData> ParseMatchOption(const std::string& text, std::string
     NewGameData data;
     data.SetupDefaultGameData();
     data.MapNumber = map;
+    data.GoodTokens = tokens;
+    data.MountainsExpansionRules = mountains;
+    data.ThreeGamesSet = set;
     NewGameData::PlayersList seats;
     int computer = 0;
     for (PlayerType type : types) {

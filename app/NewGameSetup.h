@@ -7,8 +7,9 @@
 
 namespace app {
 
-// "map=4 seats=human,hard,medium": map 1..7 and two to five seats of human, easy, medium or hard, in
-// either order; nothing (with the reason) for anything else.
+// "map=4 seats=human,hard,medium tokens": map 1..7 and two to five seats of human, easy, medium or hard, in
+// either order, and the words tokens (good tokens), mountains (the expansion rules) and set (three games);
+// nothing (with the reason) for anything else.
 std::optional<NewGameData> ParseMatchOption(const std::string& text, std::string* error);
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/DevMatch.h"
 #include "app/GameScenes.h"
 #include "app/NewGameSetup.h"
 #include "board/FxSingleton.h"
@@ -14,10 +15,13 @@
 #include "engine/Engine.h"
 #include "engine/Graphics.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "frame/FrameServices.h"
 #include "frame/SceneLoader.h"
 #include "services/ServicesSetup.h"
+#include "frame/TarqAtlasesCollector.h"
+#include "rules/LocalizationTable.h"
 
 namespace {
 
@@ -28,9 +32,14 @@ constexpr const char* kUsage =
     "  --screenshot FILE     save the last frame as a PNG\n"
     "  --size WxH            window or surface size in pixels (default 1280x720)\n"
     "  --fullscreen          open the window full screen\n"
-    "  --match \"map=M seats=S,S,...\"\n"
+    "  --match \"map=M seats=S,S,... [tokens] [mountains] [set]\"\n"
     "                        start a match at once: map 1..7, two to five seats of\n"
-    "                        human, easy, medium or hard\n"
+    "                        human, easy, medium or hard; good tokens, the mountains\n"
+    "                        rules, a set of three games\n"
+    "  --seed N              seed the game's random generator\n"
+    "  --bot                 a computer player plays the human seats of the match, which\n"
+    "                        runs to the results of the set (exit 0) or --frames (exit 1)\n"
+    "  --shots DIR           with --match: save a PNG of each phase into DIR\n"
     "The data folder (preferences, saved games) is $GAME_DATA_DIR, else the user's data folder.\n";
 
 // Asks for the match once the menu has come up, so the launch runs as it always does.
@@ -45,6 +54,10 @@ class MatchOnStart : public engine::Component {
         if (scene == nullptr || scene->name() != SceneLoader::mainMenuSceneName || loader == nullptr ||
             loader->IsLoadingScreenShown())
             return;
+        // The default names are text keys, read in the language the launch has chosen.
+        if (data.PlayersData)
+            for (auto& seat : *data.PlayersData)
+                seat.PlayerName = LocalizationTable::Current().Get(seat.PlayerName);
         loader->LoadNewGame(data);
         engine::Destroy(gameObject());
     }
@@ -61,6 +74,8 @@ int main(int argc, char** argv) {
     std::string screenshot;
     bool fullscreen = false;
     std::optional<NewGameData> match;
+    std::optional<std::uint32_t> seed;
+    app::DevMatchOptions dev;
     engine::cli::ArgCursor args(argc, argv, kUsage);
     while (args.Next()) {
         if (args.Arg() == "--headless") {
@@ -90,13 +105,26 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "game: --match: %s\n", error.c_str());
                 args.Bad(v);
             }
+        } else if (args.Arg() == "--seed") {
+            const std::string v = args.Value();
+            const auto n = engine::cli::ParseInt(v);
+            if (!n || *n < 0 || *n > 4294967295L) args.Bad(v);
+            seed = static_cast<std::uint32_t>(*n);
+        } else if (args.Arg() == "--bot") {
+            dev.bot = true;
+        } else if (args.Arg() == "--shots") {
+            dev.shotsFolder = args.Value();
         } else if (args.IsHelp()) {
             args.Help();
         } else {
             args.Unknown();
         }
     }
-    if (options.headless) options.clock = engine::Clock::Mode::Virtual;
+    if ((dev.bot || !dev.shotsFolder.empty()) && !match) {
+        std::fprintf(stderr, "game: --bot and --shots need --match\n%s", kUsage);
+        return 2;
+    }
+    if (options.headless || dev.bot) options.clock = engine::Clock::Mode::Virtual;
     options.createAudioDevice = !options.headless;
 
     InstallFrameServices();
@@ -104,11 +132,16 @@ int main(int argc, char** argv) {
     if (!engine.graphics().ok()) return 1;
     if (fullscreen && engine.graphics().window() != nullptr)
         SDL_SetWindowFullscreen(engine.graphics().window(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (seed) engine::Random::Seed(*seed);
     // The board's sound player and the maps' ambience templates, before any scene asks for them.
     FxSingleton::Install();
     MapView::RegisterAmbienceTemplates();
     app::RegisterGameScenes(engine);
     InstallServices();
+    // The atlases outlive every scene: panels built with a scene take their sprites while it is being built,
+    // when a collector made anew would not have woken yet.
+    if (TarqAtlasesCollector* atlases = TarqAtlasesCollector::Instance())
+        engine::DontDestroyOnLoad(atlases->gameObject());
     engine.scenes().LoadScene(0);
     if (match) {
         engine::GameObject* starter = engine::GameObject::Create("Match On Start");
@@ -116,7 +149,12 @@ int main(int argc, char** argv) {
         starter->AddComponent<MatchOnStart>()->data = *match;
     }
 
-    if (frames >= 0) {
+    int code = 0;
+    if (dev.bot || !dev.shotsFolder.empty()) {
+        app::InstallDevMatch(dev);
+        if (frames >= 0) dev.maxFrames = frames;
+        code = app::RunDevMatch(engine, dev);
+    } else if (frames >= 0) {
         for (long f = 0; f < frames && !engine.quitting(); ++f) engine.clock().step(1.0f / 60.0f);
     } else {
         engine.Run();
@@ -128,5 +166,5 @@ int main(int argc, char** argv) {
         }
         std::printf("Screenshot written to %s\n", screenshot.c_str());
     }
-    return 0;
+    return code;
 }

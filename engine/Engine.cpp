@@ -13,12 +13,18 @@
 #include "engine/MixerAudioDevice.h"
 #include "engine/PolygonCollider2D.h"
 #include "engine/RecordingAudioDevice.h"
+#include "engine/RenderSwitch.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
 #include "engine/Tweener.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine {
+
+bool& RenderingEnabled() {
+    static bool enabled = true;
+    return enabled;
+}
 
 namespace {
 Engine* g_current = nullptr;
@@ -332,7 +338,7 @@ void Engine::RunFrame(float dt) {
     RunUpdates();
     tweens_->Step(dt);
     routines_.RunFramePhase();
-    graphics_->Render(*this);
+    if (RenderingEnabled()) graphics_->Render(*this);
     routines_.RunEndOfFramePhase();
     ProcessDestroys();
     scenes_.ProcessPendingLoads();

@@ -448,9 +448,30 @@ bool GameState::revertLastPlayerTurn(const ComplexPlayerTurnInfo& turn) {
     }
 
     generateExpectedActionsFromSelectedActions();
+    // The card stays taken while the turn is booked again, so the booking does not make the offer by
+    // itself; a claim's record needs it and the city it granted on the queue, or their undo (and the undo of
+    // a skip of either) finds a queue it cannot take them from.
+    const bool claimed = std::any_of(copy.DoneMoves.begin(), copy.DoneMoves.end(), [](const auto& move) {
+        return move->ActionInfo->ActionType == ::ActionType::DecideIfClaimBuilders && move->ActionData &&
+               move->ActionData->Decision;
+    });
+    bool offerAnswered = false;
+    const auto bookOfferWhenDue = [&] {
+        if (claimed && !offerAnswered && !IsAnyActionExpected())
+            expectedActions->push_back(std::make_shared<ActionInfo>(decideIfClaimBuildersActionInfo));
+    };
     for (const auto& move : copy.DoneMoves) {
         repointToThisBoard(*move);
-        if (move->ActionInfo->ActionType == ::ActionType::SkipAction && !skipAction(*move)) {
+        const ::ActionType type = move->ActionInfo->ActionType;
+        if (type == ::ActionType::DecideIfClaimBuilders || type == ::ActionType::SkipAction)
+            bookOfferWhenDue();
+        if (type == ::ActionType::DecideIfClaimBuilders && move->ActionData && move->ActionData->Decision) {
+            offerAnswered = true;
+            OnMadeMove(move);
+            expectedActions->push_back(BuildersCardAction());
+            continue;
+        }
+        if (type == ::ActionType::SkipAction && !skipAction(*move)) {
             logError(kBadUndoData);
             return false;
         }

@@ -19,6 +19,7 @@
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/Vector.h"
+#include "match/hud/ExpansionCardType.h"
 #include "rules/ActionInfo.h"
 #include "rules/Card.h"
 #include "rules/Enums.h"
@@ -35,8 +36,6 @@ class RectTransform;
 class Text;
 }  // namespace ui
 }  // namespace engine
-
-enum class ExpansionCardType : std::int32_t { Unknown = 0, Builders = 1, Settlers = 2 };
 
 // The coin with the card's cost; its red glow when the player cannot pay it.
 class CardCostIcon : public engine::Component {

@@ -74,8 +74,9 @@ class ScreensTest : public PrefsTest, public ::testing::WithParamInterface<Size>
     }
     bool Idle(const std::string& scene) const { return Scene() == scene && Alpha() == 0; }
 
-    // Saves the frame and checks its dump.
-    void Check(const std::string& screen) {
+    // Saves the frame and checks its dump. The match's HUD is layered (panels pinned past the window's edges
+    // while hidden, pop-ups over panels): there only its visible texts are checked to lie inside the window.
+    void Check(const std::string& screen, bool layered = false) {
         const Size size = GetParam();
         const std::string name =
             screen + "_" + std::to_string(size.width) + "x" + std::to_string(size.height);
@@ -85,6 +86,11 @@ class ScreensTest : public PrefsTest, public ::testing::WithParamInterface<Size>
             if (r.sortingLayer != "UI" || r.color.a == 0) continue;
             // Made to overfill the window.
             if (r.name == "Backdrop" || r.name == "Blocker" || r.name == "Rays") continue;
+            if (layered) {
+                const bool outside = r.rect.xMax() <= 0 || r.rect.yMax() <= 0 || r.rect.x >= size.width ||
+                                     r.rect.y >= size.height;
+                if (r.kind != "text" || r.detail.empty() || outside) continue;
+            }
             EXPECT_GE(r.rect.x, -0.5f) << name << ": " << r.name << " " << r.detail;
             EXPECT_GE(r.rect.y, -0.5f) << name << ": " << r.name << " " << r.detail;
             EXPECT_LE(r.rect.xMax(), size.width + 0.5f) << name << ": " << r.name << " " << r.detail;
@@ -97,6 +103,7 @@ class ScreensTest : public PrefsTest, public ::testing::WithParamInterface<Size>
         EXPECT_FALSE(texts.empty()) << name;
         // A modal overlay (message box, loading screen) covers what lies below it: texts meet only within
         // the top canvas.
+        if (layered) return;
         int top = 0;
         for (const auto& t : texts) top = std::max(top, t.sortingOrder);
         std::erase_if(texts, [top](const engine::DrawRecord& t) { return t.sortingOrder != top; });
@@ -162,8 +169,9 @@ TEST_P(ScreensTest, TheMenuTheLoadingScreenAndTheMatch) {
     engine->clock().step(1.0f / 60);
     Check("loading");
     ASSERT_TRUE(RunUntil([this] { return Idle("GamePlay"); }));
-    engine->clock().step(1.0f / 60);
-    Check("match");
+    // The bid panel and the banner slide in.
+    RunUntil([] { return false; }, 1.5);
+    Check("match", true);
 }
 
 // A new user on an empty data folder: chooses Polish, starts a new game and goes back with Escape.
@@ -189,7 +197,10 @@ TEST_P(NewUserTest, ChoosesPolishPlaysAndGoesBack) {
     SceneLoader::Instance()->LoadNewGame(*match);
     ASSERT_TRUE(RunUntil([this] { return Idle("GamePlay"); }));
     ASSERT_NE(GameState::GameStateInstance(), nullptr);
+    // Escape opens the in-game menu; its first entry leads back to the menu.
     Press(engine::KeyCode::Escape);
+    RunUntil([] { return false; }, 0.6);
+    Click("BackToMenu");
     ASSERT_TRUE(RunUntil([this] { return Idle("MainMenu"); }));
     EXPECT_EQ(GameState::GameStateInstance(), nullptr);
     // Escape in the menu asks whether to quit (once the loading screen has gone); No closes the question.

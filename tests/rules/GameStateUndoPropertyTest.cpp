@@ -21,6 +21,8 @@ struct PropertyCase {
     int players;
     bool mountains;
     unsigned seed;
+    // Claims the Builders card at every offer and then often skips the offer or the city it grants.
+    bool buildersSkips = false;
 };
 
 void PrintTo(const PropertyCase& c, std::ostream* out) {
@@ -120,6 +122,22 @@ class GameStateUndoPropertyTest : public GameStateTest, public ::testing::WithPa
                 if (Try(MoveInfo::GetAddSettlersMoveInfo(p, target), made)) continue;
             }
             bool moved = false;
+            if (GetParam().buildersSkips) {
+                const auto head = game->GetExpectedActionInfo();
+                const bool offer = head && head->ActionType == ActionType::DecideIfClaimBuilders;
+                const bool grant = head && head->ActionType == ActionType::BuildCity &&
+                                   game->BuilderCardUsed() && game->buildersCardUsedInCurrentTurn &&
+                                   game->NumberOfExpectedActions() == 1;
+                if ((offer || grant) && Chance(40)) {
+                    EXPECT_TRUE(Try(MoveInfo::GetSkipActionMoveInfo(p), made));
+                    buildersTurn = true;
+                    continue;
+                }
+                if (offer && Try(MoveInfo::GetDecideIfClaimBuildersCardMoveInfo(p, true), made)) {
+                    buildersTurn = true;
+                    continue;
+                }
+            }
             if (!Chance(10)) {
                 int attempts = 0;
                 for (const auto& candidate : HeadCandidates(p)) {
@@ -260,6 +278,7 @@ class GameStateUndoPropertyTest : public GameStateTest, public ::testing::WithPa
     }
 
     std::mt19937 rng;
+    bool buildersTurn = false;
     std::unique_ptr<GameState> game;
     std::map<std::size_t, std::string> afterJournal;  // the game after each length of its journal
 };
@@ -278,9 +297,10 @@ TEST_P(GameStateUndoPropertyTest, EveryStepUndoesToTheStateBeforeIt) {
     Remember();
     PlayBid();
     for (int turn = 0; turn < 80 && !game->IsCurrentGameEnded() && !HasFailure(); ++turn) {
+        buildersTurn = false;
         PlayTurn();
-        // The first round is where walks reach back over the bid.
-        if (!HasFailure() && (game->RoundNumber() == 1 || Chance(25))) RevertAndReplay();
+        // The first round is where walks reach back over the bid; a Builders turn is always walked over.
+        if (!HasFailure() && (game->RoundNumber() == 1 || buildersTurn || Chance(25))) RevertAndReplay();
     }
     ASSERT_FALSE(HasFailure());
     EXPECT_TRUE(game->IsCurrentGameEnded());
@@ -295,6 +315,19 @@ std::vector<PropertyCase> Cases() {
         {"RealSea2", {4}, 2, false, 17},
     };
     std::vector<PropertyCase> cases;
+    const std::vector<PropertyCase> builders{
+        {"BuildersLand3", {1}, 3, true, 21, true},
+        {"BuildersSea4", {1, 2}, 4, true, 22, true},
+        {"BuildersRealLand4", {3}, 4, true, 23, true},
+        {"BuildersRealSea3", {6}, 3, true, 24, true},
+    };
+    for (unsigned run = 0; run < 3; ++run) {
+        for (PropertyCase c : builders) {
+            c.name += "_" + std::to_string(run);
+            c.seed += 100 * run;
+            cases.push_back(c);
+        }
+    }
     for (unsigned run = 0; run < 3; ++run) {
         for (PropertyCase c : games) {
             c.name += "_" + std::to_string(run);

@@ -18,6 +18,7 @@
 #include "app/NewGameSetup.h"
 #include "engine/CommandLine.h"
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/Graphics.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -25,12 +26,15 @@
 #include "frame/GlobalPrefs.h"
 #include "frame/MessageBox.h"
 #include "frame/SceneLoader.h"
+#include "match/GameplayController.h"
+#include "match/MatchBot.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: framebench [options]\n"
-    "  --scene NAME   menu or match (repeatable; default all)\n"
+    "  --scene NAME   menu or match (repeatable; default all); the match has five computer\n"
+    "                 seats on the map, measured while their turns are played back\n"
     "  --frames N     frames measured per scene (default 300)\n"
     "  --size WxH     surface size (default 1280x720)\n"
     "  --map M        map of the match scene, 1..7 (default 4, the largest)\n";
@@ -144,11 +148,24 @@ int main(int argc, char** argv) {
     }
     if (scenes.count("match")) {
         std::string error;
-        auto data = app::ParseMatchOption("map=" + std::to_string(map) + " seats=human,hard,medium", &error);
+        // Five computer seats: the frames measured are those of their turns played back on the board.
+        auto data = app::ParseMatchOption(
+            "map=" + std::to_string(map) + " seats=hard,medium,easy,hard,medium tokens", &error);
         SceneLoader::Instance()->LoadNewGame(*data);
         if (!RunUntil(
                 e, [&e] { return Idle(e, SceneLoader::gameplaySceneName); }, 30)) {
             std::fprintf(stderr, "framebench: the match did not come up\n");
+            return 1;
+        }
+        // The bot confirms the bid results, which wait for a click.
+        auto* controller = e.FindObjectOfType<GameplayController>();
+        if (controller != nullptr) {
+            auto* bot = engine::GameObject::Create("Match Bot")->AddComponent<MatchBot>();
+            bot->controller = engine::Ref<GameplayController>(controller);
+        }
+        if (!RunUntil(
+                e, [controller] { return controller != nullptr && controller->IsPlayingBack(); }, 60)) {
+            std::fprintf(stderr, "framebench: no computer turn was played back\n");
             return 1;
         }
         Measure(e, "match", map, frames);
