@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
         artgen::MakeIcons(c);
         artgen::MakeAvatars(c);
         artgen::MakeScreens(c);
+        artgen::MakeHelpPictures(c);
         std::cout << "artgen: " << output.count() << " generated sprites in " << out << "\n";
     } catch (const std::exception& e) {
         std::cerr << "artgen: " << e.what() << "\n";
