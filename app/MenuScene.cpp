@@ -2,6 +2,7 @@
 
 #include "app/NewGameSetup.h"
 #include "app/Ui.h"
+#include "board/FxSingleton.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -22,7 +23,12 @@
 #include "frame/ui/PopUpTemplates.h"
 #include "frame/ui/PopUpWindow.h"
 #include "frame/ui/Tooltip.h"
+#include "menus/CreditsWindow.h"
+#include "menus/HelpWindow.h"
+#include "menus/LanguageSelectionWindow.h"
 #include "menus/MainMenuNavigator.h"
+#include "menus/OptionWindows.h"
+#include "menus/SettingsWindow.h"
 #include "rules/GameDataManager.h"
 #include "rules/GlobalConsts.h"
 
@@ -61,32 +67,7 @@ MainMenuWindowTemplate* NotReadyWindow(const std::string& name, engine::GameObje
     return window;
 }
 
-LanguageSelectionWindow* LanguageWindow(engine::GameObject* parent) {
-    auto* window =
-        PanelWindow<LanguageSelectionWindow>("Language Window", parent, Tr("ChooseLanguage"), {1240, 800});
-    const Language current = GlobalPrefs::IsAnyLanguageSet() ? GlobalPrefs::Language() : Language::NoLanguage;
-    for (int i = 1; i <= 12; ++i) {
-        const auto language = static_cast<Language>(i);
-        const int column = (i - 1) % 3, row = (i - 1) / 3;
-        Button* b = ui::KitButton("Language " + GlobalConsts::GetEnglishLanguageName(language),
-                                  window->gameObject(), GlobalConsts::GetLanguageName(language),
-                                  language == current ? "btn_primary" : "btn_secondary", {340, 100});
-        RT(b)->Place({0.5f, 1}, {0.5f, 1}, {(column - 1) * 370.0f, -150.0f - row * 120.0f}, {340, 100});
-        b->onClick.Subscribe([window, language](Button*) { window->Choose(language); });
-    }
-    return window;
-}
-
 }  // namespace
-
-void LanguageSelectionWindow::Choose(Language language) {
-    if (GlobalPrefs::IsAnyLanguageSet() && GlobalPrefs::Language() == language) {
-        BackToPreviousWindow();
-        return;
-    }
-    GlobalPrefs::Language(language);
-    SceneLoader::Instance()->LoadMainMenu(WindowToLoad::MainMenu);
-}
 
 void PlaceholderMainMenu::AskToQuit() {
     MessageBox::Current().Show(Tr("QuitQuestion"), {Tr("Yes"), Tr("No")}, [](int answer) {
@@ -111,6 +92,8 @@ void BuildMenuScene() {
     auto* navigator = camera->AddComponent<MainMenuNavigator>();
     engine::GameObject::Create("EventSystem")->AddComponent<EventSystem>();
     engine::GameObject::Create("Music")->AddComponent<MusicOnOff>();
+    // The game-wide effects player, so the settings' test sound and the clicks are heard.
+    FxSingleton::Install();
 
     engine::GameObject* canvas = ui::MainCanvas("Main Canvas", 0, true);
     ui::Backdrop(canvas);
@@ -152,15 +135,18 @@ void BuildMenuScene() {
 
     engine::GameObject* windows = ui::Node("Windows", safe);
     RT(windows->GetComponent<RectTransform>())->Stretch();
-    auto* languages = LanguageWindow(windows);
-    Button* language = ui::KitButton("Language", menu, Tr("MenuLanguage"), "btn_secondary", {320, 100});
-    RT(language)->Place({1, 0}, {1, 0}, {-50, 50}, {320, 100});
-    language->onClick.Subscribe([navigator, languages](Button*) {
-        navigator->SwitchFromMainMenuToWindow(static_cast<MainMenuWindowTemplate*>(languages));
-    });
-
-    navigator->settingsWindow = NotReadyWindow("Settings", windows);
-    navigator->helpWindow = NotReadyWindow("Help", windows);
+    const OptionWindows options = BuildOptionWindows(windows);
+    auto* languages = options.language;
+    navigator->settingsWindow = options.settings;
+    navigator->helpWindow = options.help;
+    const std::pair<const char*, MainMenuWindowTemplate*> corner[] = {
+        {"MenuHelp", options.help}, {"MenuSettings", options.settings}, {"MenuCredits", options.credits}};
+    for (std::size_t i = 0; i < std::size(corner); ++i) {
+        MainMenuWindowTemplate* target = corner[i].second;
+        Button* b = ui::KitButton(corner[i].first, menu, Tr(corner[i].first), "btn_secondary", {320, 100});
+        RT(b)->Place({0, 0}, {0, 0}, {50, 50 + 124.0f * static_cast<float>(i)}, {320, 100});
+        b->onClick.Subscribe([navigator, target](Button*) { navigator->SwitchFromMainMenuToWindow(target); });
+    }
     navigator->multiplayerRoomsWindow = NotReadyWindow("Online games", windows);
     navigator->roomWindow = NotReadyWindow("Room", windows);
 
@@ -173,6 +159,7 @@ void BuildMenuScene() {
     scaler->referenceResolution = {1280, 720};
     scaler->matchWidthOrHeight = 1;
     PopUpTemplates::BuildMessagePopUp(popUps);
+    PopUpTemplates::BuildLoadingPopUp(popUps);
     menu->SetActive(true);
     auto* languageManager = camera->AddComponent<LanguageManager>();
     languageManager->mainMenuNavigator = navigator;

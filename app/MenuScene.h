@@ -9,15 +9,10 @@
 
 namespace app {
 
-// The menu scene until the menus exist: title, New game, Continue, Quit and the language window; the other
+// The menu scene until the menus' main menu exists: title, New game, Continue, Quit, and the help, settings
+// and credits windows (the language window through the settings and on the first start); the online
 // windows are placeholders that say they are not ready.
 void BuildMenuScene();
-
-// The twelve languages in their own names; a choice is stored and the application reloads from the launch.
-class LanguageSelectionWindow : public MainMenuWindowTemplate {
-  public:
-    void Choose(Language language);
-};
 
 // The home window until the menus' main menu replaces it: Escape asks whether to quit.
 class PlaceholderMainMenu : public MainMenuWindowTemplate {
