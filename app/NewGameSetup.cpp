@@ -7,19 +7,6 @@
 
 namespace app {
 
-NewGameData PreferredNewGame() {
-    NewGameData data;
-    data.SetupDefaultGameData();
-    const int map = GlobalPrefs::MapPreferred();
-    if (map >= 1 && map <= 7) data.MapNumber = map;
-    data.MountainsExpansionRules = GlobalPrefs::MountainsPreferred();
-    data.GoodTokens = GlobalPrefs::GoodTokensPreferred();
-    data.ThreeGamesSet = GlobalPrefs::ThreeGamesSetPreferred();
-    auto seats = GlobalPrefs::GetPlayersPreferredData();
-    if (seats.size() >= 2 && seats.size() <= 5) data.PlayersData = std::move(seats);
-    return data;
-}
-
 std::optional<NewGameData> ParseMatchOption(const std::string& text, std::string* error) {
     const auto fail = [error](const std::string& why) -> std::optional<NewGameData> {
         if (error) *error = why;

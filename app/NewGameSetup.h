@@ -7,9 +7,6 @@
 
 namespace app {
 
-// The settings of New game: the preferred map and seats, the defaults where none are stored.
-NewGameData PreferredNewGame();
-
 // "map=4 seats=human,hard,medium": map 1..7 and two to five seats of human, easy, medium or hard, in
 // either order; nothing (with the reason) for anything else.
 std::optional<NewGameData> ParseMatchOption(const std::string& text, std::string* error);

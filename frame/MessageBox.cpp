@@ -128,19 +128,19 @@ class PopUpMessageBox : public MessageBox {
         }
         box->Show(text, "", std::move(handler), buttons[0], buttons.size() == 2 ? buttons[1] : "",
                   buttons.size() == 1);
-        shown_ = box;
     }
+    // The scene's pop-up counts whoever opened it.
     bool IsOpen() const override {
-        return fallback_.IsOpen() || (shown_ && (shown_->IsVisbile() || shown_->HasPendingShow()));
+        const PopUpWindowWithMessage* box = PopUpWindowWithMessage::Instance();
+        return fallback_.IsOpen() || (box != nullptr && (box->IsVisbile() || box->HasPendingShow()));
     }
     void Close() override {
         fallback_.Close();
-        if (shown_) shown_->Close();
+        if (PopUpWindowWithMessage* box = PopUpWindowWithMessage::Instance()) box->Close();
     }
 
   private:
     SimpleMessageBox fallback_;
-    engine::Ref<PopUpWindowWithMessage> shown_;
 };
 
 std::shared_ptr<MessageBox>& Slot() {

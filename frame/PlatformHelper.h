@@ -8,6 +8,8 @@ class PlatformHelper : public engine::Component {
   public:
     static PlatformHelper* Instance();
     static bool Exists();
+    // The desktop platforms never ask the user to validate online permissions, so none was cancelled.
+    static bool LastValidateUserOnlinePermissonsRequestCancelledByUser() { return false; }
 
   protected:
     void OnDestroy() override;

@@ -51,6 +51,29 @@ std::shared_ptr<engine::Sprite> RoundedPanel(int radius) {
     });
 }
 
+std::shared_ptr<engine::Sprite> RoundedRing(int radius, int thickness) {
+    return Cached(
+        "roundring" + std::to_string(radius) + "_" + std::to_string(thickness), [radius, thickness] {
+            const int size = radius * 2 + 4;
+            std::vector<std::uint8_t> alpha(static_cast<std::size_t>(size) * size);
+            const float r = static_cast<float>(radius), inner = r - static_cast<float>(thickness);
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    const float px = x + 0.5f, py = y + 0.5f;
+                    const float cx = std::clamp(px, r, size - r), cy = std::clamp(py, r, size - r);
+                    const float d = std::hypot(px - cx, py - cy);
+                    // Clear outside the rim and inside the hole; the corner clamp keeps the sides straight.
+                    const float edge = std::max(d - r, inner - d);
+                    alpha[static_cast<std::size_t>(y) * size + x] = Coverage(edge);
+                }
+            }
+            auto sprite = FromAlpha(size, size, alpha, "roundring");
+            const float border = static_cast<float>(radius + 1);
+            sprite->borderLeft = sprite->borderRight = sprite->borderTop = sprite->borderBottom = border;
+            return sprite;
+        });
+}
+
 std::shared_ptr<engine::Sprite> Rays() {
     return Cached("rays", [] {
         constexpr int size = 512;

@@ -10,6 +10,8 @@ namespace FlatArt {
 // A rounded panel with a nine-slice border at its corner radius.
 std::shared_ptr<engine::Sprite> RoundedPanel(int radius);
 // Soft light rays from the centre, fading out towards the rim.
+// Its outline only, thickness pixels wide (sliced like the panel; the centre stays clear).
+std::shared_ptr<engine::Sprite> RoundedRing(int radius, int thickness);
 std::shared_ptr<engine::Sprite> Rays();
 std::shared_ptr<engine::Sprite> Disc(int diameter);
 std::shared_ptr<engine::Sprite> Ring(int diameter, int thickness);

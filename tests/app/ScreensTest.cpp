@@ -147,17 +147,8 @@ TEST_P(ScreensTest, TheMenuTheLoadingScreenAndTheMatch) {
     engine->scenes().LoadScene(0);
     ASSERT_TRUE(RunUntil([this] { return Idle("MainMenu"); }));
     Check("menu");
-    // Continue without an autosave is greyed, and says why on hover.
-    const engine::DrawRecord* resume = nullptr;
-    for (const engine::DrawRecord& r : engine->graphics().lastFrame())
-        if (r.name == "Continue") resume = &r;
-    ASSERT_NE(resume, nullptr);
-    engine->input().QueueMouseMove(BottomLeft(resume->rect.center()));
-    RunUntil([] { return false; }, 1.6);
-    EXPECT_NE(engine->graphics().DumpText().find("No saved game to continue yet"), std::string::npos);
-    Check("menu_tooltip");
-    engine->input().QueueMouseMove({2, 2});
-    RunUntil([] { return false; }, 0.6);
+    // Without an autosave there is nothing to continue.
+    EXPECT_EQ(engine->graphics().DumpText().find("Continue"), std::string::npos);
     MessageBox::Current().Show("Do you want to quit the game?", {"Yes", "No"}, {});
     engine->clock().step(1.0f / 60);
     Check("menu_quit");
@@ -189,17 +180,25 @@ TEST_P(NewUserTest, ChoosesPolishPlaysAndGoesBack) {
     EXPECT_EQ(store->GetInt("languageNumber", 0), 2);
     // Once chosen, the language window stays shut.
     EXPECT_EQ(engine->graphics().DumpText().find("Wybierz język"), std::string::npos);
+    // New game opens the map choice; the match itself is started here as the players list would.
     Click("New Game");
+    ASSERT_TRUE(
+        RunUntil([this] { return engine->graphics().DumpText().find("Wybierz mapę") != std::string::npos; }));
+    std::string error;
+    auto match = app::ParseMatchOption("map=4 seats=human,hard,medium", &error);
+    ASSERT_TRUE(match) << error;
+    SceneLoader::Instance()->LoadNewGame(*match);
     ASSERT_TRUE(RunUntil([this] { return Idle("GamePlay"); }));
     ASSERT_NE(GameState::GameStateInstance(), nullptr);
     Press(engine::KeyCode::Escape);
     ASSERT_TRUE(RunUntil([this] { return Idle("MainMenu"); }));
     EXPECT_EQ(GameState::GameStateInstance(), nullptr);
-    // Escape in the menu asks whether to quit; Escape again closes the question.
+    // Escape in the menu asks whether to quit (once the loading screen has gone); No closes the question.
+    RunUntil([] { return false; }, 0.2);
     Press(engine::KeyCode::Escape);
     EXPECT_TRUE(MessageBox::Current().IsOpen());
     RunUntil([] { return false; }, 0.6);
-    Press(engine::KeyCode::Escape);
+    Click("Cancel");
     EXPECT_TRUE(RunUntil([] { return !MessageBox::Current().IsOpen(); }, 1));
     EXPECT_FALSE(engine->quitting());
     // Yes (the pop-up's confirm, captioned in Polish) quits.

@@ -91,8 +91,10 @@ TEST_F(LanguageWindowTest, AnotherLanguageIsStoredAndTheMenuReloadsInIt) {
     }));
     const std::string dump = engine->graphics().DumpText();
     EXPECT_NE(dump.find("Neues Spiel"), std::string::npos) << dump;
-    EXPECT_NE(dump.find("Einstellungen"), std::string::npos) << "the main menu's settings button, in German";
     EXPECT_EQ(dump.find("New game"), std::string::npos);
+    navigator = engine->FindObjectOfType<MainMenuNavigator>();
+    Open(Find<SettingsWindow>());
+    EXPECT_NE(engine->graphics().DumpText().find("Einstellungen"), std::string::npos) << "the windows too";
 }
 
 TEST_F(LanguageWindowTest, AStoredNumberBeyondTheLanguagesReadsAsEnglishAndNoneOpensTheWindow) {

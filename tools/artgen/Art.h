@@ -14,15 +14,17 @@ struct Context {
     std::string mapsDir;  // assets/maps
 };
 
-void MakePieces(const Context& c);        // soldiers, castles, markers, tokens, ship, sword, ambience
-void MakeGoods(const Context& c);         // goods, on-map goods, the Builders' empty slots
-void MakeInterface(const Context& c);     // crests, HUD icons and buttons, the UI kit, settings
-void MakeCards(const Context& c);         // card faces from the card list, Builders and Settlers
-void MakeBoards(const Context& c);        // board backgrounds, glows and selections, map pictures
-void MakeIcons(const Context& c);         // languages, achievements, cross-promotion
-void MakeAvatars(const Context& c);       // the animated player faces
-void MakeScreens(const Context& c);       // menu background, loading screen
-void MakeHelpPictures(const Context& c);  // the pictures of the help pages
+void MakePieces(const Context& c);     // soldiers, castles, markers, tokens, ship, sword, ambience
+void MakeGoods(const Context& c);      // goods, on-map goods, the Builders' empty slots
+void MakeInterface(const Context& c);  // crests, HUD icons and buttons, the UI kit, settings
+void MakeCards(const Context& c);      // card faces from the card list, Builders and Settlers
+void MakeBoards(const Context& c);     // board backgrounds, glows and selections, map pictures
+void MakeIcons(const Context& c);      // languages, achievements, cross-promotion
+void MakeAvatars(const Context& c);    // the animated player faces
+void MakeScreens(const Context& c);    // menu background, loading screen
+void MakeMenuIcons(
+    const Context& c);  // the menus' glyphs (back, arrows, plus, close, check, info, dice, ...)
+void MakeHelpPictures(const Context& c);  // the pictures of the help pages, the help and credits glyphs
 
 // Shared drawings, in a 128 x 128 box unless said otherwise.
 void DrawGood(Svg& s, const Palette& p, const std::string& good, double cx, double cy, double size);

@@ -281,10 +281,27 @@ void Mountains(const Context& c) {
     c.out.Write(kMenu, "help_8", s);
 }
 
+// The main menu's help and credits glyphs, white on clear like the menus' other glyphs (the button tints
+// them): a ringed question mark and a laurel star.
+void HelpGlyphs(const Context& c) {
+    const std::string w = "#FFFFFF";
+    Svg help(64, 64);
+    help.Circle(32, 32, 26, Stroke(w, 6));
+    help.Path("M23 25 Q23 14 32 14 Q41 14 41 23 Q41 29 34 32 Q32 33 32 38", Stroke(w, 7));
+    help.Circle(32, 48, 4.5, Fill(w));
+    c.out.Write("UIAtlas", "ic_menu_help", help);
+    Svg credits(64, 64);
+    credits.Path(PathOf(StarPoints(32, 27, 17, 7.5, 5)), FillStroke(w, w, 3));
+    credits.Path("M12 26 Q10 44 26 54 M52 26 Q54 44 38 54", Stroke(w, 5));
+    c.out.Write("UIAtlas", "ic_menu_credits", credits);
+}
+
 }  // namespace
 
-// The pictures of the eight help pages, in the page order of the help window.
+// The pictures of the eight help pages, in the page order of the help window, and the help and credits
+// glyphs of the main menu.
 void MakeHelpPictures(const Context& c) {
+    HelpGlyphs(c);
     Goal(c);
     Regions(c);
     Bid(c);

@@ -165,7 +165,8 @@ std::set<std::pair<std::string, std::string>> Required(const fs::path& assets) {
     for (int k = 2; k <= maxCityIcon; ++k) add("OnMapElementsAtlas", "ic_token_castle" + std::to_string(k));
     // Sprite names in the window layouts.
     const fs::path ui = assets / "ui";
-    static const std::regex spriteField(R"re("sprite"\s*:\s*"([^"]+)")re");
+    static const std::regex spriteField(R"re("(?:sprite|icon)"\s*:\s*"([^"]+)")re");
+    add("UIAtlas", "ic_menu_check");  // the menus' toggles
     if (fs::is_directory(ui)) {
         for (const auto& f : fs::directory_iterator(ui)) {
             if (f.path().extension() != ".json") continue;
