@@ -23,6 +23,7 @@
 #include "menus/HelpWindow.h"
 #include "menus/LanguageSelectionWindow.h"
 #include "menus/LanguageToggle.h"
+#include "menus/MenuWidgets.h"
 #include "menus/SettingsWindow.h"
 #include "rules/GlobalConsts.h"
 #include "rules/LocalizationTable.h"
@@ -102,14 +103,19 @@ Text* FitLabel(const std::string& name, GameObject* parent, const std::string& t
     return t;
 }
 
+// A button in the menus' flat style (the main menu's look), its caption shrinking to fit.
 Button* KitButton(const std::string& name, GameObject* parent, const std::string& caption,
                   const std::string& style, Vector2 size) {
-    Image* face = Sprite(name, parent, "UIAtlas", style, true);
-    RT(face)->SetSizeDelta(size);
-    auto* button = face->gameObject()->AddComponent<Button>();
+    GameObject* o = Node(name, parent);
+    RT(o->GetComponent<RectTransform>())->SetSizeDelta(size);
+    MenuWidgets::ButtonStyle look = MenuWidgets::ButtonStyle::Wood;
+    if (style == "btn_primary") look = MenuWidgets::ButtonStyle::Primary;
+    if (style == "btn_danger") look = MenuWidgets::ButtonStyle::Danger;
+    if (style == "btn_light") look = MenuWidgets::ButtonStyle::Secondary;
+    Button* button = MenuWidgets::MakeButton(o, look, 22);
     Text* t =
-        FitLabel("Caption", face->gameObject(), caption, 40, 20, kWhite, TextAnchor::MiddleCenter, true);
-    RT(t)->Stretch(24, 18, 24, 12);
+        FitLabel("Caption", o, caption, 40, 20, MenuWidgets::InkFor(look), TextAnchor::MiddleCenter, true);
+    RT(t)->Stretch(24, 12, 24, 12);
     return button;
 }
 
@@ -188,7 +194,7 @@ Toggle* Switch(const std::string& name, GameObject* panel, float top) {
 }
 
 Button* BackButton(GameObject* parent, Vector2 anchor, Vector2 position) {
-    Button* back = KitButton("Back", parent, Tr("Back"), "btn_secondary", {300, 96});
+    Button* back = KitButton("Back", parent, Tr("Back"), "btn_light", {300, 96});
     RT(back)->Place(anchor, {0.5f, 0}, position, {300, 96});
     return back;
 }
@@ -242,6 +248,7 @@ GameObject* PageColumn(const std::string& name, GameObject* viewport) {
     column->padding = {20, 20, 10, 40};
     column->spacing = 26;
     column->childForceExpandHeight = false;
+    column->childForceExpandWidth = false;
     column->childAlignment = TextAnchor::UpperCenter;
     page->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
     page->AddComponent<CanvasGroup>();
@@ -250,6 +257,7 @@ GameObject* PageColumn(const std::string& name, GameObject* viewport) {
 
 void Paragraph(GameObject* page, const std::string& icon, const std::string& text) {
     GameObject* row = Node("Paragraph", page);
+    Sized(row, -1, 1);
     auto* line = row->AddComponent<HorizontalLayoutGroup>();
     line->spacing = 28;
     line->childForceExpandWidth = false;
@@ -298,10 +306,7 @@ FeedbackWindow* FeedbackPage(GameObject* window, float right) {
     intro->resizeTextMinSize = 22;
     intro->resizeTextMaxSize = 34;
     Image* field = Sprite("Description", page, "UIAtlas", "text_field", true);
-    RT(field)->SetAnchors({0, 1}, {1, 1});
-    RT(field)->SetPivot({0.5f, 1});
-    RT(field)->SetAnchoredPosition({0, -250});
-    RT(field)->SetSizeDelta({-160, 300});
+    RT(field)->Stretch(80, 250, 80, 250);  // grows with the page between the intro and the toggle
     Text* typed = Label("Text", field->gameObject(), "", 32, kInk, TextAnchor::UpperLeft);
     RT(typed)->Stretch(26, 20, 26, 20);
     Text* hint = Label("Placeholder", field->gameObject(), Tr("FeedbackPlaceholder"), 32,

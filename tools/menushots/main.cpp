@@ -147,6 +147,8 @@ class Run {
         ok = Shot("color_popup") && ok;
         if (ColorSelectionPopUp* colors = ColorSelectionPopUp::Instance()) colors->Close();
         Wait(0.6);
+        navigator->BakToMainMenuFromWindow(players);
+        Wait(0.6);
         return Options(navigator) && ok;
     }
 
