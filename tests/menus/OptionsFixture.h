@@ -90,8 +90,15 @@ class OptionsTest : public PrefsTest {
         return engine->FindObjectOfType<T>(true);
     }
     // Until no transition runs and the fades are done.
+    // Until no transition runs and the fades are done; the navigator is looked up again, since a choice of
+    // language reloads the scene under it.
     void Settle() {
-        RunUntil([this] { return !navigator->IsInTransition(); }, 3);
+        RunUntil(
+            [this] {
+                navigator = engine->FindObjectOfType<MainMenuNavigator>();
+                return navigator != nullptr && !navigator->IsInTransition();
+            },
+            3);
         Frames(3);
     }
     void Open(MainMenuWindowTemplate* window) {
