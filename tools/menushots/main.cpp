@@ -71,7 +71,7 @@ bool ParseSize(const std::string& text, Size& size) {
 
 class Run {
   public:
-    Run(Size size, bool window, fs::path out) : out_(std::move(out)) {
+    Run(Size size, bool window, fs::path out, fs::path root) : out_(std::move(out)), root_(std::move(root)) {
         engine::Engine::Options options;
         options.width = size.width;
         options.height = size.height;
@@ -96,7 +96,8 @@ class Run {
         fs::create_directories(out_);
         const fs::path file = out_ / (screen + ".png");
         const bool ok = engine_->graphics().SaveScreenshot(file.string());
-        std::printf("%s %s\n", ok ? "wrote" : "FAILED", file.string().c_str());
+        // Named from the output folder, which the run states once.
+        std::printf("%s %s\n", ok ? "wrote" : "FAILED", file.lexically_relative(root_).string().c_str());
         return ok;
     }
 
@@ -205,7 +206,7 @@ class Run {
     }
 
   private:
-    fs::path out_;
+    fs::path out_, root_;
     bool window_ = false;
     std::unique_ptr<engine::Engine> engine_;
 };
@@ -271,6 +272,7 @@ int main(int argc, char** argv) {
 
     const fs::path scratch = fs::temp_directory_path() / ("menushots-" + std::to_string(::getpid()));
     int failures = 0;
+    std::printf("menushots: writing into %s\n", out.string().c_str());
     for (const std::string& language : languages) {
         for (const Size& size : sizes) {
             fs::remove_all(scratch);
@@ -286,7 +288,7 @@ int main(int argc, char** argv) {
             Localization::SetLanguage(language);
             const fs::path folder =
                 out / language / (std::to_string(size.width) + "x" + std::to_string(size.height));
-            Run run(size, window, folder);
+            Run run(size, window, folder, out);
             if (!run.All()) {
                 std::fprintf(stderr, "menushots: %s at %dx%d did not reach every screen\n", language.c_str(),
                              size.width, size.height);
