@@ -286,8 +286,7 @@ Routine SceneLoader::loadMainMenu(WindowToLoad windowToLoad) {
     co_await StartRoutine(showLoadingScreen());
     co_await StartRoutine(loadScene(mainMenuSceneName));
     MenuNavigation* navigator = nullptr;
-    if (engine::Camera* camera = engine::Camera::main())
-        navigator = camera->GetComponent<MenuNavigation>();
+    if (engine::Camera* camera = engine::Camera::main()) navigator = camera->GetComponent<MenuNavigation>();
     if (navigator != nullptr) {
         switch (windowToLoad) {
             case WindowToLoad::MainMenu:

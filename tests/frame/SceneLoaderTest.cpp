@@ -94,9 +94,7 @@ class FakeNavigator : public MenuNavigation {
     void SwitchToFeedback(MenuWindow*) override { Write("switch feedback"); }
     void SwitchToMultiplayerRooms(MenuWindow*) override { Write("switch rooms"); }
     void SwitchToLastOpenedRoom(MenuWindow*) override { Write("switch last room"); }
-    void SwitchFromMainMenuToWindow(MenuWindow* w) override {
-        Write("switch to " + w->gameObject()->name());
-    }
+    void SwitchFromMainMenuToWindow(MenuWindow* w) override { Write("switch to " + w->gameObject()->name()); }
 };
 
 // The menu scene as the loader relies on it: a main camera with the navigator, a canvas whose backdrop
