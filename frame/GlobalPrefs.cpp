@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <variant>
 
@@ -70,8 +71,17 @@ std::optional<std::int64_t> ParseInt64(const std::string& text) {
     return value;
 }
 
+// A volume as the slider and the mixer may take it: 0..1; a stored value that is not a number reads as
+// the default.
+float ClampVolume(float value, float defaultValue) {
+    if (std::isnan(value)) return defaultValue;
+    return std::clamp(value, 0.0f, 1.0f);
+}
+
 void SaveFloatAndRaise(const char* key, float value,
                        const GlobalPrefs::OnCustonFloatPrefsChangedHandler& event) {
+    if (std::isnan(value)) return;  // refused: the stored value stays
+    value = std::clamp(value, 0.0f, 1.0f);
     GlobalPrefs::Store().SetFloat(key, value);
     GlobalPrefs::Store().Save();
     event.Raise(value);
@@ -108,13 +118,15 @@ void GlobalPrefs::saveBoolIfChanged(const std::string& key, bool defaultValue, b
 }
 
 float GlobalPrefs::MusicVolume() {
-    return Store().GetFloat(musicPrefsKey, GlobalConsts::MusicDefaultVolume);
+    return ClampVolume(Store().GetFloat(musicPrefsKey, GlobalConsts::MusicDefaultVolume),
+                       GlobalConsts::MusicDefaultVolume);
 }
 void GlobalPrefs::MusicVolume(float value) {
     SaveFloatAndRaise(musicPrefsKey, value, OnMusicOnPrefsChanged);
 }
 float GlobalPrefs::SoundFxVolume() {
-    return Store().GetFloat(soundFxPrefsKey, GlobalConsts::FxDefaultVolume);
+    return ClampVolume(Store().GetFloat(soundFxPrefsKey, GlobalConsts::FxDefaultVolume),
+                       GlobalConsts::FxDefaultVolume);
 }
 void GlobalPrefs::SoundFxVolume(float value) {
     SaveFloatAndRaise(soundFxPrefsKey, value, OnSoundFxOnPrefsChanged);

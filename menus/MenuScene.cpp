@@ -79,6 +79,8 @@ MainMenu* BuildMainMenu(GameObject* parent, ui::Button** languageButton) {
         badge->AddComponent<TooltipTrigger>();
         window->onlineMultiplayerIssueBadge = badge->AddComponent<OnlineMultiplayerIssueBadge>();
     }
+    window->helpButton = layout.Button("Help");
+    window->creditsButton = layout.Button("Credits");
     *languageButton = layout.Button("Language");
     if (ui::Button* options = layout.Button("Options"))
         options->onClick.Subscribe([window](ui::Button*) { window->OnOptionsButtonClicked(); });

@@ -48,6 +48,15 @@ class FamilyMetrics : public GlyphMetrics {
         TTF_Font* f = library_.Font(family_, 0, false, size_);
         return f != nullptr ? static_cast<float>(TTF_FontLineSkip(f)) : 0;
     }
+    // What the renderer draws: the sum of advances misses kerning and the rasteriser's rounding.
+    float RunWidth(std::string_view utf8, int face, bool bold) override {
+        TTF_Font* f = library_.Font(family_, face, bold, size_);
+        int w = 0;
+        const std::string text(utf8);
+        if (f == nullptr || TTF_SizeUTF8(f, text.c_str(), &w, nullptr) != 0)
+            return GlyphMetrics::RunWidth(utf8, face, bold);
+        return static_cast<float>(w);
+    }
 
   private:
     FontLibrary& library_;

@@ -56,6 +56,12 @@ std::vector<Char> Parse(std::string_view utf8, const TextSettings& settings) {
 
 }  // namespace
 
+float GlyphMetrics::RunWidth(std::string_view utf8, int face, bool bold) {
+    float width = 0;
+    for (char32_t cp : DecodeUtf8(utf8)) width += Advance(cp, face, bold);
+    return width;
+}
+
 bool IsCjk(char32_t cp) {
     return (cp >= 0x2E80 && cp <= 0x2FDF) || (cp >= 0x3000 && cp <= 0x30FF) ||
            (cp >= 0x3100 && cp <= 0x312F) || (cp >= 0x31A0 && cp <= 0x31FF) ||
@@ -97,52 +103,65 @@ TextBlock LayoutText(std::string_view utf8, const TextSettings& settings, GlyphM
     block.lineHeight = std::max(metrics.LineSkip(), ascent + descent) * spacing;
     const float glyphHeight = ascent + descent;
 
-    auto emit = [&](std::size_t begin, std::size_t end) {
-        // Trailing spaces take no room at the end of a line.
+    // The runs of chars [begin, end), trailing spaces dropped, each measured as drawn.
+    auto build = [&](std::size_t begin, std::size_t end) {
         while (end > begin && IsSpace(chars[end - 1].cp)) --end;
         TextLine line;
-        float x = 0;
         for (std::size_t i = begin; i < end; ++i) {
             if (line.runs.empty() || line.runs.back().face != faces[i] ||
                 line.runs.back().bold != chars[i].bold) {
-                line.runs.push_back({"", faces[i], chars[i].bold, x, 0});
+                line.runs.push_back({"", faces[i], chars[i].bold, 0, 0});
             }
             AppendUtf8(line.runs.back().utf8, chars[i].cp);
-            line.runs.back().width += advances[i];
-            x += advances[i];
+        }
+        float x = 0;
+        for (GlyphRun& run : line.runs) {
+            run.x = x;
+            run.width = metrics.RunWidth(run.utf8, run.face, run.bold);
+            x += run.width;
         }
         line.width = x;
-        block.lines.push_back(std::move(line));
+        return line;
     };
 
     const bool wrap = settings.maxWidth >= 0;
-    std::size_t start = 0, lastBreak = 0;
-    float x = 0;
-    for (std::size_t i = 0; i < chars.size(); ++i) {
-        const char32_t cp = chars[i].cp;
-        if (cp == '\n') {
-            emit(start, i);
-            start = lastBreak = i + 1;
-            x = 0;
-            continue;
+    std::size_t paragraph = 0;
+    while (paragraph <= chars.size()) {
+        std::size_t stop = paragraph;
+        while (stop < chars.size() && chars[stop].cp != '\n') ++stop;
+        std::size_t start = paragraph;
+        bool first = true;
+        while (first || start < stop) {
+            first = false;
+            if (!wrap) {
+                block.lines.push_back(build(start, stop));
+                break;
+            }
+            // The advances give the first guess of the end; the drawn width has the last word.
+            std::vector<std::size_t> breaks;  // ends a line may take, in order
+            std::size_t end = stop;
+            float x = 0;
+            for (std::size_t i = start; i < stop; ++i) {
+                if (i > start && !IsSpace(chars[i].cp) && x + advances[i] > settings.maxWidth) {
+                    end = breaks.empty() ? i : breaks.back();
+                    break;
+                }
+                x += advances[i];
+                if (IsSpace(chars[i].cp) || (i + 1 < stop && CanBreakBetween(chars[i].cp, chars[i + 1].cp)))
+                    breaks.push_back(i + 1);
+            }
+            TextLine line = build(start, end);
+            while (line.width > settings.maxWidth + 0.01f && end > start + 1) {
+                while (!breaks.empty() && breaks.back() >= end) breaks.pop_back();
+                end = !breaks.empty() && breaks.back() > start ? breaks.back() : end - 1;
+                line = build(start, end);
+            }
+            block.lines.push_back(std::move(line));
+            start = end;
+            while (start < stop && IsSpace(chars[start].cp)) ++start;
         }
-        if (wrap && i > start && !IsSpace(cp) && x + advances[i] > settings.maxWidth) {
-            const std::size_t cut = lastBreak > start ? lastBreak : i;
-            emit(start, cut);
-            start = cut;
-            while (start < i && IsSpace(chars[start].cp)) ++start;
-            lastBreak = start;
-            x = 0;
-            for (std::size_t k = start; k < i; ++k) x += advances[k];
-        }
-        x += advances[i];
-        if (IsSpace(cp)) {
-            lastBreak = i + 1;
-        } else if (i + 1 < chars.size() && CanBreakBetween(cp, chars[i + 1].cp)) {
-            lastBreak = i + 1;
-        }
+        paragraph = stop + 1;
     }
-    emit(start, chars.size());
 
     if (settings.maxHeight >= 0) {
         std::size_t fit = 0;

@@ -16,6 +16,9 @@ class GlyphMetrics {
     virtual float Ascent(int face) = 0;
     virtual float Descent(int face) = 0;  // positive, below the baseline
     virtual float LineSkip() = 0;         // of the first face
+    // Width of a run of one face as it is drawn (kerning and rounding included); the sum of the
+    // advances unless the metrics know better.
+    virtual float RunWidth(std::string_view utf8, int face, bool bold);
 };
 
 struct GlyphRun {
@@ -51,7 +54,8 @@ struct TextSettings {
 };
 
 // Breaks at spaces and line feeds, and between CJK characters (not before closing or after opening
-// punctuation); a word longer than the line breaks where it must.
+// punctuation); a word longer than the line breaks where it must. Lines are measured run by run as they
+// are drawn, so a wrapped line never comes out wider than the wrap width.
 TextBlock LayoutText(std::string_view utf8, const TextSettings& settings, GlyphMetrics& metrics);
 
 bool IsCjk(char32_t cp);

@@ -181,6 +181,7 @@ TEST_P(NewUserTest, ChoosesPolishPlaysAndGoesBack) {
     engine->scenes().LoadScene(0);
     ASSERT_TRUE(RunUntil([this] { return Idle("MainMenu"); }));
     Click("Language Polish");
+    Click("Confirm");
     ASSERT_TRUE(RunUntil([this] {
         return Idle("MainMenu") && engine->graphics().DumpText().find("Nowa gra") != std::string::npos;
     }));

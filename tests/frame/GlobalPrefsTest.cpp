@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -148,6 +149,39 @@ TEST_F(GlobalPrefsTest, VolumesAlwaysWriteAndRaiseWithTheNewValueOnly) {
     EXPECT_EQ(fx, (std::vector<float>{0.25f}));
     EXPECT_EQ(store->saves, 3);
     EXPECT_FLOAT_EQ(GlobalPrefs::SoundFxVolume(), 0.25f);
+}
+
+// A hand-edited store: volumes reach the sliders and the mixer only within 0..1, and a written value
+// that is not a number leaves the stored one alone.
+TEST_F(GlobalPrefsTest, StoredVolumesReadClampedAndANonNumberIsRefused) {
+    struct Case {
+        const char* what;
+        float stored;
+        float read;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"inside", 0.4f, 0.4f},
+        {"zero", 0, 0},
+        {"above one", 1.7f, 1},
+        {"below zero", -0.5f, 0},
+        {"infinite", std::numeric_limits<float>::infinity(), 1},
+        {"not a number", nan, -1},  // -1: the default
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GlobalPrefs::Store().SetFloat(GlobalPrefs::musicPrefsKey, c.stored);
+        GlobalPrefs::Store().SetFloat(GlobalPrefs::soundFxPrefsKey, c.stored);
+        EXPECT_FLOAT_EQ(GlobalPrefs::MusicVolume(), c.read < 0 ? 0.7f : c.read);
+        EXPECT_FLOAT_EQ(GlobalPrefs::SoundFxVolume(), c.read < 0 ? 0.95f : c.read);
+    }
+    std::vector<float> raised;
+    GlobalPrefs::OnMusicOnPrefsChanged.Subscribe([&raised](float v) { raised.push_back(v); });
+    GlobalPrefs::Store().SetFloat(GlobalPrefs::musicPrefsKey, 0.3f);
+    GlobalPrefs::MusicVolume(nan);
+    EXPECT_FLOAT_EQ(GlobalPrefs::Store().GetFloat(GlobalPrefs::musicPrefsKey, 0), 0.3f);
+    GlobalPrefs::MusicVolume(4);
+    EXPECT_EQ(raised, std::vector<float>{1.0f}) << "a written value is clamped too";
 }
 
 struct CounterCase {

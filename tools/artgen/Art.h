@@ -21,10 +21,11 @@ void MakeCards(const Context& c);      // card faces from the card list, Builder
 void MakeBoards(const Context& c);     // board backgrounds, glows and selections, map pictures
 void MakeIcons(const Context& c);      // languages, achievements, cross-promotion
 void MakeAvatars(const Context& c);    // the animated player faces
-void MakeScreens(const Context& c);    // menu background, loading screen, help pictures
+void MakeScreens(const Context& c);    // menu background, loading screen
 void MakeMatchHud(const Context& c);   // results, menu, last-round banner, hint tail, timer
 // The menus' glyphs (back, arrows, plus, close, check, info, dice, ...).
 void MakeMenuIcons(const Context& c);
+void MakeHelpPictures(const Context& c);  // the pictures of the help pages, the help and credits glyphs
 
 // Shared drawings, in a 128 x 128 box unless said otherwise.
 void DrawGood(Svg& s, const Palette& p, const std::string& good, double cx, double cy, double size);

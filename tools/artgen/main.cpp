@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
         artgen::MakeAvatars(c);
         artgen::MakeScreens(c);
         artgen::MakeMatchHud(c);
+        artgen::MakeHelpPictures(c);
         artgen::MakeMenuIcons(c);
         std::cout << "artgen: " << output.count() << " generated sprites in " << out << "\n";
     } catch (const std::exception& e) {

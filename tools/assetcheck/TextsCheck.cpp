@@ -23,8 +23,8 @@ namespace {
 
 // Words that are rightly the same as the English ones in some languages.
 const std::set<std::string>& SameEverywhere() {
-    static const std::set<std::string> words = {"OK", "Live",   "Actions", "Password", "Tip",
-                                                "No", "Online", "Offline", "Menu"};
+    static const std::set<std::string> words = {"OK",     "Live",    "Actions", "Password", "Tip",     "No",
+                                                "Online", "Offline", "Menu",    "Help",     "Feedback"};
     return words;
 }
 

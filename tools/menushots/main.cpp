@@ -15,19 +15,25 @@
 #include "engine/Engine.h"
 #include "engine/Graphics.h"
 #include "engine/Scene.h"
+#include "engine/ui/Slider.h"
 #include "frame/FrameServices.h"
 #include "frame/GlobalPrefs.h"
 #include "frame/LaunchScreen.h"
 #include "frame/Localization.h"
 #include "frame/SceneLoader.h"
 #include "frame/ui/PopUpWindow.h"
+#include "menus/CreditsWindow.h"
+#include "menus/HelpWindow.h"
 #include "menus/InputPopUpWindow.h"
+#include "menus/LanguageSelectionWindow.h"
 #include "menus/MainMenu.h"
 #include "menus/MainMenuNavigator.h"
 #include "menus/MapsWindow.h"
 #include "menus/PlayerColorChoice.h"
 #include "menus/PlayersListWindow.h"
+#include "menus/SettingsWindow.h"
 #include "platform/FileStore.h"
+#include "platform/PreferenceStore.h"
 #include "rules/GlobalConsts.h"
 
 namespace fs = std::filesystem;
@@ -39,7 +45,8 @@ void Usage(std::FILE* out) {
         out,
         "usage: menushots [--window] [--lang NAME|all] [--size WxH]... [--out DIR]\n"
         "  Writes the menu screens (main_menu, exit_box, maps, maps_description, name_prompt,\n"
-        "  players_five, color_popup) as DIR/<language>/<WxH>/<screen>.png.\n"
+        "  players_five, color_popup, settings_music_off, help_title, help_page1..8, feedback,\n"
+        "  credits, language_settings, language_first_start) as DIR/<language>/<WxH>/<screen>.png.\n"
         "  --lang NAME  an interface language by its English name (default English; all: the twelve)\n"
         "  --size WxH   a window size, repeatable (default 1280x720, 1920x1080 and 1024x768)\n"
         "  --out DIR    the folder of the screenshots (default %s)\n"
@@ -64,8 +71,7 @@ bool ParseSize(const std::string& text, Size& size) {
 
 class Run {
   public:
-    Run(Size size, bool window, fs::path out, std::string label)
-        : out_(std::move(out)), label_(std::move(label)) {
+    Run(Size size, bool window, fs::path out, fs::path root) : out_(std::move(out)), root_(std::move(root)) {
         engine::Engine::Options options;
         options.width = size.width;
         options.height = size.height;
@@ -90,7 +96,8 @@ class Run {
         fs::create_directories(out_);
         const fs::path file = out_ / (screen + ".png");
         const bool ok = engine_->graphics().SaveScreenshot(file.string());
-        std::printf("%s %s\n", ok ? "wrote" : "FAILED", (label_ + "/" + screen + ".png").c_str());
+        // Named from the output folder, which the run states once.
+        std::printf("%s %s\n", ok ? "wrote" : "FAILED", file.lexically_relative(root_).string().c_str());
         return ok;
     }
 
@@ -139,12 +146,67 @@ class Run {
             colors->Show({false, true, true, false, false}, {});
         Wait(0.6);
         ok = Shot("color_popup") && ok;
+        if (ColorSelectionPopUp* colors = ColorSelectionPopUp::Instance()) colors->Close();
+        Wait(0.6);
+        navigator->BakToMainMenuFromWindow(players);
+        Wait(0.6);
+        return Options(navigator) && ok;
+    }
+
+    // The settings (music at 0), the help's title page, eight pages and feedback, the credits and the
+    // language window from the settings; then, with no language stored, the window of the first start.
+    bool Options(MainMenuNavigator* navigator) {
+        auto* settings = engine::FindObjectOfType<SettingsWindow>(true);
+        auto* help = engine::FindObjectOfType<HelpWindow>(true);
+        auto* credits = engine::FindObjectOfType<CreditsWindow>(true);
+        auto* languages = engine::FindObjectOfType<LanguageSelectionWindow>(true);
+        if (!settings || !help || !credits || !languages) return false;
+        navigator->SwitchFromMainMenuToWindow(static_cast<MainMenuWindowTemplate*>(settings));
+        Wait(0.6);
+        const float music = GlobalPrefs::MusicVolume();
+        if (settings->musicSlider) settings->musicSlider->SetValue(0);
+        Wait(0.1);
+        bool ok = Shot("settings_music_off");
+        if (settings->musicSlider) settings->musicSlider->SetValue(music);
+        settings->OnLanguageButtonClicked();
+        Wait(0.6);
+        ok = Shot("language_settings") && ok;
+        navigator->BakToMainMenuFromWindow(languages);
+        Wait(0.6);
+        navigator->SwitchFromMainMenuToWindow(static_cast<MainMenuWindowTemplate*>(help));
+        Wait(0.6);
+        ok = Shot("help_title") && ok;
+        for (int page = 0; page <= 8; ++page) {
+            help->OnTabClicked(page);
+            Wait(0.6);
+            ok = Shot(page < 8 ? "help_page" + std::to_string(page + 1) : std::string("feedback")) && ok;
+        }
+        navigator->BakToMainMenuFromWindow(help);
+        Wait(0.6);
+        navigator->SwitchFromMainMenuToWindow(static_cast<MainMenuWindowTemplate*>(credits));
+        Wait(0.6);
+        ok = Shot("credits") && ok;
+        navigator->BakToMainMenuFromWindow(credits);
+        Wait(0.6);
+        // The first start: no language stored, the window opens by itself with only its confirm button.
+        const ::Language chosen = GlobalPrefs::Language();
+        GlobalPrefs::Store().DeleteKey(GlobalPrefs::languagePrefsKey);
+        engine_->scenes().LoadScene(0);
+        const auto idle = [this] {
+            auto* loader = SceneLoader::Registered();
+            return engine_->activeScene() &&
+                   engine_->activeScene()->name() == SceneLoader::mainMenuSceneName && loader &&
+                   !loader->IsLoadingScreenShown();
+        };
+        ok = WaitFor(idle) && ok;
+        Wait(0.8);
+        ok = Shot("language_first_start") && ok;
+        GlobalPrefs::Language(chosen);
         return ok;
     }
 
   private:
-    fs::path out_;
-    std::string label_;
+    fs::path out_, root_;
     bool window_ = false;
     std::unique_ptr<engine::Engine> engine_;
 };
@@ -209,8 +271,8 @@ int main(int argc, char** argv) {
     if (languages.empty()) languages = {"English"};
 
     const fs::path scratch = fs::temp_directory_path() / ("menushots-" + std::to_string(::getpid()));
-    std::printf("menushots: writing the screenshots into %s\n", out.string().c_str());
     int failures = 0;
+    std::printf("menushots: writing into %s\n", out.string().c_str());
     for (const std::string& language : languages) {
         for (const Size& size : sizes) {
             fs::remove_all(scratch);
@@ -226,8 +288,7 @@ int main(int argc, char** argv) {
             Localization::SetLanguage(language);
             const fs::path folder =
                 out / language / (std::to_string(size.width) + "x" + std::to_string(size.height));
-            Run run(size, window, folder,
-                    language + "/" + std::to_string(size.width) + "x" + std::to_string(size.height));
+            Run run(size, window, folder, out);
             if (!run.All()) {
                 std::fprintf(stderr, "menushots: %s at %dx%d did not reach every screen\n", language.c_str(),
                              size.width, size.height);

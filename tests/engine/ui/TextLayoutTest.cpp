@@ -1,7 +1,9 @@
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Graphics.h"
@@ -91,6 +93,46 @@ TEST(TextLayoutTest, RunsSplitByFaceAndWeightWithTheirPositions) {
     EXPECT_EQ(Lines(LayoutText("<b>x</b>", settings, metrics)), std::vector<std::string>{"<b>x</b>"});
 }
 
+// Runs drawn wider than their advances (kerning, rounding): 2 more per glyph after the first.
+class WideRunMetrics : public FakeMetrics {
+  public:
+    float RunWidth(std::string_view utf8, int face, bool bold) override {
+        const auto n = static_cast<float>(DecodeUtf8(utf8).size());
+        return GlyphMetrics::RunWidth(utf8, face, bold) + (n > 1 ? 2 * (n - 1) : 0);
+    }
+};
+
+TEST(TextLayoutTest, LinesAreMeasuredAsDrawnAndWrapWhenTheDrawnRunIsTooWide) {
+    struct Case {
+        const char* name;
+        const char* text;
+        float width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        // "one two" is 70 by advances and 82 drawn.
+        {"the last word moves down", "one two three", 75, {"one", "two", "three"}},
+        {"a drawn fit stays", "one two", 82, {"one two"}},
+        {"an overlong word breaks at its drawn width", "abcdefgh", 30, {"ab", "cd", "ef", "gh"}},
+        {"between CJK characters", "日本語の文章", 30, {"日本", "語の", "文章"}},
+    };
+    WideRunMetrics metrics;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextSettings settings;
+        settings.maxWidth = c.width;
+        const TextBlock block = LayoutText(c.text, settings, metrics);
+        EXPECT_EQ(Lines(block), c.lines);
+        for (const TextLine& line : block.lines) EXPECT_LE(line.width, c.width);
+    }
+    TextSettings rich;
+    rich.rich = true;
+    const TextBlock block = LayoutText("ab<b>cd</b>", rich, metrics);
+    ASSERT_EQ(block.lines[0].runs.size(), 2u);
+    EXPECT_EQ(block.lines[0].runs[1].x, 22) << "a run starts where the one before ends as drawn";
+    EXPECT_EQ(block.lines[0].width, 22 + 26);
+}
+
 TEST(TextLayoutTest, LinesThatDoNotFitTheHeightAreDropped) {
     FakeMetrics metrics;
     TextSettings settings;
@@ -158,6 +200,39 @@ TEST_F(FontFallbackTest, EveryLanguageNameFindsAFacePerCharacter) {
     EXPECT_EQ(block.lines[0].runs[0].face, 0);
     EXPECT_EQ(block.lines[0].runs[1].face, 1);
     EXPECT_TRUE(block.missing.empty());
+}
+
+// A Korean line once came out of the layout narrower than SDL_ttf drew it, and was clipped.
+TEST_F(FontFallbackTest, WrappedLinesOfRealFontsAreNoWiderThanTheirBoxWhenDrawn) {
+    FontLibrary& fonts = engine.ui().fonts();
+    auto metrics = fonts.Metrics("Default", 27);
+    const char* const texts[] = {
+        "각 플레이어는 지역과 대륙으로 이루어진 지도 위에서 군대를 이끕니다. 게임이 끝났을 때 승점이 가장 "
+        "많은 "
+        "사람이 승리합니다.",
+        "Whoever has the most victory points at the end of the game wins; ties go to coins, then armies.",
+        "ゲーム終了時に勝利点が最も多いプレイヤーが勝ちます。同点ならコインの多い方です。",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        for (float width : {240.0f, 472.0f}) {
+            TextSettings settings;
+            settings.maxWidth = width;
+            const TextBlock block = LayoutText(text, settings, *metrics);
+            ASSERT_GT(block.lines.size(), 1u);
+            for (const TextLine& line : block.lines) {
+                int drawn = 0;
+                for (const GlyphRun& run : line.runs) {
+                    int w = 0;
+                    TTF_SizeUTF8(fonts.Font(fonts.Resolve("Default"), run.face, run.bold, 27),
+                                 run.utf8.c_str(), &w, nullptr);
+                    drawn += w;
+                }
+                EXPECT_LE(drawn, width);
+                EXPECT_FLOAT_EQ(line.width, static_cast<float>(drawn));
+            }
+        }
+    }
 }
 
 TEST_F(FontFallbackTest, AGlyphNoFontHasWarnsOnceAndAnUnknownFamilyFallsBack) {

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "frame/MainCanvasManager.h"
+#include "menus/FeedbackWindow.h"
+#include "menus/HelpWindow.h"
+#include "menus/OptionsFixture.h"
+#include "rules/NewGameData.h"
+
+namespace {
+
+class HelpWindowTest : public OptionsTest {
+  protected:
+    HelpWindow* OpenHelp() {
+        OpenMenu();
+        auto* window = Find<HelpWindow>();
+        EXPECT_NE(window, nullptr);
+        if (window != nullptr) Open(window);
+        return window;
+    }
+    static std::string TabSprite(HelpWindow* w, int i) {
+        auto* image = w->tabs[static_cast<std::size_t>(i)]->gameObject()->GetComponent<engine::ui::Image>();
+        return image && image->sprite() ? image->sprite()->name : "";
+    }
+    static int LitTabs(HelpWindow* w) {
+        int lit = 0;
+        for (std::size_t i = 0; i < w->tabs.size(); ++i)
+            lit += TabSprite(w, static_cast<int>(i)) == "slider_01";
+        return lit;
+    }
+    // The page on screen: active and opaque.
+    static bool Visible(engine::ui::CanvasGroup* g) { return g->gameObject()->activeSelf() && g->alpha == 1; }
+};
+
+TEST_F(HelpWindowTest, EightPagesAndTheFeedbackPageByIndex) {
+    HelpWindow* w = OpenHelp();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->helpContent.size(), 8u);
+    ASSERT_EQ(w->tabs.size(), 9u);
+    struct Case {
+        int index;
+        engine::ui::CanvasGroup* page;
+    };
+    const Case cases[] = {
+        {-5, w->titleContentCanvasGroup.get()}, {-1, w->titleContentCanvasGroup.get()},
+        {0, w->helpContent[0].get()},           {3, w->helpContent[3].get()},
+        {7, w->helpContent[7].get()},           {8, w->feedbackWindowCanvasGroup.get()},
+        {9, w->titleContentCanvasGroup.get()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(w->getCanvasGroupForIndex(c.index), c.page);
+    }
+    // A page asked for outside the pages shows the title page.
+    w->OnTabClicked(2);
+    Frames(30);
+    EXPECT_EQ(w->currentContetIndex(), 2);
+    w->switchToContent(42, true);
+    Frames(30);
+    EXPECT_EQ(w->currentContetIndex(), -1);
+    EXPECT_TRUE(Visible(w->titleContentCanvasGroup.get()));
+    EXPECT_FALSE(w->helpContent[2]->gameObject()->activeSelf());
+}
+
+TEST_F(HelpWindowTest, ATabShowsItsPageWithFadesAndTheShownTabDoesNothing) {
+    HelpWindow* w = OpenHelp();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(LitTabs(w), 0);
+    EXPECT_TRUE(Visible(w->titleContentCanvasGroup.get()));
+    Shot("help_title_1280x720");
+    Click("Tab 3");
+    EXPECT_EQ(TabSprite(w, 2), "slider_01");
+    EXPECT_EQ(LitTabs(w), 1);
+    Frames(6);  // 0.1 s: the old page is fading out
+    EXPECT_GT(w->titleContentCanvasGroup->alpha, 0);
+    EXPECT_LT(w->titleContentCanvasGroup->alpha, 1);
+    EXPECT_FALSE(w->titleContentCanvasGroup->interactable);
+    Frames(30);
+    EXPECT_FALSE(w->titleContentCanvasGroup->gameObject()->activeSelf());
+    EXPECT_TRUE(Visible(w->helpContent[2].get()));
+    EXPECT_EQ(w->mainContentWindowScrollView->content.get(),
+              w->helpContent[2]->GetComponent<engine::ui::RectTransform>());
+    // The tab of the page shown: nothing moves.
+    w->helpContent[2]->alpha = 0.99f;  // a marker a new fade would overwrite
+    Click("Tab 3");
+    Frames(30);
+    EXPECT_FLOAT_EQ(w->helpContent[2]->alpha, 0.99f);
+    EXPECT_EQ(w->currentContetIndex(), 2);
+}
+
+TEST_F(HelpWindowTest, ReopeningAfterAPageShowsTheTitlePageAtOnceWithNoTabLit) {
+    HelpWindow* w = OpenHelp();
+    ASSERT_NE(w, nullptr);
+    Click("Tab 4");
+    Frames(30);
+    ASSERT_EQ(w->currentContetIndex(), 3);
+    Click("Back");
+    Settle();
+    Open(w);
+    EXPECT_EQ(w->currentContetIndex(), -1);
+    EXPECT_EQ(LitTabs(w), 0);
+    EXPECT_TRUE(Visible(w->titleContentCanvasGroup.get()));
+    EXPECT_FALSE(w->helpContent[3]->gameObject()->activeSelf());
+}
+
+TEST_F(HelpWindowTest, TheFeedbackEntryOpensTheFeedbackPageOnce) {
+    OpenMenu();
+    auto* w = Find<HelpWindow>();
+    ASSERT_NE(w, nullptr);
+    navigator->SwitchToFeedback(nullptr);
+    Settle();
+    Frames(30);
+    EXPECT_FALSE(w->SwitchToFeedback()) << "the flag is used once";
+    EXPECT_EQ(w->currentContetIndex(), 8);
+    EXPECT_TRUE(Visible(w->feedbackWindowCanvasGroup.get()));
+    EXPECT_FALSE(w->mainContentWindowCanvasGroup->gameObject()->activeSelf());
+    EXPECT_FALSE(w->titleContentCanvasGroup->gameObject()->activeSelf());
+    EXPECT_EQ(TabSprite(w, 8), "slider_01");
+    EXPECT_EQ(LitTabs(w), 1);
+    Shot("help_feedback_1280x720");
+    // Back to a help page: the pane returns, scrolled to its start.
+    w->mainContentWindowScrollView->content->SetAnchoredPosition({0, 300});
+    w->helpContent[0]->GetComponent<engine::ui::RectTransform>()->SetAnchoredPosition({0, 450});
+    Click("Tab 1");
+    Frames(40);
+    EXPECT_TRUE(Visible(w->mainContentWindowCanvasGroup.get()));
+    EXPECT_TRUE(Visible(w->helpContent[0].get()));
+    EXPECT_FALSE(w->feedbackWindowCanvasGroup->gameObject()->activeSelf());
+    EXPECT_EQ(w->helpContent[0]->GetComponent<engine::ui::RectTransform>()->anchoredPosition().y, 0);
+    // Opened again from the main menu: the title page.
+    Click("Back");
+    Settle();
+    Open(w);
+    EXPECT_EQ(w->currentContetIndex(), -1);
+}
+
+TEST_F(HelpWindowTest, ThePaneWidthFollowsTheScreenRatio) {
+    struct Case {
+        const char* what;
+        float ratio;
+        float anchor;
+    };
+    const Case cases[] = {
+        {"5:4", 1.25f, 0.98f},       {"4:3", 4.0f / 3.0f, 0.98f},
+        {"16:10", 1.6f, 0.9133333f}, {"16:9", 16.0f / 9.0f, 0.8688889f},
+        {"2:1", 2.0f, 0.8133333f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(HelpWindow::ContentPaneMaxAnchorX(c.ratio), c.anchor, 1e-5f);
+    }
+    HelpWindow* w = OpenHelp();
+    ASSERT_NE(w, nullptr);
+    EXPECT_NEAR(w->mainContentWindowRectTransform->anchorMax().x, 0.8688889f, 1e-4f);
+    const float top = w->mainContentWindowRectTransform->anchorMax().y;
+    // A change of resolution recomputes it, through the canvas manager's event.
+    engine->screen().SetSize(1024, 768);
+    auto* manager = Find<MainCanvasManager>();
+    ASSERT_NE(manager, nullptr);
+    manager->OnMainCanvasReferenceResolutionChanged.Raise(manager);
+    EXPECT_FLOAT_EQ(w->mainContentWindowRectTransform->anchorMax().x, 0.98f);
+    EXPECT_FLOAT_EQ(w->mainContentWindowRectTransform->anchorMax().y, top);
+    const engine::Vector2 size = w->mainContentWindowRectTransform->sizeDelta();
+    const engine::Vector2 at = w->mainContentWindowRectTransform->anchoredPosition();
+    EXPECT_FLOAT_EQ(at.x + size.x * (1 - w->mainContentWindowRectTransform->pivot().x), 0) << "max offset 0";
+}
+
+TEST_F(HelpWindowTest, TheTutorialAfterAnOnlineGameIsALocalGameOnMapOneAgainstTwoEasyPlayers) {
+    for (int i = 0; i < GlobalPrefs::TutorialMessagesCount; ++i) GlobalPrefs::SetTutorialMessageAsShowed(i);
+    NewGameData::Instance().MultiplayerGame = true;
+    NewGameData::Instance().MapNumber = 5;
+    HelpWindow* w = OpenHelp();
+    ASSERT_NE(w, nullptr);
+    Click("Play Tutorial");
+    ASSERT_TRUE(RunUntil([this] { return Idle("GamePlay"); }));
+    for (int i = 0; i < GlobalPrefs::TutorialMessagesCount; ++i)
+        EXPECT_FALSE(GlobalPrefs::WasTutorialMessageShowed(i)) << i;
+    const NewGameData& data = NewGameData::Instance();
+    EXPECT_FALSE(data.MultiplayerGame);
+    EXPECT_EQ(data.MapNumber, 1);
+    GameState* game = GameState::GameStateInstance();
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->NumberOfPlayers(), 3);
+    int easy = 0, humans = 0;
+    for (const auto& player : game->Players()) {
+        easy += player->PlayerType() == PlayerType::AIEasy;
+        humans += player->PlayerType() == PlayerType::Human;
+    }
+    EXPECT_EQ(easy, 2);
+    EXPECT_EQ(humans, 1);
+    EXPECT_FALSE(game->MultiplayerGame());
+}
+
+}  // namespace
