@@ -19,9 +19,9 @@
 #include "engine/Scene.h"
 #include "frame/FrameServices.h"
 #include "frame/SceneLoader.h"
-#include "services/ServicesSetup.h"
 #include "frame/TarqAtlasesCollector.h"
 #include "rules/LocalizationTable.h"
+#include "services/ServicesSetup.h"
 
 namespace {
 

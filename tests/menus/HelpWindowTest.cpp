@@ -179,8 +179,12 @@ TEST_F(HelpWindowTest, TheTutorialAfterAnOnlineGameIsALocalGameOnMapOneAgainstTw
     HelpWindow* w = OpenHelp();
     ASSERT_NE(w, nullptr);
     Click("Play Tutorial");
-    ASSERT_TRUE(RunUntil([this] { return Idle("GamePlay"); }));
     for (int i = 0; i < GlobalPrefs::TutorialMessagesCount; ++i)
+        EXPECT_FALSE(GlobalPrefs::WasTutorialMessageShowed(i)) << i;
+    ASSERT_TRUE(RunUntil([this] { return Idle("GamePlay"); }));
+    // The match opens on the tutorial's first message, the rest waiting their turn.
+    EXPECT_TRUE(GlobalPrefs::WasTutorialMessageShowed(0));
+    for (int i = 1; i < GlobalPrefs::TutorialMessagesCount; ++i)
         EXPECT_FALSE(GlobalPrefs::WasTutorialMessageShowed(i)) << i;
     const NewGameData& data = NewGameData::Instance();
     EXPECT_FALSE(data.MultiplayerGame);
