@@ -12,6 +12,7 @@
 #include "frame/ui/UIOnClickEventDetector.h"
 #include "match/hud/ActionPanels.h"
 #include "match/hud/CardsBuildParts.h"
+#include "match/hud/HudButtonLook.h"
 #include "match/hud/PlayerResultHeader.h"
 #include "rules/LocalizationTable.h"
 #include "rules/SpriteAtlases.h"
@@ -38,6 +39,7 @@ engine::ui::Button* RoundButton(const std::string& name, GameObject* parent, Vec
     image->preserveAspect = true;
     auto* button = o->AddComponent<engine::ui::Button>();
     button->targetGraphic = image;
+    HudButtonLook::Dress(button);
     return button;
 }
 
@@ -118,7 +120,7 @@ ChoosePlayerPanel* BuildChoosePlayerPanel(GameObject* canvas) {
         back->color = HudArt::kParchmentDark;
         auto* button = cell->AddComponent<engine::ui::Button>();
         button->targetGraphic = back;
-        button->colors.highlightedColor = Color::FromBytes(255, 240, 200);
+        HudButtonLook::Dress(button);
         button->onClick.Subscribe([panel, id](engine::ui::Button*) { panel->SelectPlayer(id); }, panel);
         PlayerResultHeader* header = BuildPlayerResultHeader(cell);
         Rt(header)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 80});

@@ -10,6 +10,7 @@
 #include "frame/ui/SmallBehaviours.h"
 #include "match/hud/BidAndOrderPanel.h"
 #include "match/hud/HudArt.h"
+#include "match/hud/HudButtonLook.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -81,6 +82,7 @@ engine::ui::Button* RoundButton(const std::string& name, GameObject* parent, Vec
         longStroke->GetComponent<RectTransform>()->SetAnchoredPosition({3, 1});
     }
     if (sound) o->AddComponent<PlaySoundOnClick>();
+    HudButtonLook::Dress(button);
     return button;
 }
 

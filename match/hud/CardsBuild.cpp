@@ -19,6 +19,7 @@
 #include "match/hud/CardsPanel.h"
 #include "match/hud/ExpansionCardsPanel.h"
 #include "match/hud/HudArt.h"
+#include "match/hud/HudButtonLook.h"
 #include "rules/LocalizationTable.h"
 #include "rules/SpriteAtlases.h"
 
@@ -176,6 +177,7 @@ engine::ui::Button* CloseButton(GameObject* parent, Vector2 at) {
     image->preserveAspect = true;
     auto* button = o->AddComponent<engine::ui::Button>();
     button->targetGraphic = image;
+    HudButtonLook::Dress(button);
     return button;
 }
 
@@ -248,6 +250,7 @@ void AddReadMore(BigExpansionCardView* card) {
     image->preserveAspect = true;
     auto* button = o->AddComponent<engine::ui::Button>();
     button->targetGraphic = image;
+    HudButtonLook::Dress(button);
     card->readMoreButton = button;
 }
 

@@ -12,6 +12,7 @@
 #include "match/hud/CardsBuildParts.h"
 #include "match/hud/CardsPanel.h"
 #include "match/hud/ExpansionCardsPanel.h"
+#include "match/hud/HudButtonLook.h"
 #include "rules/SpriteAtlases.h"
 
 using engine::Color;
@@ -67,6 +68,7 @@ engine::ui::Button* Switch(GameObject* parent) {
     back->color = HudArt::kWood;
     auto* button = tab->AddComponent<engine::ui::Button>();
     button->targetGraphic = back;
+    HudButtonLook::Dress(button);
     for (float side : {-1.0f, 1.0f}) {
         Image* bar = Panel("Chevron", tab, HudArt::kParchment, 2);
         Rt(bar)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {side * 5, 0}, {14, 4});

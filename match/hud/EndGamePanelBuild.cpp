@@ -14,6 +14,7 @@
 #include "frame/Localization.h"
 #include "match/hud/EndGamePanel.h"
 #include "match/hud/GoodsViews.h"
+#include "match/hud/HudButtonLook.h"
 #include "match/hud/HudWidgets.h"
 #include "match/hud/PlayerResultHeader.h"
 #include "rules/LocalizationTable.h"
@@ -169,6 +170,7 @@ EndGamePanel* BuildEndGamePanel(GameObject* parent, int tabsForGames) {
         tab->colors.normalColor = HudArt::kParchmentDark;
         tab->colors.highlightedColor = HudArt::kParchment;
         tab->colors.disabledColor = HudArt::kGold;
+        tab->GetComponent<HudButtonLook>()->fadeWhenDisabled = false;
         tab->onClick.Subscribe([panel, i](engine::ui::Button*) { panel->OnTabClicked(i); }, panel);
         panel->tabsButtons.emplace_back(tab);
     }

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "frame/Localization.h"
 #include "frame/ui/TweenUI.h"
+#include "match/hud/HudButtonLook.h"
 #include "match/hud/HudWidgets.h"
 #include "rules/GameState.h"
 #include "rules/LocalizationTable.h"
@@ -133,21 +134,19 @@ namespace {
 
 engine::ui::Button* MenuEntry(const std::string& name, engine::GameObject* list, const std::string& icon,
                               const std::string& key) {
-    engine::ui::Image* face = Panel(name, list, {0.5f, 1}, {0.5f, 1}, {0, 0}, {380, 58}, Color::White(), 14);
+    engine::ui::Image* face =
+        Panel(name, list, {0.5f, 1}, {0.5f, 1}, {0, 0}, {380, 58}, HudArt::kParchmentDark, 14);
     face->raycastTarget = true;
     auto* layout = face->gameObject()->AddComponent<engine::ui::LayoutElement>();
     layout->SetPreferredWidth(380);
     layout->SetPreferredHeight(58);
     auto* button = face->gameObject()->AddComponent<engine::ui::Button>();
     button->targetGraphic = face;
-    button->colors.normalColor = HudArt::kParchmentDark;
-    button->colors.highlightedColor = Color::FromBytes(228, 208, 166);
-    button->colors.pressedColor = HudArt::kWood;
-    button->colors.disabledColor = Color::FromBytes(205, 196, 178, 150);
     Picture("Icon", face->gameObject(), {0, 0.5f}, {36, 0}, {48, 48}, icon);
     Label("Text", face->gameObject(), {0, 0.5f}, {0, 0.5f}, {72, 0}, {290, 40}, 22, TextAnchor::MiddleLeft,
           HudArt::kWoodDark, true)
         ->text = LocalizationTable::Current().Get(key);
+    HudButtonLook::Dress(button);
     return button;
 }
 
@@ -196,5 +195,6 @@ MenuButton* BuildMenuButton(engine::GameObject* canvas) {
     menuButton->timerImage = gauge;
     menuButton->glowImage = glow;
     menuButton->button = button;
+    HudButtonLook::Dress(button);
     return menuButton;
 }

@@ -12,6 +12,7 @@
 #include "frame/ui/FlatArt.h"
 #include "frame/ui/UIOnClickEventDetector.h"
 #include "match/hud/HudArt.h"
+#include "match/hud/HudButtonLook.h"
 #include "rules/SpriteAtlases.h"
 
 // The few widget makers the results, menu and pop-up layouts share: flat rounded panels tinted from
@@ -97,6 +98,7 @@ inline engine::ui::Button* CaptionButton(const std::string& name, engine::GameOb
         Label("Text", back->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {size.x - 16, size.y - 8},
               fontSize, engine::ui::TextAnchor::MiddleCenter, ink, true);
     text->text = caption;
+    HudButtonLook::Dress(button);
     return button;
 }
 

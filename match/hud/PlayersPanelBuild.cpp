@@ -10,6 +10,7 @@
 #include "frame/ui/FlatArt.h"
 #include "match/hud/GoodsViews.h"
 #include "match/hud/HudArt.h"
+#include "match/hud/HudButtonLook.h"
 #include "match/hud/PlayerAvatar.h"
 #include "match/hud/PlayersPanel.h"
 
@@ -197,6 +198,7 @@ CurrentPlayerPanel* BuildCurrentPlayerPanel(GameObject* canvas) {
     faceBack->SetSprite(FlatArt::Disc(72));
     faceBack->color = kParchmentDark;
     panel->playerIconButton = face->AddComponent<engine::ui::Button>();
+    HudButtonLook::Dress(panel->playerIconButton.get());
     panel->playerIconImage = Box("PlayerIcon", face, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {60, 60});
     GameObject* avatarObject = Node("PlayerAvatar", face, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {66, 66});
     engine::Ref<PlayerAvatar> avatar = avatarObject->AddComponent<PlayerAvatar>();

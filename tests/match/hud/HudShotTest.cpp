@@ -8,8 +8,10 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Graphics.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
 #include "frame/Localization.h"
 #include "frame/TarqAtlasesCollector.h"
@@ -163,6 +165,38 @@ TEST_P(HudShotTest, ActionPhaseWithFivePlayers) {
     EXPECT_GE(column.bottom, 0);
     EXPECT_LE(column.top, GetParam().height + 0.5f);
     EXPECT_LE(column.right, GetParam().width + 0.5f);
+}
+
+// An online game: every row with its online crest and status, one player gone offline, one surrendered.
+TEST_P(HudShotTest, OnlineGame) {
+    HudView v = FivePlayers();
+    v.players.pop_back();
+    for (HudPlayerView& p : v.players) {
+        p.multiplayerGame = true;
+        p.connected = p.id != 2;
+    }
+    v.current->multiplayerGame = true;
+    v.current->connected = true;
+    hud.Refresh(v);
+    Frames(30);
+    ExpectTextsOnScreen("online");
+    Shot("online");
+}
+
+// The bid buttons in their looks: "+" under the pointer, the tick held down, "-" off at a bid of 0.
+TEST_P(HudShotTest, HoveredAndPressedButtons) {
+    std::vector<HudPlayerView> players = FivePlayers().players;
+    players[3].surrendered = false;
+    BidAndOrderPanel& bid = *hud.bidAndOrderPanel;
+    bid.PresentBidControl(players, {2, -1, 1, -1, 0}, &players[0], true, false);
+    Frames(20);
+    engine::ui::PointerEventData data;
+    bid.bidControlPanel->increaseButton->OnPointerEnter(data);
+    bid.bidControlPanel->confirmButton->OnPointerEnter(data);
+    bid.bidControlPanel->confirmButton->OnPointerDown(data);
+    Frames(4);
+    ExpectTextsOnScreen("buttons");
+    Shot("buttons");
 }
 
 TEST_P(HudShotTest, BidPanelInItsThreeStates) {

@@ -1,0 +1,97 @@
+#include "match/hud/HudButtonLook.h"
+
+#include "engine/GameObject.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+
+using engine::Color;
+using engine::ui::Button;
+
+engine::ColorBlock HudButtonLook::Colors() {
+    engine::ColorBlock c;
+    c.normalColor = Color::White();
+    c.highlightedColor = Color::White();  // the wash lightens; a tint can only darken
+    c.pressedColor = Color(kPressedShade, kPressedShade, kPressedShade, 1);
+    c.disabledColor = Color::White().WithAlpha(kDisabledAlpha);
+    return c;
+}
+
+HudButtonLook* HudButtonLook::Dress(Button* button) {
+    if (button == nullptr) return nullptr;
+    button->colors = Colors();
+    auto* look = button->gameObject()->AddComponent<HudButtonLook>();
+    look->button = button;
+    auto* face = dynamic_cast<engine::ui::Image*>(button->targetGraphic.get());
+    if (face != nullptr) {
+        // The face's own shape, first under it so that icons and labels stay on top.
+        engine::GameObject* o = engine::GameObject::Create("HoverWash", face->gameObject());
+        o->AddComponent<engine::ui::RectTransform>()->Stretch();
+        o->SetAsFirstSibling();
+        auto* wash = o->AddComponent<engine::ui::Image>();
+        wash->SetSprite(face->sprite());
+        wash->type = face->type;
+        wash->preserveAspect = face->preserveAspect;
+        wash->color = Color::White().WithAlpha(kWashAlpha);
+        wash->raycastTarget = false;
+        wash->SetEnabled(false);
+        look->wash = wash;
+    }
+    return look;
+}
+
+std::vector<engine::ui::Graphic*> HudButtonLook::Content() const {
+    std::vector<engine::ui::Graphic*> out;
+    const engine::ui::Graphic* face = button ? button->targetGraphic.get() : nullptr;
+    // Walks down, leaving out the face, the wash and any button nested inside with its own looks.
+    std::vector<engine::GameObject*> open{gameObject()};
+    while (!open.empty()) {
+        engine::GameObject* o = open.back();
+        open.pop_back();
+        if (o != gameObject() && o->GetComponent<engine::ui::Selectable>() != nullptr) continue;
+        for (auto* g : o->GetComponents<engine::ui::Graphic>()) {
+            if (g != face && g != wash.get()) out.push_back(g);
+        }
+        for (std::size_t i = 0; i < o->childCount(); ++i) open.push_back(o->GetChild(i));
+    }
+    return out;
+}
+
+void HudButtonLook::Show(Button::State state) {
+    shown_ = state;
+    if (wash) wash->SetEnabled(state == Button::State::Highlighted);
+    // Back to rest first, then the state's own changes from there.
+    for (auto& n : nudged_) {
+        if (n.rect) n.rect->SetAnchoredPosition(n.base);
+    }
+    nudged_.clear();
+    for (auto& g : faded_) {
+        if (g) g->SetTint(Color::White());
+    }
+    faded_.clear();
+    if (state == Button::State::Pressed) {
+        for (std::size_t i = 0; i < gameObject()->childCount(); ++i) {
+            auto* rect = gameObject()->GetChild(i)->GetComponent<engine::ui::RectTransform>();
+            if (rect == nullptr) continue;
+            nudged_.push_back({rect, rect->anchoredPosition()});
+            rect->SetAnchoredPosition(rect->anchoredPosition() + engine::Vector2{0, -kNudge});
+        }
+    }
+    if (state == Button::State::Disabled && fadeWhenDisabled) {
+        for (auto* g : Content()) {
+            g->SetTint(Color::White().WithAlpha(kDisabledAlpha));
+            faded_.emplace_back(g);
+        }
+    }
+}
+
+void HudButtonLook::OnDisable() {
+    Show(Button::State::Normal);
+}
+
+void HudButtonLook::Update() {
+    if (!button) return;
+    Button::State state = button->currentState();
+    if (state == Button::State::Disabled && !fadeWhenDisabled) state = Button::State::Normal;
+    if (state != shown_) Show(state);
+}

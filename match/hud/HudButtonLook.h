@@ -1,0 +1,53 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/ColorBlock.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Vector.h"
+#include "engine/ui/Button.h"
+
+namespace engine::ui {
+class Graphic;
+class Image;
+class RectTransform;
+}  // namespace engine::ui
+
+// The HUD buttons' own looks in the flat style, in place of the toolkit's faint grey tints: hover lays a
+// light wash of the face's own shape over it, pressed darkens the face and nudges what lies on it down,
+// disabled fades the face and its icons and labels alike.
+class HudButtonLook : public engine::Component {
+  public:
+    static constexpr float kWashAlpha = 0.35f;
+    static constexpr float kPressedShade = 0.72f;
+    static constexpr float kDisabledAlpha = 0.4f;
+    static constexpr float kNudge = 3;
+
+    engine::Ref<engine::ui::Button> button;
+    engine::Ref<engine::ui::Image> wash;
+    // Off where a button that cannot be clicked still shows at full strength (the shown tab, a token).
+    bool fadeWhenDisabled = true;
+
+    // Dresses the button: its colour block and the look beside it. The face is its target graphic.
+    static HudButtonLook* Dress(engine::ui::Button* button);
+    static engine::ColorBlock Colors();
+
+    engine::ui::Button::State Shown() const { return shown_; }
+
+  protected:
+    void OnDisable() override;
+    void Update() override;
+
+  private:
+    void Show(engine::ui::Button::State state);
+    std::vector<engine::ui::Graphic*> Content() const;
+
+    struct Nudged {
+        engine::Ref<engine::ui::RectTransform> rect;
+        engine::Vector2 base;
+    };
+    std::vector<Nudged> nudged_;
+    std::vector<engine::Ref<engine::ui::Graphic>> faded_;
+    engine::ui::Button::State shown_ = engine::ui::Button::State::Normal;
+};

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "engine/Graphics.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/PointerEvents.h"
+#include "match/hud/HudButtonLook.h"
+#include "match/hud/HudFixture.h"
+#include "match/hud/HudWidgets.h"
+
+namespace {
+
+using engine::Color;
+using engine::ui::Button;
+
+float Sum(Color c) {
+    return c.r + c.g + c.b;
+}
+
+// A wooden caption button on parchment with a red icon beside its caption and a small button nested
+// inside it, in the middle of the screen.
+class HudButtonLookTest : public HudTest {
+  protected:
+    HudButtonLookTest() {
+        HudWidgets::Panel("Backdrop", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200},
+                          HudArt::kParchment);
+        button = HudWidgets::CaptionButton("Go", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 60},
+                                           HudArt::kWood, Color::White(), "Go");
+        label = button->gameObject()->GetComponentInChildren<engine::ui::Text>();
+        icon = HudWidgets::Picture("Icon", button->gameObject(), {0.5f, 0.5f}, {-70, 0}, {20, 20}, "",
+                                   Color(1, 0, 0));
+        inner = HudWidgets::CaptionButton("Inner", button->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {75, 0},
+                                          {30, 30}, HudArt::kGold, Color::White(), "");
+        look = button->GetComponent<HudButtonLook>();
+        Frames(3);
+    }
+    Color Pixel(int dx, int dy) { return engine.graphics().ReadPixel(640 + dx, 360 + dy); }
+    void Enter() {
+        engine::ui::PointerEventData data;
+        button->OnPointerEnter(data);
+    }
+    void Down() {
+        engine::ui::PointerEventData data;
+        button->OnPointerDown(data);
+    }
+    void Up() {
+        engine::ui::PointerEventData data;
+        button->OnPointerUp(data);
+        button->OnPointerExit(data);
+    }
+
+    Button* button;
+    engine::ui::Text* label;
+    engine::ui::Image* icon;
+    Button* inner;
+    HudButtonLook* look;
+};
+
+TEST_F(HudButtonLookTest, HoverLightensPressedDarkensAndNudgesDisabledFadesEverythingOnIt) {
+    ASSERT_NE(look, nullptr) << "every caption button wears the look";
+    const Color face = Pixel(90, -24);
+    const Color beside = Pixel(-70, 12);  // just under the icon: face at rest
+    const engine::Vector2 labelAt = label->GetComponent<engine::ui::RectTransform>()->anchoredPosition();
+    EXPECT_NEAR(face.r, HudArt::kWood.r, 0.02f);
+
+    Enter();
+    Frames(3);
+    EXPECT_EQ(look->Shown(), Button::State::Highlighted);
+    EXPECT_GT(Sum(Pixel(90, -24)), Sum(face) + 0.25f) << "hover is visibly lighter";
+
+    Down();
+    Frames(3);
+    EXPECT_EQ(look->Shown(), Button::State::Pressed);
+    EXPECT_LT(Sum(Pixel(90, -24)), Sum(face) * 0.8f) << "pressed is darker";
+    EXPECT_EQ(label->GetComponent<engine::ui::RectTransform>()->anchoredPosition().y,
+              labelAt.y - HudButtonLook::kNudge);
+    EXPECT_GT(Pixel(-70, 12).r, 0.9f) << "the icon sank onto the row below it";
+    EXPECT_LT(Pixel(-70, 12).g, 0.1f);
+
+    Up();
+    button->SetInteractable(false);
+    Frames(3);
+    EXPECT_EQ(look->Shown(), Button::State::Disabled);
+    const Color faded = Pixel(90, -24);
+    EXPECT_GT(Sum(faded), Sum(face) + 0.5f) << "the face fades towards the parchment";
+    EXPECT_EQ(icon->tint().a, HudButtonLook::kDisabledAlpha) << "the icon fades too";
+    EXPECT_EQ(label->tint().a, HudButtonLook::kDisabledAlpha) << "and the caption";
+    EXPECT_EQ(inner->targetGraphic->tint(), Color::White()) << "a nested button keeps its own look";
+    EXPECT_EQ(label->GetComponent<engine::ui::RectTransform>()->anchoredPosition(), labelAt);
+
+    button->SetInteractable(true);
+    Frames(3);
+    EXPECT_EQ(look->Shown(), Button::State::Normal);
+    EXPECT_EQ(icon->tint(), Color::White());
+    EXPECT_EQ(label->tint(), Color::White());
+    const Color back = Pixel(90, -24);
+    EXPECT_NEAR(back.r, face.r, 0.01f);
+    EXPECT_NEAR(Pixel(-70, 12).r, beside.r, 0.01f);
+}
+
+TEST_F(HudButtonLookTest, ATabShownAsChosenStaysAtFullStrength) {
+    look->fadeWhenDisabled = false;
+    button->SetInteractable(false);
+    Frames(3);
+    EXPECT_EQ(look->Shown(), Button::State::Normal);
+    EXPECT_EQ(label->tint(), Color::White());
+}
+
+}  // namespace
