@@ -14,6 +14,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FlatShapes.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
@@ -21,7 +22,6 @@
 #include "engine/ui/Text.h"
 #include "rules/GlobalConsts.h"
 #include "rules/Language.h"
-#include "tools/uigallery/UiArt.h"
 
 namespace uigallery {
 
