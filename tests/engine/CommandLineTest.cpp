@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/CommandLine.h"
@@ -51,19 +52,19 @@ TEST(CommandLine, RefusesUnknownOptionsMissingValuesAndOptionsInPlaceOfValues) {
 }
 
 TEST(CommandLine, NumbersInRangeAreTakenAndOthersRefused) {
-    auto intOf = [](std::vector<std::string> words) {
+    // Reads the value after the first flag with read(cursor).
+    auto valueOf = [](std::vector<std::string> words, auto read) {
         std::vector<char*> argv;
         for (auto& w : words) argv.push_back(w.data());
         engine::cli::ArgCursor args(static_cast<int>(argv.size()), argv.data(), "usage: prog\n");
         args.Next();
-        return args.IntValue(1, 256);
+        return read(args);
     };
-    auto listOf = [](std::vector<std::string> words) {
-        std::vector<char*> argv;
-        for (auto& w : words) argv.push_back(w.data());
-        engine::cli::ArgCursor args(static_cast<int>(argv.size()), argv.data(), "usage: prog\n");
-        args.Next();
-        return args.IntListValue(2, 5);
+    auto intOf = [&](std::vector<std::string> words) {
+        return valueOf(std::move(words), [](engine::cli::ArgCursor& a) { return a.IntValue(1, 256); });
+    };
+    auto listOf = [&](std::vector<std::string> words) {
+        return valueOf(std::move(words), [](engine::cli::ArgCursor& a) { return a.IntListValue(2, 5); });
     };
     EXPECT_EQ(intOf({"prog", "--threads", "1"}), 1);
     EXPECT_EQ(intOf({"prog", "--threads", "256"}), 256);
