@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -70,6 +71,23 @@ class ArgCursor {
             std::exit(2);
         }
         return argv_[++i_];
+    }
+    // The value as a whole number in [lo, hi]; anything else is refused as Bad().
+    long IntValue(long lo, long hi = std::numeric_limits<long>::max()) {
+        const std::string v = Value();
+        const auto n = ParseInt(v);
+        if (!n || *n < lo || *n > hi) Bad(v);
+        return *n;
+    }
+    // The value as a list (see ParseList) whose every number is in [lo, hi]; anything else is refused.
+    std::vector<int> IntListValue(int lo, int hi) {
+        const std::string v = Value();
+        const auto list = ParseList<int>(v);
+        if (!list) Bad(v);
+        for (int n : *list) {
+            if (n < lo || n > hi) Bad(v);
+        }
+        return *list;
     }
     [[noreturn]] void Bad(const std::string& value) const {
         std::fprintf(stderr, "bad value for %s: %s\n%s", argv_[flag_], value.c_str(), usage_);

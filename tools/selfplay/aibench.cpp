@@ -208,10 +208,7 @@ int main(int argc, char** argv) {
         if (arg == "--full") {
             games = 20;
         } else if (arg == "--games") {
-            const std::string v = value();
-            const auto n = engine::cli::ParseInt(v);
-            if (!n || *n < 1) bad(v);
-            games = static_cast<int>(*n);
+            games = static_cast<int>(args.IntValue(1));
         } else if (arg == "--levels") {
             levels.clear();
             std::string v = value() + ",";
@@ -227,27 +224,13 @@ int main(int argc, char** argv) {
                     bad(name);
             }
         } else if (arg == "--players") {
-            const std::string v = value();
-            const auto list = engine::cli::ParseList<int>(v);
-            if (!list || std::any_of(list->begin(), list->end(), [](int n) { return n < 2 || n > 5; }))
-                bad(v);
-            playerCounts = *list;
+            playerCounts = args.IntListValue(2, 5);
         } else if (arg == "--maps") {
-            const std::string v = value();
-            const auto list = engine::cli::ParseList<int>(v);
-            if (!list || std::any_of(list->begin(), list->end(), [](int m) { return m < 0 || m > 7; }))
-                bad(v);
-            maps = *list;
+            maps = args.IntListValue(0, 7);
         } else if (arg == "--threads") {
-            const std::string v = value();
-            const auto n = engine::cli::ParseInt(v);
-            if (!n || *n < 1 || *n > 256) bad(v);
-            threads = static_cast<int>(*n);
+            threads = static_cast<int>(args.IntValue(1, 256));
         } else if (arg == "--throughput-games") {
-            const std::string v = value();
-            const auto n = engine::cli::ParseInt(v);
-            if (!n || *n < 0) bad(v);
-            throughputGames = static_cast<int>(*n);
+            throughputGames = static_cast<int>(args.IntValue(0));
         } else if (arg == "--smoke") {
             smoke = true;
         } else if (args.IsHelp()) {

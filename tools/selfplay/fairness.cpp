@@ -142,27 +142,13 @@ int main(int argc, char** argv) {
         auto value = [&] { return args.Value(); };
         auto bad = [&](const std::string& v) { args.Bad(v); };
         if (arg == "--games") {
-            const std::string v = value();
-            const auto n = engine::cli::ParseInt(v);
-            if (!n || *n < 1) bad(v);
-            games = static_cast<int>(*n);
+            games = static_cast<int>(args.IntValue(1));
         } else if (arg == "--maps") {
-            const std::string v = value();
-            const auto list = engine::cli::ParseList<int>(v);
-            if (!list || std::any_of(list->begin(), list->end(), [](int m) { return m < 1 || m > 7; }))
-                bad(v);
-            maps = *list;
+            maps = args.IntListValue(1, 7);
         } else if (arg == "--players") {
-            const std::string v = value();
-            const auto list = engine::cli::ParseList<int>(v);
-            if (!list || std::any_of(list->begin(), list->end(), [](int n) { return n < 2 || n > 5; }))
-                bad(v);
-            playerCounts = *list;
+            playerCounts = args.IntListValue(2, 5);
         } else if (arg == "--threads") {
-            const std::string v = value();
-            const auto n = engine::cli::ParseInt(v);
-            if (!n || *n < 1 || *n > 256) bad(v);
-            threads = static_cast<int>(*n);
+            threads = static_cast<int>(args.IntValue(1, 256));
         } else if (arg == "--no-goods") {
             goods = false;
         } else if (arg == "--mountains") {

@@ -16,13 +16,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FlatShapes.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
-#include "tools/uigallery/UiArt.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -70,8 +70,8 @@ double Percentile95(std::vector<double> times) {
 
 // Four columns of 25 rows.
 List BuildList() {
-    static const auto panel = uigallery::RoundedPanel(6);
-    static const auto disc = uigallery::Disc(20);
+    static const auto panel = engine::ui::RoundedPanel(6);
+    static const auto disc = engine::ui::Disc(20);
     // Pointer hover is raycast every frame, as in the game.
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
     GameObject* canvas = GameObject::Create("Canvas");

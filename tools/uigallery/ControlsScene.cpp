@@ -9,6 +9,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FlatShapes.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutElement.h"
@@ -19,22 +20,25 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "tools/uigallery/UiArt.h"
+#include "tools/uigallery/GalleryParts.h"
 
 namespace uigallery {
 
 using namespace engine;
 using namespace engine::ui;
+using parts::kAccent;
+using parts::kCard;
+using parts::kGround;
+using parts::kInk;
+using parts::kInset;
+using parts::kMuted;
+using parts::kWarm;
+using parts::Node;
+using parts::Panel;
+using parts::Sized;
 
 namespace {
 
-constexpr Color kGround = Color::FromBytes(27, 36, 48);
-constexpr Color kCard = Color::FromBytes(42, 54, 69);
-constexpr Color kInset = Color::FromBytes(33, 43, 56);
-constexpr Color kAccent = Color::FromBytes(79, 195, 247);
-constexpr Color kWarm = Color::FromBytes(255, 183, 77);
-constexpr Color kInk = Color::FromBytes(236, 239, 244);
-constexpr Color kMuted = Color::FromBytes(154, 165, 177);
 constexpr Color kPaper = Color::FromBytes(245, 247, 250);
 constexpr Color kDarkInk = Color::FromBytes(30, 36, 44);
 
@@ -44,43 +48,12 @@ struct Art {
     std::shared_ptr<Sprite> disc = Disc(32);
 };
 
-GameObject* Node(const std::string& name, GameObject* parent) {
-    GameObject* o = GameObject::Create(name, parent);
-    o->AddComponent<RectTransform>();
-    return o;
-}
-
-Image* Panel(const std::string& name, GameObject* parent, const std::shared_ptr<Sprite>& sprite,
-             Color color) {
-    GameObject* o = Node(name, parent);
-    auto* image = o->AddComponent<Image>();
-    image->SetSprite(sprite);
-    image->type = sprite ? Image::Type::Sliced : Image::Type::Simple;
-    image->color = color;
-    return image;
-}
-
+// The controls page's labels let clicks through to the control beneath.
 Text* Label(const std::string& name, GameObject* parent, const std::string& text, int size, Color color,
             TextAnchor alignment = TextAnchor::MiddleLeft) {
-    GameObject* o = Node(name, parent);
-    auto* label = o->AddComponent<Text>();
-    label->text = text;
-    label->fontSize = size;
-    label->color = color;
-    label->alignment = alignment;
+    Text* label = parts::Label(name, parent, text, size, color, alignment);
     label->raycastTarget = false;
     return label;
-}
-
-LayoutElement* Sized(GameObject* o, float preferredHeight, float flexibleWidth = -1,
-                     float preferredWidth = -1) {
-    auto* e = o->GetComponent<LayoutElement>();
-    if (e == nullptr) e = o->AddComponent<LayoutElement>();
-    e->SetPreferredHeight(preferredHeight);
-    e->SetFlexibleHeight(0);
-    if (preferredWidth >= 0) e->SetPreferredWidth(preferredWidth);
-    if (flexibleWidth >= 0) e->SetFlexibleWidth(flexibleWidth);
-    return e;
 }
 
 GameObject* Card(const std::string& title, GameObject* parent, const Art& art, float flexible) {

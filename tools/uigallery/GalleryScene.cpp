@@ -14,6 +14,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FlatShapes.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
@@ -21,24 +22,17 @@
 #include "engine/ui/Text.h"
 #include "rules/GlobalConsts.h"
 #include "rules/Language.h"
-#include "tools/uigallery/UiArt.h"
+#include "tools/uigallery/GalleryParts.h"
 
 namespace uigallery {
 
 using namespace engine;
 using namespace engine::ui;
+using namespace uigallery::parts;
 
 namespace {
 
-// One palette for the whole gallery: dark slate ground, lighter cards, two accents.
-constexpr Color kGround = Color::FromBytes(27, 36, 48);
-constexpr Color kCard = Color::FromBytes(42, 54, 69);
-constexpr Color kInset = Color::FromBytes(33, 43, 56);
-constexpr Color kAccent = Color::FromBytes(79, 195, 247);
-constexpr Color kWarm = Color::FromBytes(255, 183, 77);
 constexpr Color kGreen = Color::FromBytes(129, 199, 132);
-constexpr Color kInk = Color::FromBytes(236, 239, 244);
-constexpr Color kMuted = Color::FromBytes(154, 165, 177);
 
 struct Art {
     std::shared_ptr<Sprite> panel = RoundedPanel(14);
@@ -67,44 +61,6 @@ class KeystoneTilt : public MeshModifier {
         }
     }
 };
-
-GameObject* Node(const std::string& name, GameObject* parent) {
-    GameObject* o = GameObject::Create(name, parent);
-    o->AddComponent<RectTransform>();
-    return o;
-}
-
-Image* Panel(const std::string& name, GameObject* parent, const std::shared_ptr<Sprite>& sprite,
-             Color color) {
-    GameObject* o = Node(name, parent);
-    auto* image = o->AddComponent<Image>();
-    image->SetSprite(sprite);
-    image->type = Image::Type::Sliced;
-    image->color = color;
-    return image;
-}
-
-Text* Label(const std::string& name, GameObject* parent, const std::string& text, int size, Color color,
-            TextAnchor alignment = TextAnchor::MiddleLeft) {
-    GameObject* o = Node(name, parent);
-    auto* label = o->AddComponent<Text>();
-    label->text = text;
-    label->fontSize = size;
-    label->color = color;
-    label->alignment = alignment;
-    return label;
-}
-
-LayoutElement* Sized(GameObject* o, float preferredHeight, float flexibleWidth = -1,
-                     float preferredWidth = -1) {
-    auto* e = o->GetComponent<LayoutElement>();
-    if (e == nullptr) e = o->AddComponent<LayoutElement>();
-    e->SetPreferredHeight(preferredHeight);
-    e->SetFlexibleHeight(0);
-    if (preferredWidth >= 0) e->SetPreferredWidth(preferredWidth);
-    if (flexibleWidth >= 0) e->SetFlexibleWidth(flexibleWidth);
-    return e;
-}
 
 VerticalLayoutGroup* Column(Image* card, float spacing) {
     auto* v = card->gameObject()->AddComponent<VerticalLayoutGroup>();
