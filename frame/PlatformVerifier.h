@@ -1,13 +1,31 @@
 #pragma once
 
-// The build's platform identity. The desktop build keeps the store identity its records and events carry
-// (the Android store), and answers the desktop player question from the running system.
+#include <string>
+
+// Which platform this build was made for.
 class PlatformVerifier {
   public:
-    enum class PlatformType { Unknown = 0, iOS = 1, GooglePlay = 2 };
-    static constexpr PlatformType BuildPlatform = PlatformType::GooglePlay;
+    enum class PlatformType : int {
+        Unknown = 0,
+        iOS = 1,
+        GooglePlay = 2,
+        Amazon = 3,
+        WindowsStore = 4,
+        Steam = 5,
+        MacAppStore = 6,
+        SamsungApps = 7,
+        NintedoSwitch = 8,
+        Xbox = 9,
+        PlayTable = 10,
+    };
+    static constexpr const char* PlatformName = "GooglePlay";
+    static constexpr PlatformType CurrentPlatformType = PlatformType::GooglePlay;
 
-    static bool IsCurrentPlatform(PlatformType type) { return type == BuildPlatform; }
+    // True on the desktop players this program runs as.
+    static bool IsStandalonePlatform();
+    static bool IsCurrentPlatform(PlatformType type) { return type == CurrentPlatformType; }
     static bool IsCurrentPlatformAnyAndroidPlatform() { return true; }
-    static bool IsStandalonePlatform() { return true; }
+    // The store pages of this game and of the maker's other game (build settings).
+    static std::string GetAppStoreURL();
+    static std::string GetFerrowindAppStoreURL();
 };

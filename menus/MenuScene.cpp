@@ -1,5 +1,8 @@
 #include "menus/MenuScene.h"
 
+#include "board/FxSingleton.h"
+#include "board/GamePlayeSoundtrackRandomizer.h"
+#include "engine/AudioSource.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -297,7 +300,18 @@ MenuScene BuildMenuScene() {
     scene.camera = camera;
     scene.navigator = camera->AddComponent<MainMenuNavigator>();
     GameObject::Create("EventSystem")->AddComponent<ui::EventSystem>();
-    GameObject::Create("Music")->AddComponent<MusicOnOff>();
+    // The menu's own music, looping at the music volume (which MusicOnOff follows).
+    GameObject* music = GameObject::Create("Music");
+    music->SetActive(false);
+    auto* musicSource = music->AddComponent<engine::AudioSource>();
+    musicSource->loop = true;
+    const auto menuMusic = GamePlayeSoundtrackRandomizer::LoadMusicList(FxSingleton::SoundsFolder(), "menu");
+    if (!menuMusic.empty()) {
+        musicSource->clip = menuMusic.front();
+        musicSource->playOnAwake = true;
+    }
+    music->AddComponent<MusicOnOff>();
+    music->SetActive(true);
     InputManager::Instance();
 
     GameObject* canvas = Node("Main Canvas", nullptr);

@@ -19,7 +19,6 @@
 #include "frame/FrameArt.h"
 #include "menus/ConfirmPassPanel.h"
 #include "menus/CreditsWindow.h"
-#include "menus/FeedbackWindow.h"
 #include "menus/HelpWindow.h"
 #include "menus/LanguageSelectionWindow.h"
 #include "menus/LanguageToggle.h"
@@ -27,6 +26,7 @@
 #include "menus/SettingsWindow.h"
 #include "rules/GlobalConsts.h"
 #include "rules/LocalizationTable.h"
+#include "services/LogsSender.h"
 
 using namespace engine::ui;
 using engine::GameObject;
@@ -331,6 +331,7 @@ FeedbackWindow* FeedbackPage(GameObject* window, float right) {
     RT(label)->SetSizeDelta({-250, 70});
     Button* send = KitButton("Send", page, Tr("FeedbackSend"), "btn_primary", {340, 100});
     RT(send)->Place({0.5f, 0}, {0.5f, 0}, {0, 44}, {340, 100});
+    page->AddComponent<LogsSender>();  // the form sends through the sender on its own object
     auto* form = page->AddComponent<FeedbackWindow>();
     form->descriptionInputField = input;
     form->sendLastSavedGameToggle = toggle;

@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "frame/PlatformVerifier.h"
 #include "services/AnalyticsHelper.h"
-#include "services/PlatformVerifier.h"
 #include "services/PlayFabIntegration.h"
 
 using engine::Log;

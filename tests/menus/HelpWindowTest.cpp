@@ -9,10 +9,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "frame/MainCanvasManager.h"
-#include "menus/FeedbackWindow.h"
 #include "menus/HelpWindow.h"
 #include "menus/OptionsFixture.h"
 #include "rules/NewGameData.h"
+#include "services/LogsSender.h"
 
 namespace {
 

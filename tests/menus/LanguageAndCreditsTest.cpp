@@ -12,7 +12,6 @@
 #include "frame/ui/PopUpWindow.h"
 #include "menus/ConfirmPassPanel.h"
 #include "menus/CreditsWindow.h"
-#include "menus/FeedbackWindow.h"
 #include "menus/HelpWindow.h"
 #include "menus/LanguageSelectionWindow.h"
 #include "menus/LanguageToggle.h"
@@ -20,6 +19,7 @@
 #include "menus/SettingsWindow.h"
 #include "menus/WebLinks.h"
 #include "rules/GlobalConsts.h"
+#include "services/LogsSender.h"
 
 namespace {
 

@@ -112,12 +112,13 @@ TEST_F(SettingsWindowTest, VolumesFollowTheSlidersFrameByFrameAndTheTestSoundPla
     FxSingleton::Install();
     SettingsWindow* window = OpenSettings();
     ASSERT_NE(window, nullptr);
-    engine::GameObject* music = engine::GameObject::Create("Test Music");
-    auto* source = music->AddComponent<engine::AudioSource>();
-    source->clip = engine->audio().LoadClip("menu.ogg");
-    source->loop = true;
-    source->Play();
-    music->AddComponent<MusicOnOff>();
+    // The menu scene's own music.
+    engine::GameObject* music = engine::GameObject::Find("Music");
+    ASSERT_NE(music, nullptr);
+    auto* source = music->GetComponent<engine::AudioSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->loop);
+    EXPECT_NE(source->clip, nullptr) << "the menu's music from the build's sound index";
     FxSingleton* fx = FxSingleton::Instance();
     ASSERT_NE(fx, nullptr);
     std::vector<SoundType> requested;

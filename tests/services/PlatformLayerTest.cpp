@@ -8,10 +8,10 @@
 #include "engine/EngineFixture.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "frame/PlatformVerifier.h"
 #include "frame/PrefsFixture.h"
 #include "services/FacebookHelper.h"
 #include "services/PlatformHelper.h"
-#include "services/PlatformVerifier.h"
 
 using engine::GameObject;
 using engine::Routine;

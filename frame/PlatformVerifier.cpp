@@ -1,4 +1,4 @@
-#include "services/PlatformVerifier.h"
+#include "frame/PlatformVerifier.h"
 
 #ifndef GAME_APP_STORE_URL
 #define GAME_APP_STORE_URL "https://play.google.com/store/apps/details?id=com.game.areacontrol"
