@@ -796,14 +796,17 @@ double AIAlgorithmer::getBoardAndGoodsHeuristic(std::vector<int>& goodsPlayersCo
                                                 const GoodInfo& goodInfo) {
     ++counters.positionsScored;
     const std::vector<double>& board = getAllBoardHeuristic(goodsPlayersControl);
-    const std::array<double, 5>& goods = GetAllGoodsHeuristic(goodsPlayersControl, goodInfo);
-    const int players = static_cast<int>(board.size());
+    return combineHeuristics(board.data(), static_cast<int>(board.size()),
+                             GetAllGoodsHeuristic(goodsPlayersControl, goodInfo));
+}
+
+double AIAlgorithmer::combineHeuristics(const double* board, int players,
+                                        const std::array<double, 5>& goods) const {
     double mine = 0;
     double m = 0;
     bool any = false;
     for (int j = 0; j < players; ++j) {
-        const double value = positionWeight * board[static_cast<std::size_t>(j)] +
-                             goodsWeight * goods[static_cast<std::size_t>(j)];
+        const double value = positionWeight * board[j] + goodsWeight * goods[static_cast<std::size_t>(j)];
         if (j == playerID) {
             mine = value;
             continue;

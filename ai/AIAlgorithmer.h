@@ -93,6 +93,8 @@ class AIAlgorithmer {
 
     // Evaluation.
     double getBoardAndGoodsHeuristic(std::vector<int>& goodsPlayersControl, const GoodInfo& goodInfo);
+    // The position value from the players' board values and goods values.
+    double combineHeuristics(const double* board, int players, const std::array<double, 5>& goods) const;
     const std::vector<double>& getAllBoardHeuristic(std::vector<int>& goodsPlayersControl);
     const std::array<double, 5>& GetAllGoodsHeuristic(const std::vector<int>& goodsPlayersControl,
                                                       const GoodInfo& goodInfo);

@@ -60,20 +60,22 @@ void AIAlgorithmerRegular::KeySet<N>::Grow() {
 }
 
 template <class Same, class Make>
-bool AIAlgorithmerRegular::StateSet::Insert(std::uint64_t hash, const Same& same, const Make& make) {
+std::pair<std::uint32_t, bool> AIAlgorithmerRegular::StateSet::Insert(std::uint64_t hash, const Same& same,
+                                                                      const Make& make) {
     if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask;; i = (i + 1) & mask) {
         if (!live(i)) {
-            slots_[i] = static_cast<std::uint32_t>(entries_.size());
+            const std::uint32_t entry = static_cast<std::uint32_t>(entries_.size());
+            slots_[i] = entry;
             Entry& e = entries_.emplace_back();
             e.hash = hash;
             e.slot = static_cast<std::uint32_t>(i);
             make(e.state);
-            return true;
+            return {entry, true};
         }
         const Entry& e = entries_[slots_[i]];
-        if (e.hash == hash && same(e.state)) return false;
+        if (e.hash == hash && same(e.state)) return {slots_[i], false};
     }
 }
 
@@ -110,6 +112,15 @@ AIAlgorithmerRegular::TakeTables() {
     return std::unique_ptr<Tables, TablesBack>(tables);
 }
 
+void AIAlgorithmerRegular::Tables::ClearRequest() {
+    bases.clear();
+    scored.Clear();
+    scoredBoard.clear();
+    scoredPattern.clear();
+    found.clear();
+    searches.clear();
+}
+
 void AIAlgorithmerRegular::TablesBack::operator()(Tables* tables) const {
     auto& pool = FreeTables();
     if (pool.size() < kKeptTables)
@@ -125,6 +136,7 @@ AIAlgorithmerRegular::AIAlgorithmerRegular(std::shared_ptr<const AIStateSnapshot
                                            std::optional<std::vector<double>> aiparameters)
     : AIAlgorithmer(std::move(game), playerID, playerType, std::move(aiparameters)), tables(TakeTables()) {
     weight_beLastOne = 2.5;
+    tables->ClearRequest();
     for (int r = 0; r < numberOfRegions; ++r) {
         const auto& region = gameState->regions[static_cast<std::size_t>(r)];
         for (int c = 0; c < region.connectionCount; ++c) connectionSource.push_back(r);
@@ -240,6 +252,7 @@ void AIAlgorithmerRegular::analysePosition(const AIPlannedAction& actionInfo, co
     performMovesOnBoard(move);
     calculateEnemyArmies();
     calculateHowDeep(actionInfo);
+    moveBase = findBase();
 
     tables->moveStates.Clear();
     tables->results.clear();
@@ -375,11 +388,15 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
         parts.push_back(Mix(i));
     moveHash = 0;
     moveChanged = moveCoinRegions = moveCoins = 0;
+    if (replaySearch(howDeepLand, howDeepWater)) return;
+    // The easy level turns its connection order as it goes: its searches are not kept to be replayed.
+    const bool rotate = playerType == PlayerType::AIEasy && !avalibleMoves.empty();
+    recordingSearch = moveBase >= 0 && !rotate;
+    const std::size_t firstFound = tables->found.size();
     movesFIFO.clear();
     Factory::PathList* empty = Factory::getFreeObject();
     movesFIFO.push_back(empty);
     addBoardToDictionary_forMoveTreeAlg(*empty, 0, false, goodInfo);
-    const bool rotate = playerType == PlayerType::AIEasy && !avalibleMoves.empty();
     for (std::size_t head = 0; head < movesFIFO.size(); ++head) {
         Factory::PathList* path = movesFIFO[head];
         bool sea = false;
@@ -423,28 +440,114 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
         movesFIFO[head] = nullptr;
     }
     movesFIFO.clear();
+    // A search the evaluation limit cut short is not replayed (the replay would not warn).
+    if (recordingSearch && evaluations < MaxEvaluationsPerStep)
+        tables->searches.push_back(
+            {moveBase, howDeepLand, howDeepWater, firstFound, tables->found.size() - firstFound});
+    else
+        tables->found.resize(firstFound);
+    recordingSearch = false;
+}
+
+int AIAlgorithmerRegular::findBase() {
+    // The step's start position: every count the board values and the move search read.
+    constexpr std::size_t kBasesKept = 64;
+    std::vector<int>& now = tables->moveBaseScratch;
+    now.clear();
+    for (int r = 0; r < numberOfRegions; ++r) {
+        const std::size_t i = static_cast<std::size_t>(r);
+        now.insert(now.end(), OwnedTroopsCopy[i].begin(), OwnedTroopsCopy[i].end());
+        now.insert(now.end(), OwnedCitiesCopy[i].begin(), OwnedCitiesCopy[i].end());
+        now.push_back(NumberOfCoinsInRegionCopy[i]);
+    }
+    std::vector<std::vector<int>>& bases = tables->bases;
+    for (std::size_t b = 0; b < bases.size(); ++b)
+        if (bases[b] == now) return static_cast<int>(b);
+    if (bases.size() >= kBasesKept) return -1;
+    bases.push_back(now);
+    return static_cast<int>(bases.size()) - 1;
+}
+
+bool AIAlgorithmerRegular::replaySearch(int howDeepLand, int howDeepWater) {
+    // The same start position and depths: the same states in the same order, with the same board values;
+    // only the goods and money parts of their values belong to the step.
+    if (moveBase < 0) return false;
+    for (const Tables::Search& search : tables->searches) {
+        if (search.base != moveBase || search.land != howDeepLand || search.water != howDeepWater) continue;
+        for (std::size_t k = search.begin; k < search.begin + search.count; ++k) {
+            const Tables::FoundState& f = tables->found[k];
+            ++counters.searchStates;
+            const double v = scoreKept(f.scored) + moneyWeight * f.coins;
+            saveMoveResult(v, f.items.data(), f.len, f.sea);
+        }
+        return true;
+    }
+    return false;
+}
+
+std::uint32_t AIAlgorithmerRegular::scoredMoveState(std::uint32_t stepEntry) {
+    const std::uint8_t base = static_cast<std::uint8_t>(moveBase);
+    const std::uint64_t hash = moveHash ^ Mix(0x5EEDull + base);
+    const auto [entry, fresh] = tables->scored.Insert(
+        hash, [&](const MoveState& state) { return state.base == base && moveStateIs(state); },
+        [&](MoveState& state) {
+            state = tables->moveStates.State(stepEntry);
+            state.base = base;
+        });
+    if (fresh) {
+        const std::vector<double>& board = getAllBoardHeuristic(goodsYouControl);
+        tables->scoredBoard.insert(tables->scoredBoard.end(), board.begin(), board.end());
+        tables->scoredPattern.insert(tables->scoredPattern.end(), goodsYouControl.begin(),
+                                     goodsYouControl.end());
+    }
+    return entry;
+}
+
+double AIAlgorithmerRegular::scoreKept(std::uint32_t scored) {
+    ++evaluations;
+    ++counters.positionsScored;
+    const std::size_t players = allHeuristics.size();
+    const std::size_t tokens = goodsYouControl.size();
+    const int* pattern = tables->scoredPattern.data() + scored * tokens;
+    std::copy(pattern, pattern + tokens, goodsYouControl.begin());
+    return combineHeuristics(tables->scoredBoard.data() + scored * players, static_cast<int>(players),
+                             GetAllGoodsHeuristic(goodsYouControl, *stepGood));
+}
+
+void AIAlgorithmerRegular::saveMoveResult(double v, const std::int16_t* items, int len, bool usedSea) {
+    const int pattern = lastPatternIndex;
+    if (!usedSea) saveResult(v, pattern, typeIndex(ActionType::MoveArmies), len, items, nullptr, len);
+    if (len <= howDeepWater0)
+        saveResult(v, pattern, typeIndex(ActionType::MoveArmiesOverWater), len, items, nullptr, len);
 }
 
 bool AIAlgorithmerRegular::addBoardToDictionary_forMoveTreeAlg(const Factory::PathList& moves, int ind,
                                                                bool usedSea, const GoodInfo& goodInfo) {
     // The state: own armies per region (as changes against the step's position, which is fixed while the
     // search runs) and the coin regions the path enters, kept move by move by the search.
-    if (!tables->moveStates.Insert(
-            moveHash, [this](const MoveState& state) { return moveStateIs(state); },
-            [&](MoveState& state) { moveStateOf(moves, state); }))
-        return false;
+    const auto [entry, fresh] = tables->moveStates.Insert(
+        moveHash, [this](const MoveState& state) { return moveStateIs(state); },
+        [&](MoveState& state) { moveStateOf(moves, state); });
+    if (!fresh) return false;
     ++counters.searchStates;
 
     (void)goodInfo;
-    double v = scorePosition();
-    const int pattern = lastPatternIndex;
-    v = v + moneyWeight * moveCoins;
     std::array<std::int16_t, MaxMoveDepth> items{};
     for (int i = 0; i < ind; ++i)
         items[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(moves[static_cast<std::size_t>(i)]);
-    if (!usedSea) saveResult(v, pattern, typeIndex(ActionType::MoveArmies), ind, items.data(), nullptr, ind);
-    if (ind <= howDeepWater0)
-        saveResult(v, pattern, typeIndex(ActionType::MoveArmiesOverWater), ind, items.data(), nullptr, ind);
+    double v = 0;
+    if (moveBase >= 0) {
+        // The board values of a state depend only on the start position and the state: kept for the
+        // request, as a search from the same position in another step meets the same states.
+        const std::uint32_t scored = scoredMoveState(entry);
+        v = scoreKept(scored);
+        if (recordingSearch)
+            tables->found.push_back({items, static_cast<std::uint8_t>(ind), usedSea, moveCoins, scored});
+    } else {
+        v = scorePosition();
+    }
+    v = v + moneyWeight * moveCoins;
+    saveMoveResult(v, items.data(), ind, usedSea);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ai/AIAlgorithmer.h"
@@ -102,6 +103,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     // so clearing per step is resetting the count (no memory given back, none to wipe).
     struct MoveState {
         std::uint8_t changes = 0, coinRegions = 0;
+        std::uint8_t base = 0;  // in the request's scored positions: the start position it is a change of
         std::array<std::int16_t, 2 * MaxMoveDepth> regions{};
         std::array<std::int8_t, 2 * MaxMoveDepth> deltas{};
         std::array<std::int16_t, MaxMoveDepth> coins{};
@@ -109,9 +111,11 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     class StateSet {
       public:
         void Clear() { entries_.clear(); }
-        // True when new: then make(state) fills the stored state. same(state) confirms a hash match.
+        // The entry of the state and whether it is new: then make(state) fills the stored state.
+        // same(state) confirms a hash match.
         template <class Same, class Make>
-        bool Insert(std::uint64_t hash, const Same& same, const Make& make);
+        std::pair<std::uint32_t, bool> Insert(std::uint64_t hash, const Same& same, const Make& make);
+        const MoveState& State(std::uint32_t entry) const { return entries_[entry].state; }
 
       private:
         struct Entry {
@@ -142,6 +146,30 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         std::vector<std::uint32_t> moveSeen;  // per region, the stamp of the last state that took it
         std::uint32_t moveStamp = 0;
         std::vector<std::uint64_t> moveParts;  // the hash parts: per region, 9 army changes and a coin entry
+
+        // Over the whole request: the positions the move search started from (every player's armies and
+        // cities and the coins, per region), the board values and token pattern of each state it scored
+        // from one of them, and the states of each finished search in the order it found them, so that a
+        // search run again from the same position with the same depths is replayed.
+        std::vector<std::vector<int>> bases;
+        std::vector<int> moveBaseScratch;
+        StateSet scored;
+        std::vector<double> scoredBoard;  // players per scored state
+        std::vector<int> scoredPattern;   // the token pattern's size per scored state
+        struct FoundState {
+            std::array<std::int16_t, MaxMoveDepth> items{};
+            std::uint8_t len = 0;
+            bool sea = false;
+            int coins = 0;
+            std::uint32_t scored = 0;
+        };
+        struct Search {
+            int base = 0, land = 0, water = 0;
+            std::size_t begin = 0, count = 0;
+        };
+        std::vector<FoundState> found;
+        std::vector<Search> searches;
+        void ClearRequest();
     };
     struct TablesBack {
         void operator()(Tables* tables) const;
@@ -166,8 +194,16 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     void moveStateDelta(int region, int d);
     bool moveStateIs(const MoveState& state) const;
     void moveStateOf(const Factory::PathList& moves, MoveState& state);
+    // The scored state of the current search path (board values kept), and its value.
+    std::uint32_t scoredMoveState(std::uint32_t stepEntry);
+    double scoreKept(std::uint32_t scored);
+    int findBase();
+    bool replaySearch(int howDeepLand, int howDeepWater);
+    void saveMoveResult(double v, const std::int16_t* items, int len, bool usedSea);
 
     std::unique_ptr<Tables, TablesBack> tables;
+    int moveBase = -1;  // the step's start position among the request's, or none
+    bool recordingSearch = false;
     std::uint64_t moveHash = 0;
     int moveChanged = 0;      // regions whose army count differs
     int moveCoinRegions = 0;  // coin regions entered

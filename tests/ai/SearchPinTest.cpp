@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "ai/AIAlgorithmerRegular.h"
@@ -187,4 +188,74 @@ TEST(SearchPinTest, RequestsShareNoTablesAndReuseThemCleanly) {
     AIAlgorithmerRegular again = regular(requests[0]);
     AIAlgorithmerRegular other = regular(requests[1]);
     EXPECT_EQ(stepResults(again, [&] { other.getMove(); }), undisturbed);
+}
+
+// A request keeps what its move searches found from each start position and replays a search run again
+// from the same position and depths: every candidate evaluated after the others must come out as it does
+// in a request that evaluates it alone, in its value, its moves and its work.
+TEST(SearchPinTest, CandidatesAfterOthersComeOutAsAlone) {
+    std::vector<std::shared_ptr<const AIStateSnapshot>> requests;
+    // Not the easy level: its connection order turns with every search, so its candidates depend on
+    // those before.
+    for (const PlayerType type : {H, M}) {
+        SelfPlay::Settings settings;
+        settings.seats = {type, H, H};
+        settings.mapNumbers = {type == H ? 1 : 4};  // maps with coins to take
+        settings.seed = 33;
+        settings.turnLimit = 30;
+        SelfPlay::Play(settings, [&](const SelfPlay::Decision& d, const GameState& game) {
+            if (d.kind == SelfPlay::DecisionKind::Turn && d.roundNumber <= 2)
+                requests.push_back(AIStateSnapshot::FromGame(game));
+        });
+    }
+    ASSERT_GE(requests.size(), 6u);
+
+    struct Evaluated {
+        std::vector<std::tuple<int, int, int, double, std::vector<int>>> firstStep;  // every stored result
+        double score = 0;
+        std::vector<std::array<int, 4>> moves;
+        AIAlgorithmer::SearchCounters work;
+        bool operator==(const Evaluated&) const = default;
+    };
+    auto evaluate = [](AIAlgorithmerRegular& ai, std::size_t index) {
+        Evaluated e;
+        AICandidate c = ai.avalibleMoves.at(index);
+        const AIAlgorithmer::SearchCounters before = ai.counters;
+        ai.analysePosition(c.ActionInfo.at(0), c);
+        for (int p = 0; p < ai.PatternCount(); ++p)
+            for (int t = 0; t < 5; ++t)
+                for (int level = 0; level <= AIAlgorithmer::MaxLevel; ++level) {
+                    const ActionType types[] = {ActionType::PlaceNewArmies, ActionType::MoveArmies,
+                                                ActionType::MoveArmiesOverWater, ActionType::BuildCity,
+                                                ActionType::DestroyArmies};
+                    const auto* r = ai.StoredResult(p, types[t], level);
+                    if (r == nullptr) continue;
+                    std::vector<int> items;
+                    for (int k = 0; k < r->len; ++k) items.push_back(r->items[k] * 8 + r->ids[k]);
+                    e.firstStep.emplace_back(p, t, level, r->score, items);
+                }
+        e.score = ai.calculateHeuristicOfSelectedCard_full(c, true, 0);
+        for (const AIPlannedMove& m : c.DoneMoves)
+            e.moves.push_back({static_cast<int>(m.type), m.target, m.source, m.targetId});
+        e.work = ai.counters;
+        e.work.candidates -= before.candidates;
+        e.work.evaluationSteps -= before.evaluationSteps;
+        e.work.searchStates -= before.searchStates;
+        e.work.positionsScored -= before.positionsScored;
+        return e;
+    };
+    int compared = 0;
+    for (const auto& s : requests) {
+        const PlayerType type = s->Player(s->currentPlayerId)->type;
+        AIAlgorithmerRegular warm(s, s->currentPlayerId, type, std::nullopt);
+        warm.initVariables(nullptr);
+        for (std::size_t i = 0; i < warm.avalibleMoves.size(); ++i) {
+            AIAlgorithmerRegular cold(s, s->currentPlayerId, type, std::nullopt);
+            cold.initVariables(nullptr);
+            const Evaluated alone = evaluate(cold, i);
+            EXPECT_EQ(evaluate(warm, i), alone) << "candidate " << i;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 20);
 }
