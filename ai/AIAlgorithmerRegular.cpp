@@ -469,13 +469,19 @@ int AIAlgorithmerRegular::findBase() {
 }
 
 bool AIAlgorithmerRegular::replaySearch(int howDeepLand, int howDeepWater) {
-    // The same start position and depths: the same states in the same order, with the same board values;
-    // only the goods and money parts of their values belong to the step.
+    // The search finds its states level by level, and a path of length k goes on when it is new and k is
+    // below the depth (the water depth once it crossed water). So a search from the same start position
+    // that went at least as deep, and stopped the water paths at the same depth within this one's, found
+    // first this one's states in the same order, with the same board values; only the goods and money
+    // parts of their values belong to the step.
     if (moveBase < 0) return false;
     for (const Tables::Search& search : tables->searches) {
-        if (search.base != moveBase || search.land != howDeepLand || search.water != howDeepWater) continue;
+        if (search.base != moveBase || search.land < howDeepLand ||
+            std::min(search.water, howDeepLand) != howDeepWater)
+            continue;
         for (std::size_t k = search.begin; k < search.begin + search.count; ++k) {
             const Tables::FoundState& f = tables->found[k];
+            if (f.len > howDeepLand) break;
             ++counters.searchStates;
             const double v = scoreKept(f.scored) + moneyWeight * f.coins;
             saveMoveResult(v, f.items.data(), f.len, f.sea);
