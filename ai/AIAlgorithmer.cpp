@@ -601,13 +601,28 @@ const AIAlgorithmer::RawGoods& AIAlgorithmer::rawGoods(std::uint64_t key, const 
 
 const std::array<double, 5>& AIAlgorithmer::GetAllGoodsHeuristic(const std::vector<int>& goodsPlayersControl,
                                                                  const GoodInfo& goodInfo) {
-    const std::uint64_t key = patternKey(goodsPlayersControl);
+    return goodsOfPattern(patternKey(goodsPlayersControl), &goodsPlayersControl, goodInfo);
+}
+
+const std::array<double, 5>& AIAlgorithmer::goodsOfPattern(std::uint64_t key, const std::vector<int>* pattern,
+                                                           const GoodInfo& goodInfo) {
     const int index = internPattern(key);
     PatternEntry& entry = caches->patterns[static_cast<std::size_t>(index)];
     lastPatternIndex = index;
     if (entry.goodsReady) return entry.goods;
+    if (pattern == nullptr) {
+        // The pattern back from its key (the digits of patternKey; the last element is 0).
+        std::vector<int>& digits = patternScratch;
+        digits.assign(regsWithGoods.size() + 1, 0);
+        std::uint64_t rest = key;
+        for (std::size_t k = digits.size() - 1; k-- > 0;) {
+            digits[k] = static_cast<int>(rest % 6);
+            rest /= 6;
+        }
+        pattern = &digits;
+    }
     entry.goods.fill(0);
-    const RawGoods& raw = rawGoods(key, goodsPlayersControl, goodInfo);
+    const RawGoods& raw = rawGoods(key, *pattern, goodInfo);
     for (int p = 0; p < gameState->NumberOfPlayers() && p < PlayerSlots; ++p) {
         const std::size_t i = static_cast<std::size_t>(p);
         const double goods = raw.value[i];

@@ -209,6 +209,10 @@ class AIAlgorithmer {
     };
     int internPattern(std::uint64_t key);
     static std::uint64_t patternKey(const std::vector<int>& pattern);
+    // The goods values of the pattern with that key; without the pattern itself, it is read from the key.
+    const std::array<double, 5>& goodsOfPattern(std::uint64_t key, const std::vector<int>* pattern,
+                                                const GoodInfo& goodInfo);
+    std::vector<int> patternScratch;
     void resetPatterns();
     int lastPatternIndex = -1;
 

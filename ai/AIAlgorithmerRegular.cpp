@@ -503,8 +503,7 @@ std::uint32_t AIAlgorithmerRegular::scoredMoveState(std::uint32_t stepEntry) {
     if (fresh) {
         const std::vector<double>& board = getAllBoardHeuristic(goodsYouControl);
         tables->scoredBoard.insert(tables->scoredBoard.end(), board.begin(), board.end());
-        tables->scoredPattern.insert(tables->scoredPattern.end(), goodsYouControl.begin(),
-                                     goodsYouControl.end());
+        tables->scoredPattern.push_back(patternKey(goodsYouControl));
     }
     return entry;
 }
@@ -513,11 +512,8 @@ double AIAlgorithmerRegular::scoreKept(std::uint32_t scored) {
     ++evaluations;
     ++counters.positionsScored;
     const std::size_t players = allHeuristics.size();
-    const std::size_t tokens = goodsYouControl.size();
-    const int* pattern = tables->scoredPattern.data() + scored * tokens;
-    std::copy(pattern, pattern + tokens, goodsYouControl.begin());
     return combineHeuristics(tables->scoredBoard.data() + scored * players, static_cast<int>(players),
-                             GetAllGoodsHeuristic(goodsYouControl, *stepGood));
+                             goodsOfPattern(tables->scoredPattern[scored], nullptr, *stepGood));
 }
 
 void AIAlgorithmerRegular::saveMoveResult(double v, const std::int16_t* items, int len, bool usedSea) {

@@ -154,8 +154,8 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         std::vector<std::vector<int>> bases;
         std::vector<int> moveBaseScratch;
         StateSet scored;
-        std::vector<double> scoredBoard;  // players per scored state
-        std::vector<int> scoredPattern;   // the token pattern's size per scored state
+        std::vector<double> scoredBoard;           // players per scored state
+        std::vector<std::uint64_t> scoredPattern;  // the token pattern's key per scored state
         struct FoundState {
             std::array<std::int16_t, MaxMoveDepth> items{};
             std::uint8_t len = 0;
