@@ -121,7 +121,18 @@ void AIAlgorithmerRegular::Tables::ClearRequest() {
     searches.clear();
 }
 
+void AIAlgorithmerRegular::Tables::ReleaseRequest() {
+    std::vector<std::vector<int>>().swap(bases);
+    scored.Release();
+    std::vector<double>().swap(scoredBoard);
+    std::vector<std::uint64_t>().swap(scoredPattern);
+    std::vector<FoundState>().swap(found);
+    std::vector<Search>().swap(searches);
+}
+
 void AIAlgorithmerRegular::TablesBack::operator()(Tables* tables) const {
+    if (tables->scored.Size() > Tables::KeptScored || tables->found.size() > Tables::KeptScored)
+        tables->ReleaseRequest();
     auto& pool = FreeTables();
     if (pool.size() < kKeptTables)
         pool.emplace_back(tables);
@@ -538,7 +549,7 @@ bool AIAlgorithmerRegular::addBoardToDictionary_forMoveTreeAlg(const Factory::Pa
     for (int i = 0; i < ind; ++i)
         items[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(moves[static_cast<std::size_t>(i)]);
     double v = 0;
-    if (moveBase >= 0) {
+    if (moveBase >= 0 && tables->scored.Size() < Tables::MaxScored) {
         // The board values of a state depend only on the start position and the state: kept for the
         // request, as a search from the same position in another step meets the same states.
         const std::uint32_t scored = scoredMoveState(entry);
@@ -547,6 +558,7 @@ bool AIAlgorithmerRegular::addBoardToDictionary_forMoveTreeAlg(const Factory::Pa
             tables->found.push_back({items, static_cast<std::uint8_t>(ind), usedSea, moveCoins, scored});
     } else {
         v = scorePosition();
+        recordingSearch = false;  // a search with a state not kept is not replayed
     }
     v = v + moneyWeight * moveCoins;
     saveMoveResult(v, items.data(), ind, usedSea);

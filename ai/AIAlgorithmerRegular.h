@@ -111,6 +111,11 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     class StateSet {
       public:
         void Clear() { entries_.clear(); }
+        void Release() {
+            std::vector<std::uint32_t>().swap(slots_);
+            std::vector<Entry>().swap(entries_);
+        }
+        std::size_t Size() const { return entries_.size(); }
         // The entry of the state and whether it is new: then make(state) fills the stored state.
         // same(state) confirms a hash match.
         template <class Same, class Make>
@@ -170,6 +175,11 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         std::vector<FoundState> found;
         std::vector<Search> searches;
         void ClearRequest();
+        // The request's kept states: their number at the most, and above which a set given back lets
+        // their memory go (a large search keeps no more than its own tables between requests).
+        static constexpr std::size_t MaxScored = std::size_t{1} << 13;
+        static constexpr std::size_t KeptScored = 1024;
+        void ReleaseRequest();
     };
     struct TablesBack {
         void operator()(Tables* tables) const;
