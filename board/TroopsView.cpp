@@ -67,7 +67,7 @@ void SwordSwing::Update() {
 // ---- TroopsView ---------------------------------------------------------------------------------------
 
 std::string TroopsView::FrameName(int colorNumber, int animation, int frame, bool miniature) {
-    char digits[8];
+    char digits[16];  // room for any int, so -O3 sees no truncation
     std::snprintf(digits, sizeof digits, "%04d", frame);
     return std::string(miniature ? "soldier_m_" : "soldier_") + std::to_string(colorNumber) + "_" +
            std::to_string(animation) + "_" + digits;
