@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
-# --sanitize: the same in a second build tree with AddressSanitizer and UndefinedBehaviorSanitizer.
+# --sanitize: the same in a second build tree with AddressSanitizer and UndefinedBehaviorSanitizer, but for the
+# tests labelled shots (drawing and saving screenshots; the first pass runs them). When build/ holds this
+# checkout's atlases, the sanitizer tree copies them rather than drawing them again with a debug artgen.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 usage="usage: test.sh [--sanitize]"
@@ -12,13 +14,21 @@ esac
 "$root/scripts/deps.sh"
 dir="$root/build"
 opts=(-DGAME_WERROR=ON -DGAME_BUILD_TESTS=ON)
+skip=postgresql
 if [ "${1:-}" = "--sanitize" ]; then
   dir="$root/build-asan"
   opts+=(-DGAME_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  skip="postgresql|shots"
+  atlases=""
+  if [ -f "$root/build/build.ninja" ]; then
+    "$root/scripts/build.sh" "$root/build" -- atlases
+    atlases="$root/build/assets/atlases"
+  fi
+  opts+=("-DGAME_PREBUILT_ATLASES=$atlases")
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 "$root/scripts/build.sh" "$dir" "${opts[@]}"
 cd "$dir"
 # The PostgreSQL cases (label postgresql) start a cluster of their own; .ci/run runs them apart.
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -LE postgresql
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -LE "$skip"

@@ -1,4 +1,5 @@
 #include "tests/ai/GameFixture.h"
+#include "tests/support/Sanitizers.h"
 #include "tools/support/SyntheticMaps.h"
 
 namespace {
@@ -23,6 +24,8 @@ TEST_F(SelfPlayTest, EveryMapLevelAndRuleOptionPlaysToTheEnd) {
     std::uint32_t seed = 11;
     for (int map = 0; map <= 7; ++map) {
         for (int option = 0; option < 4; ++option) {
+            // Under the sanitizers half the pairs, still every map, option and player count.
+            if (testsupport::kUnderSanitizers && (map / 2 + option) % 2 != 0) continue;
             const bool goods = (option & 1) != 0;
             const bool mountains = (option & 2) != 0;
             const int players = 2 + (map + option) % 4;

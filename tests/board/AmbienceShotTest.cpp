@@ -21,6 +21,7 @@
 #include "frame/PrefsFixture.h"
 #include "frame/TarqAtlasesCollector.h"
 #include "frame/TarqSpritePacker.h"
+#include "tests/support/ShotsDir.h"
 
 using engine::GameObject;
 using engine::Vector2;
@@ -102,8 +103,8 @@ TEST_P(AmbienceShotTest, DecorationsStayInTheirPolygons) {
 
     for (int i = 0; i < 180; ++i) engine.clock().step(1.0f / 60);
     const engine::Graphics& g = engine.graphics();
-    std::filesystem::create_directories("shots/board");
-    EXPECT_TRUE(g.SaveScreenshot("shots/board/ambience-fixture-" + std::to_string(options.width) + "x" +
+    const std::string dir = testsupport::ShotsDir("board");
+    EXPECT_TRUE(g.SaveScreenshot(dir + "/ambience-fixture-" + std::to_string(options.width) + "x" +
                                  std::to_string(options.height) + ".png"));
 
     ASSERT_NE(map->FindChild("Dust Container"), nullptr);

@@ -14,6 +14,7 @@
 #include "engine/MeshRenderer.h"
 #include "engine/PolygonCollider2D.h"
 #include "rules/MapClickFilter.h"
+#include "tests/support/ShotsDir.h"
 
 using engine::GameObject;
 
@@ -93,8 +94,8 @@ TEST(CameraWindow, DragWheelAndClickThroughTheWindowSystem) {
     };
     frames(3);
     ASSERT_TRUE(scroll->HasBoard());
-    std::filesystem::create_directories("shots/camera");
-    EXPECT_TRUE(engine.graphics().SaveScreenshot("shots/camera/before.png"));
+    const std::string dir = testsupport::ShotsDir("camera");
+    EXPECT_TRUE(engine.graphics().SaveScreenshot(dir + "/before.png"));
 
     // A press and release in place over the region: one click.
     PushMotion(640, 360);
@@ -122,7 +123,7 @@ TEST(CameraWindow, DragWheelAndClickThroughTheWindowSystem) {
     PushWheel(2);
     frames(2);
     EXPECT_FLOAT_EQ(camera->orthographicSize, 7);
-    EXPECT_TRUE(engine.graphics().SaveScreenshot("shots/camera/after.png"));
+    EXPECT_TRUE(engine.graphics().SaveScreenshot(dir + "/after.png"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/support/ShotsDir.h"
 
 using engine::GameObject;
 using engine::Vector2;
@@ -44,9 +45,9 @@ TEST_P(PerspectiveShotTest, TiltedCardsDrawAsKeystones) {
     engine.clock().step(1.0f / 60);
     engine.clock().step(1.0f / 60);
     const engine::Graphics& g = engine.graphics();
-    std::filesystem::create_directories("shots/board");
-    const std::string name = "shots/board/perspective-" + std::to_string(options.width) + "x" +
-                             std::to_string(options.height) + ".png";
+    const std::string dir = testsupport::ShotsDir("board");
+    const std::string name =
+        dir + "/perspective-" + std::to_string(options.width) + "x" + std::to_string(options.height) + ".png";
     EXPECT_TRUE(g.SaveScreenshot(name));
 
     // The width of gold along a window row (origin top left).

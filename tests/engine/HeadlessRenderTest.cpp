@@ -7,6 +7,7 @@
 #include "engine/Input.h"
 #include "engine/Renderer.h"
 #include "engine/demo/DemoScene.h"
+#include "tests/support/ShotsDir.h"
 
 using engine::Color;
 
@@ -87,7 +88,7 @@ TEST_F(HeadlessRenderTest, ClickingTheButtonRecoloursItAndAScreenshotIsWritten) 
     engine.input().QueueMouseButton(0, false, button);
     Step(1, 1.0f / 60);
     ExpectColour(At(928, 540), engine::demo::kButtonOrange, "clicked once");
-    const std::string path = "engine_demo_screenshot.png";
+    const std::string path = testsupport::ShotsDir() + "/engine_demo_screenshot.png";
     std::filesystem::remove(path);
     ASSERT_TRUE(engine.graphics().SaveScreenshot(path));
     EXPECT_GT(std::filesystem::file_size(path), 1000u);

@@ -15,6 +15,7 @@
 #include "engine/ui/UISystem.h"
 #include "frame/Localization.h"
 #include "rules/GlobalConsts.h"
+#include "tests/support/ShotsDir.h"
 
 namespace {
 
@@ -75,8 +76,8 @@ TEST_P(LanguageSheetShotTest, EveryLanguageDrawsInItsOwnFontsAndFits) {
         EXPECT_FALSE(label->block().truncated) << label->text;
         EXPECT_FALSE(label->block().lines.empty()) << label->text;
     }
-    std::filesystem::create_directories("shots/languages");
-    EXPECT_TRUE(engine.graphics().SaveScreenshot("shots/languages/sheet-" + std::to_string(width) + "x" +
+    const std::string dir = testsupport::ShotsDir("languages");
+    EXPECT_TRUE(engine.graphics().SaveScreenshot(dir + "/sheet-" + std::to_string(width) + "x" +
                                                  std::to_string(height) + ".png"));
 }
 

@@ -11,6 +11,7 @@
 #include "engine/TextRenderer.h"
 #include "frame/Localization.h"
 #include "rules/GlobalConsts.h"
+#include "tests/support/ShotsDir.h"
 
 namespace {
 
@@ -113,8 +114,8 @@ TEST_P(LanguagesShotTest, EveryLanguageDrawsItsLine) {
         EXPECT_LE(record.rect.xMax(), width) << "runs off the screen: " << record.detail;
     }
     EXPECT_EQ(rows, 12);
-    std::filesystem::create_directories("shots");
-    EXPECT_TRUE(engine.graphics().SaveScreenshot("shots/languages-" + std::to_string(width) + "x" +
+    const std::string dir = testsupport::ShotsDir();
+    EXPECT_TRUE(engine.graphics().SaveScreenshot(dir + "/languages-" + std::to_string(width) + "x" +
                                                  std::to_string(height) + ".png"));
 }
 

@@ -18,6 +18,7 @@
 #include "frame/ui/PopUpTemplates.h"
 #include "frame/ui/PopUpWindow.h"
 #include "frame/ui/Tooltip.h"
+#include "tests/support/ShotsDir.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -72,9 +73,9 @@ class Screen {
         for (int i = 0; i < n; ++i) engine_.clock().step(kDt);
     }
     void Shot(const std::string& name) {
-        std::filesystem::create_directories("shots");
+        const std::string dir = testsupport::ShotsDir();
         const engine::Graphics& g = engine_.graphics();
-        EXPECT_TRUE(g.SaveScreenshot("shots/" + name + "-" + std::to_string(g.width()) + "x" +
+        EXPECT_TRUE(g.SaveScreenshot(dir + "/" + name + "-" + std::to_string(g.width()) + "x" +
                                      std::to_string(g.height()) + ".png"));
     }
     GameObject* canvas;

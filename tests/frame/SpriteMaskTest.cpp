@@ -10,6 +10,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Texture.h"
 #include "frame/TarqSpriteMask.h"
+#include "tests/support/ShotsDir.h"
 
 namespace {
 
@@ -180,8 +181,8 @@ TEST_F(SpriteMaskTest, OnlyTheMaskedPixelsAreDrawn) {
     };
     for (const auto& p : probes) EXPECT_EQ(red(p.x, p.y), p.drawn) << p.what;
 
-    std::filesystem::create_directories("shots");
-    EXPECT_TRUE(engine.graphics().SaveScreenshot("shots/sprite-masks-1280x720.png"));
+    const std::string dir = testsupport::ShotsDir();
+    EXPECT_TRUE(engine.graphics().SaveScreenshot(dir + "/sprite-masks-1280x720.png"));
 }
 
 }  // namespace

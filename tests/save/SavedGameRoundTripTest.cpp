@@ -15,6 +15,7 @@
 #include "rules/Region.h"
 #include "rules/SavedGameCodec.h"
 #include "support/GameStateSnapshot.h"
+#include "tests/support/Sanitizers.h"
 #include "tools/support/SyntheticMaps.h"
 
 namespace {
@@ -232,7 +233,9 @@ TEST_F(SavedGameRoundTrip, TruncatedAndBitFlippedStreamsFailCleanly) {
         EXPECT_FALSE(error.empty());
     }
     engine::LogCapture capture;
-    for (size_t i = 0; i < bytes.size(); ++i) {
+    // Under the sanitizers every third byte: 3 and 8 share no factor, so every bit position is still flipped.
+    const size_t stride = testsupport::kUnderSanitizers ? 3 : 1;
+    for (size_t i = 0; i < bytes.size(); i += stride) {
         auto flipped = bytes;
         flipped[i] ^= static_cast<std::uint8_t>(1u << (i % 8));
         if (auto record = SavedGameCodec::ReadGameInfo(flipped)) (void)record->CheckFitsRules();

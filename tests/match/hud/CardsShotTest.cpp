@@ -28,6 +28,7 @@
 #include "rules/GameState.h"
 #include "rules/LocalizationTable.h"
 #include "rules/SpriteAtlases.h"
+#include "tests/support/ShotsDir.h"
 #include "tools/support/SyntheticMaps.h"
 
 namespace {
@@ -119,9 +120,9 @@ class CardsShotTest : public ::testing::TestWithParam<Size> {
     }
     void Shot(const std::string& name) {
         ExpectTextsOnScreen(name);
-        std::filesystem::create_directories("shots/hud");
+        const std::string dir = testsupport::ShotsDir("hud");
         const engine::Graphics& g = engine.graphics();
-        EXPECT_TRUE(g.SaveScreenshot("shots/hud/" + name + "-" + std::to_string(g.width()) + "x" +
+        EXPECT_TRUE(g.SaveScreenshot(dir + "/" + name + "-" + std::to_string(g.width()) + "x" +
                                      std::to_string(g.height()) + ".png"));
     }
     void ExpectTextsOnScreen(const std::string& shot) {

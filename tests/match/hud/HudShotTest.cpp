@@ -20,6 +20,7 @@
 #include "match/hud/PlayersPanel.h"
 #include "rules/LocalizationTable.h"
 #include "rules/SpriteAtlases.h"
+#include "tests/support/ShotsDir.h"
 
 namespace {
 
@@ -96,9 +97,9 @@ class HudShotTest : public ::testing::TestWithParam<Size> {
         for (int i = 0; i < n; ++i) engine.clock().step(kDt);
     }
     void Shot(const std::string& name) {
-        std::filesystem::create_directories("shots/hud");
+        const std::string dir = testsupport::ShotsDir("hud");
         const engine::Graphics& g = engine.graphics();
-        EXPECT_TRUE(g.SaveScreenshot("shots/hud/" + name + "-" + std::to_string(g.width()) + "x" +
+        EXPECT_TRUE(g.SaveScreenshot(dir + "/" + name + "-" + std::to_string(g.width()) + "x" +
                                      std::to_string(g.height()) + ".png"));
     }
     // No drawn text is cut by the screen's border (hidden panels lie wholly outside it).

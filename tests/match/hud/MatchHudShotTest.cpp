@@ -34,6 +34,7 @@
 #include "rules/LocalizationTable.h"
 #include "rules/MoveInfo.h"
 #include "rules/SpriteAtlases.h"
+#include "tests/support/ShotsDir.h"
 #include "tools/support/SyntheticMaps.h"
 
 namespace {
@@ -139,9 +140,9 @@ class MatchHudShotTest : public ::testing::TestWithParam<Size> {
     }
     void Shot(const std::string& name) {
         ExpectTextsOnScreen(name);
-        std::filesystem::create_directories("shots/hud");
+        const std::string dir = testsupport::ShotsDir("hud");
         const engine::Graphics& g = engine.graphics();
-        EXPECT_TRUE(g.SaveScreenshot("shots/hud/" + name + "-" + std::to_string(g.width()) + "x" +
+        EXPECT_TRUE(g.SaveScreenshot(dir + "/" + name + "-" + std::to_string(g.width()) + "x" +
                                      std::to_string(g.height()) + ".png"));
     }
     void ExpectTextsOnScreen(const std::string& shot) {
