@@ -1,27 +1,32 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test (--build-only: stops after the build).
 # --sanitize: the same in a second build tree with AddressSanitizer and UndefinedBehaviorSanitizer, but for the
 # tests labelled shots (drawing and saving screenshots; the first pass runs them). When build/ holds this
 # checkout's atlases, the sanitizer tree copies them rather than drawing them again with a debug artgen.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-usage="usage: test.sh [--sanitize]"
-case "${1:-}" in
-  ""|--sanitize) [ $# -le 1 ] || { echo "$usage" >&2; exit 2; } ;;
-  -h|--help) echo "$usage"; exit 0 ;;
-  *) echo "unknown option $1" >&2; echo "$usage" >&2; exit 2 ;;
-esac
+usage="usage: test.sh [--sanitize] [--build-only]"
+sanitize=""; build_only=""
+for arg in "$@"; do
+  case "$arg" in
+    --sanitize) sanitize=1 ;;
+    --build-only) build_only=1 ;;
+    -h|--help) echo "$usage"; exit 0 ;;
+    *) echo "unknown option $arg" >&2; echo "$usage" >&2; exit 2 ;;
+  esac
+done
 "$root/scripts/deps.sh"
 dir="$root/build"
 opts=(-DGAME_WERROR=ON -DGAME_BUILD_TESTS=ON)
 skip=postgresql
-if [ "${1:-}" = "--sanitize" ]; then
+if [ -n "$sanitize" ]; then
   dir="$root/build-asan"
   opts+=(-DGAME_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
   skip="postgresql|shots"
   atlases=""
   if [ -f "$root/build/build.ninja" ]; then
-    "$root/scripts/build.sh" "$root/build" -- atlases
+    # No configure step here: .ci/run may be running the first tree's tests at the same time.
+    cmake --build "$root/build" --target atlases
     atlases="$root/build/assets/atlases"
   fi
   opts+=("-DGAME_PREBUILT_ATLASES=$atlases")
@@ -29,6 +34,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 "$root/scripts/build.sh" "$dir" "${opts[@]}"
+[ -z "$build_only" ] || exit 0
 cd "$dir"
 # The PostgreSQL cases (label postgresql) start a cluster of their own; .ci/run runs them apart.
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -LE "$skip"
