@@ -14,6 +14,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include "server/Mailer.h"
 #include "server/RoomEngine.h"
 #include "server/ServerLog.h"
+#include "server/StageTimes.h"
 #include "server/WebServices.h"
 
 namespace server {
@@ -55,8 +57,8 @@ int64_t SteadyMs() {
 // The store on a thread of its own. Commits that queue up while a transaction runs share the next one.
 class StoreThread final : public RoomStorage {
   public:
-    StoreThread(Store& store, asio::any_io_executor engine)
-        : store_(store), io_(std::move(engine)), thread_([this] { Loop(); }) {}
+    StoreThread(Store& store, asio::any_io_executor engine, StageTimes* stages)
+        : store_(store), io_(std::move(engine)), stages_(stages), thread_([this] { Loop(); }) {}
     ~StoreThread() override {
         {
             std::lock_guard lock(mutex_);
@@ -67,10 +69,10 @@ class StoreThread final : public RoomStorage {
     }
 
     void Commit(std::vector<StoreOp> ops, std::function<void(bool)> done) override {
-        Push(Job{std::move(ops), std::move(done), {}, {}});
+        Push(Job{std::move(ops), std::move(done), {}, {}, StageTimes::NowNs()});
     }
     void Load(const std::string& room, std::function<void(bool, std::optional<StoredRoom>)> done) override {
-        Push(Job{{}, {}, room, std::move(done)});
+        Push(Job{{}, {}, room, std::move(done), 0});
     }
 
   private:
@@ -79,6 +81,7 @@ class StoreThread final : public RoomStorage {
         std::function<void(bool)> committed;
         std::string load;
         std::function<void(bool, std::optional<StoredRoom>)> loaded;
+        int64_t queuedNs;
     };
     void Push(Job job) {
         {
@@ -119,6 +122,9 @@ class StoreThread final : public RoomStorage {
                 queue_.pop_front();
             }
             lock.unlock();
+            const int64_t startNs = StageTimes::NowNs();
+            if (stages_)
+                for (const Job& j : group) stages_->Add(Stage::CommitWait, startNs - j.queuedNs);
             std::vector<StoreOp> all;
             for (Job& j : group)
                 for (StoreOp& op : j.ops) all.push_back(std::move(op));
@@ -129,11 +135,14 @@ class StoreThread final : public RoomStorage {
                 LogError(std::string("store: commit failed: ") + e.what());
                 ok = false;
             }
+            const int64_t endNs = StageTimes::NowNs();
+            if (stages_) stages_->Add(Stage::Commit, endNs - startNs);
             // One hand-over for the whole group.
             std::vector<std::function<void(bool)>> dones;
             dones.reserve(group.size());
             for (Job& j : group) dones.push_back(std::move(j.committed));
-            asio::post(io_, [dones = std::move(dones), ok] {
+            asio::post(io_, [dones = std::move(dones), ok, endNs, stages = stages_] {
+                if (stages) stages->Add(Stage::CommitToEngine, StageTimes::NowNs() - endNs);
                 for (const auto& done : dones) done(ok);
             });
             lock.lock();
@@ -142,6 +151,7 @@ class StoreThread final : public RoomStorage {
 
     Store& store_;
     asio::any_io_executor io_;
+    StageTimes* stages_;
     std::mutex mutex_;
     std::condition_variable cv_;
     std::deque<Job> queue_;
@@ -217,6 +227,7 @@ struct Shared {
     std::atomic<bool> stopping{false};
     std::atomic<int64_t> lastActivityMs{0};  // the last request, frame or connection end
     std::atomic<bool> loopEnded{false};      // sessions going with the loop's handlers tell nobody
+    std::unique_ptr<StageTimes> stages;      // with --stage-times
     asio::io_context io{kIoThreads};
     asio::strand<asio::io_context::executor_type> engineStrand{asio::make_strand(io)};
 };
@@ -253,8 +264,14 @@ class WsSession final : public SessionBase, public std::enable_shared_from_this<
     }
 
     void Post(wire::Frame frame) override {
-        asio::post(ws_.get_executor(), [self = this->shared_from_this(), frame = std::move(frame)] {
-            self->SendBytes(std::make_shared<const std::string>(wire::Encode(frame)));
+        asio::post(ws_.get_executor(), [self = this->shared_from_this(), frame = std::move(frame),
+                                        postedNs = StageTimes::NowNs()] {
+            StageTimes* stages = self->shared_.stages.get();
+            const int64_t startNs = StageTimes::NowNs();
+            if (stages) stages->Add(Stage::EngineToSession, startNs - postedNs);
+            auto bytes = std::make_shared<const std::string>(wire::Encode(frame));
+            if (stages) stages->Add(Stage::Encode, StageTimes::NowNs() - startNs);
+            self->SendBytes(std::move(bytes));
         });
     }
     void PostClose(uint16_t code, std::string reason) override {
@@ -269,6 +286,7 @@ class WsSession final : public SessionBase, public std::enable_shared_from_this<
         queued_ += bytes->size();
         if (queued_ > kMaxQueuedBytes) return CloseWith(wire::closecode::PolicyViolation, "too slow");
         out_.push_back(std::move(bytes));
+        queuedAt_.push_back(StageTimes::NowNs());
         if (out_.size() == 1) Write();
     }
 
@@ -299,9 +317,16 @@ class WsSession final : public SessionBase, public std::enable_shared_from_this<
                 return self->Read();
             }
             self->shared_.lastActivityMs = SteadyMs();
-            asio::post(self->shared_.engineStrand, [self, frame = std::move(*r.frame)] {
-                self->shared_.engine->OnFrame(self->id_, frame, SteadyMs());
-            });
+            asio::post(self->shared_.engineStrand,
+                       [self, frame = std::move(*r.frame), readNs = StageTimes::NowNs()] {
+                           StageTimes* stages = self->shared_.stages.get();
+                           const int64_t startNs = StageTimes::NowNs();
+                           self->shared_.engine->OnFrame(self->id_, frame, SteadyMs());
+                           if (stages) {
+                               stages->Add(Stage::ReadToEngine, startNs - readNs);
+                               stages->Add(Stage::Engine, StageTimes::NowNs() - startNs);
+                           }
+                       });
             self->Read();
         });
     }
@@ -312,6 +337,9 @@ class WsSession final : public SessionBase, public std::enable_shared_from_this<
                             if (ec) return self->Gone();
                             self->queued_ -= self->out_.front()->size();
                             self->out_.pop_front();
+                            if (StageTimes* stages = self->shared_.stages.get())
+                                stages->Add(Stage::Write, StageTimes::NowNs() - self->queuedAt_.front());
+                            self->queuedAt_.pop_front();
                             if (!self->out_.empty()) return self->Write();
                             if (self->closing_) self->DoClose();
                         });
@@ -342,6 +370,7 @@ class WsSession final : public SessionBase, public std::enable_shared_from_this<
     websocket::stream<Stream> ws_;
     beast::flat_buffer buffer_;
     std::deque<std::shared_ptr<const std::string>> out_;
+    std::deque<int64_t> queuedAt_;  // when each of out_ was queued
     size_t queued_ = 0;
     bool closing_ = false;
     bool gone_ = false;
@@ -691,7 +720,8 @@ bool Server::Start(std::string& error) {
     }
     m.shared.headerTimeoutMs = s.headerTimeoutMs;
     m.shared.idleTimeoutMs = s.idleTimeoutMs;
-    m.storeThread = std::make_unique<StoreThread>(*m.store, m.shared.engineStrand);
+    if (s.stageTimes) m.shared.stages = std::make_unique<StageTimes>();
+    m.storeThread = std::make_unique<StoreThread>(*m.store, m.shared.engineStrand, m.shared.stages.get());
     m.crypto = std::make_unique<CryptoPool>(m.shared.engineStrand);
     m.shared.engine = std::make_unique<RoomEngine>(es, m.shared.connections, *m.storeThread, *m.crypto);
     m.shared.engine->SetKnownRooms(known);
@@ -740,6 +770,10 @@ void Server::Run() {
     impl_->shared.loopEnded = true;
     impl_->shared.engine.reset();
     impl_->storeThread.reset();  // finishes the commits already queued
+    if (impl_->shared.stages) {
+        std::fputs(impl_->shared.stages->Report().c_str(), stdout);
+        std::fflush(stdout);
+    }
     LogInfo("gameserver stopped");
 }
 

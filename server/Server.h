@@ -36,6 +36,8 @@ struct ServerSettings {
     std::string publicUrl;
     // An embedded server with no connection and no request for this long stops.
     int64_t embeddedIdleMs = 600000;
+    // Time each leg of a frame's way through the server; Run prints the figures when it ends.
+    bool stageTimes = false;
 };
 
 // The server program: one port for HTTP/1.1 and WebSocket, one network thread that owns connections

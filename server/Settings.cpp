@@ -49,6 +49,8 @@ std::string Usage() {
            "  --smtp-from ADDR        sender of the recovery mail (default gameserver@localhost)\n"
            "  --smtp-credentials FILE a file holding the relay's \"user:password\" (then TLS is required)\n"
            "  --smtp-ca FILE          certificate authority for the relay\n"
+           "  --stage-times           on stopping, print to standard output where frames spent their time\n"
+           "                          inside the server (for the load bench)\n"
            "  --help                  this text\n";
 }
 
@@ -96,6 +98,10 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args) {
         }
         if (a == "--allow-custom-ids") {
             s.customIds = true;
+            continue;
+        }
+        if (a == "--stage-times") {
+            s.stageTimes = true;
             continue;
         }
         static const char* withValue[] = {"--address",

@@ -77,7 +77,8 @@ struct RealtimeClient::Net {
                     engine::Log::Warning("room client: a malformed frame from the server: " + r.error);
                     Close(websocket::close_code::bad_payload);
                 } else {
-                    push(Incoming{Incoming::Kind::Frame, std::move(*r.frame), 0});
+                    push(Incoming{Incoming::Kind::Frame, std::move(*r.frame), 0,
+                                  std::chrono::steady_clock::now()});
                 }
                 Read();
             });
@@ -563,7 +564,10 @@ void RealtimeClient::Service() {
         std::lock_guard lock(mutex_);
         batch.swap(incoming_);
     }
-    for (const Incoming& in : batch) Apply(in);
+    for (const Incoming& in : batch) {
+        receivedAt_ = in.arrived;
+        Apply(in);
+    }
 }
 
 void RealtimeClient::Apply(const Incoming& in) {

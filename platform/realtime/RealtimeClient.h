@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -111,6 +112,8 @@ class RealtimeClient {
     bool Connect(const ConnectOptions& options);
     void Disconnect();
     void Service();
+    // Inside a listener call from Service(): when the network thread took that frame off the socket.
+    std::chrono::steady_clock::time_point ReceivedAt() const { return receivedAt_; }
 
     ClientState State() const;
     bool IsConnected() const;
@@ -146,6 +149,7 @@ class RealtimeClient {
         enum class Kind { Frame, Connected, Failed, Closed } kind;
         wire::Frame frame;
         int status = 0;
+        std::chrono::steady_clock::time_point arrived{};
     };
     bool Send(wire::Frame frame);
     bool SendInRoom(wire::Frame frame);
@@ -158,6 +162,7 @@ class RealtimeClient {
     RealtimeListener* listener_;
     mutable std::mutex mutex_;
     std::deque<Incoming> incoming_;
+    std::chrono::steady_clock::time_point receivedAt_{};  // Service() thread only
     ClientState state_ = ClientState::PeerCreated;
     bool lobbyWanted_ = false;
     std::string userId_;

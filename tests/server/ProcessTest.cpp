@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -163,6 +164,27 @@ std::string ReadKey(const std::filesystem::path& data) {
     return ss.str();
 }
 
+// Alice connects, makes "room" and writes "l"; returns when the write was answered.
+void WriteInANewRoom(realtime::RealtimeClient& c, Recorder& r, uint16_t port, const std::string& data,
+                     const std::string& app, const wire::Value& value) {
+    realtime::ConnectOptions o;
+    o.port = port;
+    o.appId = app;
+    o.username = "alice";
+    o.token = server::IssueRoomToken(ReadKey(data), app, "alice", std::time(nullptr) + 3600);
+    ASSERT_TRUE(c.Connect(o));
+    ASSERT_TRUE(Until({&c}, [&] { return c.State() == ClientState::ConnectedToMasterserver; }));
+    ASSERT_TRUE(c.OpCreateRoom("room", {}, 2, {}));
+    ASSERT_TRUE(Until({&c}, [&] { return c.InRoom(); }));
+    r.responses.clear();
+    ASSERT_TRUE(c.OpSetRoomProperties({{wire::Key{std::string("l")}, value}}));
+    ASSERT_TRUE(Until({&c}, [&] {
+        for (const auto& f : r.responses)
+            if (f.code == wire::op::SetProperties && f.returnCode == 0) return true;
+        return false;
+    }));
+}
+
 TEST(GameserverProgramTest, AWriteAnsweredBeforeSigkillIsThereAfterTheRestart) {
     const auto dir = TempDir("kill");
     const std::string data = (dir / "data").string();
@@ -173,24 +195,9 @@ TEST(GameserverProgramTest, AWriteAnsweredBeforeSigkillIsThereAfterTheRestart) {
         Child srv(args);
         const uint16_t port = srv.WaitForPort();
         ASSERT_NE(port, 0);
-        realtime::ConnectOptions o;
-        o.port = port;
-        o.appId = app;
-        o.username = "alice";
-        o.token = server::IssueRoomToken(ReadKey(data), app, "alice", std::time(nullptr) + 3600);
         Recorder r;
         realtime::RealtimeClient c(&r);
-        ASSERT_TRUE(c.Connect(o));
-        ASSERT_TRUE(Until({&c}, [&] { return c.State() == ClientState::ConnectedToMasterserver; }));
-        ASSERT_TRUE(c.OpCreateRoom("room", {}, 2, {}));
-        ASSERT_TRUE(Until({&c}, [&] { return c.InRoom(); }));
-        r.responses.clear();
-        ASSERT_TRUE(c.OpSetRoomProperties({{wire::Key{std::string("l")}, saved}}));
-        ASSERT_TRUE(Until({&c}, [&] {
-            for (const auto& f : r.responses)
-                if (f.code == wire::op::SetProperties && f.returnCode == 0) return true;
-            return false;
-        }));
+        ASSERT_NO_FATAL_FAILURE(WriteInANewRoom(c, r, port, data, app, saved));
         srv.Kill(SIGKILL);
         EXPECT_EQ(srv.Wait(), 128 + SIGKILL);
     }
@@ -209,6 +216,35 @@ TEST(GameserverProgramTest, AWriteAnsweredBeforeSigkillIsThereAfterTheRestart) {
     ASSERT_TRUE(Until({&c}, [&] { return c.InRoom(); }));
     EXPECT_EQ(c.LocalActorNr(), 1);
     EXPECT_EQ(c.CurrentRoom()->props.at(std::string("l")), saved);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(GameserverProgramTest, StageTimesAreCountedAndPrintedOnStop) {
+    const auto dir = TempDir("stages");
+    const std::string data = (dir / "data").string();
+    const std::string app = "stage-test-app";
+    Child srv({"--port", "0", "--data", data, "--app-id", app, "--stage-times"});
+    const uint16_t port = srv.WaitForPort();
+    ASSERT_NE(port, 0);
+    {
+        Recorder r;
+        realtime::RealtimeClient c(&r);
+        ASSERT_NO_FATAL_FAILURE(WriteInANewRoom(c, r, port, data, app, wire::Value(int32_t{1})));
+    }
+    srv.Kill(SIGTERM);
+    EXPECT_EQ(srv.Wait(), 0);
+    const std::string out = srv.Stream(false);
+    // Authentication, creation and the write each passed the engine; the creation and the write were
+    // committed.
+    for (const char* stage : {"read to engine", "engine", "commit wait", "commit", "write"}) {
+        // The names are padded: two spaces end "commit" but not "commit wait".
+        const size_t at = out.find(std::string("stage ") + stage + "  ");
+        ASSERT_NE(at, std::string::npos) << stage << "\n" << out;
+        std::istringstream line(out.substr(at + 6 + std::strlen(stage)));
+        unsigned long count = 0;
+        line >> count;
+        EXPECT_GE(count, 2u) << stage;
+    }
     std::filesystem::remove_all(dir);
 }
 

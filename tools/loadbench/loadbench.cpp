@@ -1,6 +1,7 @@
 // loadbench: a bounded load run of gameserver on loopback. Starts build/gameserver with a temporary data
 // folder, connects clients in rooms of two, and plays moves (an 8 KiB "l" write, then a 2 KiB event 14)
-// for a fixed time; prints messages per second, send-to-receipt latency, losses, reordering, CPU and RSS.
+// for a fixed time; prints messages per second, send-to-receipt latency, losses, reordering, CPU and RSS,
+// and the server's own figures for each leg of a frame's way through it.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -39,7 +40,9 @@ void Usage(std::ostream& out) {
            "Runs gameserver on 127.0.0.1 with a temporary data folder (removed afterwards) and plays moves "
            "in\n"
            "rooms of two: each move an 8 KiB \"l\" write and a 2 KiB event. Defaults: 200 clients, 60 s,\n"
-           "the gameserver beside this program. At most 1000 clients and 600 s.\n";
+           "the gameserver beside this program. At most 1000 clients and 600 s. A receipt is timed when\n"
+           "the receiving client's network thread has the frame, and again when this program's loop hands\n"
+           "it to the listener; the server's times for each leg follow (gameserver --stage-times).\n";
 }
 
 struct Side : realtime::RealtimeListener {
@@ -57,7 +60,9 @@ struct Room {
     uint32_t seq = 0;      // last sent
     uint32_t gotWrite = 0, gotEvent = 0;
     uint64_t sent = 0, received = 0, reordered = 0;
-    std::vector<int64_t>* latencies = nullptr;
+    // Send to the receiving client's network thread, and on to its listener in this program's loop.
+    std::vector<int64_t>* arrivals = nullptr;
+    std::vector<int64_t>* dispatches = nullptr;
 };
 
 void Side::OnEvent(const wire::Frame& f) {
@@ -87,7 +92,11 @@ void Side::OnEvent(const wire::Frame& f) {
     // The event of a move must come after its write.
     if (seq != room->gotEvent + 1 || room->gotWrite != seq) ++room->reordered;
     room->gotEvent = seq;
-    room->latencies->push_back(NowNs() - sentAt);
+    const int64_t arrived = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                room->clients[index]->ReceivedAt().time_since_epoch())
+                                .count();
+    room->arrivals->push_back(arrived - sentAt);
+    room->dispatches->push_back(NowNs() - sentAt);
     room->waiting = false;
     room->mover = index;
 }
@@ -170,7 +179,8 @@ int main(int argc, char** argv) {
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
     posix_spawn_file_actions_addclose(&fa, out[0]);
-    std::vector<std::string> args{serverPath, "--port", "0", "--data", data, "--app-id", app};
+    std::vector<std::string> args{serverPath, "--port",   "0", "--data",
+                                  data,       "--app-id", app, "--stage-times"};
     std::vector<char*> argvs;
     for (auto& s : args) argvs.push_back(s.data());
     argvs.push_back(nullptr);
@@ -195,8 +205,9 @@ int main(int argc, char** argv) {
     keyText << keyFile.rdbuf();
     const std::string key = keyText.str();
 
-    std::vector<int64_t> latencies;
-    latencies.reserve(static_cast<size_t>(clients) * static_cast<size_t>(seconds) * 12);
+    std::vector<int64_t> arrivals, dispatches;
+    arrivals.reserve(static_cast<size_t>(clients) * static_cast<size_t>(seconds) * 12);
+    dispatches.reserve(arrivals.capacity());
     const int roomCount = clients / 2;
     std::vector<Room> rooms(static_cast<size_t>(roomCount));
     std::vector<std::unique_ptr<Side>> sides;
@@ -213,7 +224,8 @@ int main(int argc, char** argv) {
         o.token = server::IssueRoomToken(key, app, o.username, std::time(nullptr) + 3600);
         client->Connect(o);
         rooms[static_cast<size_t>(i / 2)].clients[i % 2] = client.get();
-        rooms[static_cast<size_t>(i / 2)].latencies = &latencies;
+        rooms[static_cast<size_t>(i / 2)].arrivals = &arrivals;
+        rooms[static_cast<size_t>(i / 2)].dispatches = &dispatches;
         rooms[static_cast<size_t>(i / 2)].name = "bench-room-" + std::to_string(i / 2);
         sides.push_back(std::move(side));
         all.push_back(std::move(client));
@@ -264,8 +276,8 @@ int main(int argc, char** argv) {
         loops.push_back(turnStart - lastTurn);
         lastTurn = turnStart;
         serviceAll();
-        const int64_t now = NowNs();
         for (auto& r : rooms) {
+            const int64_t now = NowNs();
             if (r.waiting || now < r.nextAt) continue;
             const uint32_t seq = r.seq + 1;
             std::memcpy(save.data(), &seq, 4);
@@ -299,13 +311,14 @@ int main(int argc, char** argv) {
         received += r.received;
         reordered += r.reordered;
     }
-    std::sort(latencies.begin(), latencies.end());
-    auto pct = [&](double p) {
-        if (latencies.empty()) return 0.0;
-        return static_cast<double>(
-                   latencies[static_cast<size_t>(p * static_cast<double>(latencies.size() - 1))]) /
+    auto pct = [](const std::vector<int64_t>& sorted, double p) {
+        if (sorted.empty()) return 0.0;
+        return static_cast<double>(sorted[static_cast<size_t>(p * static_cast<double>(sorted.size() - 1))]) /
                1e6;
     };
+    std::vector<int64_t> waits(arrivals.size());
+    for (size_t i = 0; i < arrivals.size(); ++i) waits[i] = dispatches[i] - arrivals[i];
+    for (auto* v : {&arrivals, &dispatches, &waits}) std::sort(v->begin(), v->end());
     const double selfCpu = static_cast<double>(selfAfter.ru_utime.tv_sec - selfBefore.ru_utime.tv_sec +
                                                selfAfter.ru_stime.tv_sec - selfBefore.ru_stime.tv_sec) +
                            static_cast<double>(selfAfter.ru_utime.tv_usec - selfBefore.ru_utime.tv_usec +
@@ -314,8 +327,12 @@ int main(int argc, char** argv) {
     std::printf("loadbench: %d clients, %d rooms of 2, %.1f s, a move per room every %lld ms\n", clients,
                 roomCount, elapsed, static_cast<long long>(movePeriodNs / 1000000));
     std::printf("messages/s (delivered writes + events): %.0f\n", static_cast<double>(received) / elapsed);
-    std::printf("send-to-receipt of the move event: p50 %.2f ms, p99 %.2f ms (%zu moves)\n", pct(0.5),
-                pct(0.99), latencies.size());
+    std::printf("send-to-receipt of the move event: p50 %.2f ms, p99 %.2f ms (%zu moves)\n",
+                pct(arrivals, 0.5), pct(arrivals, 0.99), arrivals.size());
+    std::printf("  then to the listener in this program's loop: p50 %.2f ms, p99 %.2f ms more\n",
+                pct(waits, 0.5), pct(waits, 0.99));
+    std::printf("  send to the listener: p50 %.2f ms, p99 %.2f ms\n", pct(dispatches, 0.5),
+                pct(dispatches, 0.99));
     std::sort(loops.begin(), loops.end());
     if (!loops.empty())
         std::printf("the clients' loop turn: p50 %.2f ms, p99 %.2f ms\n",
@@ -330,7 +347,14 @@ int main(int argc, char** argv) {
                 static_cast<double>(after.hwmKb) / 1024.0);
     all.clear();
     kill(pid, SIGTERM);
+    // The server's own figures, the legs of a frame's way through it.
+    std::string stages;
+    char chunk[4096];
+    for (ssize_t n; (n = read(out[0], chunk, sizeof chunk)) > 0;)
+        stages.append(chunk, static_cast<size_t>(n));
+    close(out[0]);
     waitpid(pid, nullptr, 0);
+    std::fputs(stages.c_str(), stdout);
     std::filesystem::remove_all(data);
     return 0;
 }
