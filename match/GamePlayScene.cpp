@@ -30,6 +30,7 @@
 #include "match/hud/GamePlayHud.h"
 #include "match/hud/GameplayMenu.h"
 #include "match/hud/HintPanel.h"
+#include "match/hud/HudButtonLook.h"
 #include "match/hud/LastRoundNotificationPanel.h"
 #include "match/hud/MultiplayerFacade.h"
 #include "match/hud/PlayerPopUps.h"
@@ -374,8 +375,8 @@ GameplayController* Build() {
     menu->OnHelpClicked.Subscribe([controller](void* s) { controller->OnHelpClicked(s); }, controller);
     menu->OnSettingsClicked.Subscribe([controller](void* s) { controller->OnSettingsClicked(s); },
                                       controller);
-    // The message box above every other pop-up.
-    PopUpTemplates::BuildMessagePopUp(popUps);
+    // The message box above every other pop-up, its buttons in the HUD's looks.
+    HudButtonLook::DressAll(PopUpTemplates::BuildMessagePopUp(popUps)->gameObject());
     controller->panels = scenePanels;
     controller->aiHelperOwned = std::make_unique<AIHelper>();
     controller->aiHelper = controller->aiHelperOwned.get();
