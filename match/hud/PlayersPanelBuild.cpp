@@ -1,3 +1,4 @@
+#include <array>
 #include <string>
 
 #include "engine/Color.h"
@@ -102,17 +103,17 @@ Text* Counter(const std::string& name, GameObject* parent, float x, float width,
                  TextAnchor::MiddleCenter);
 }
 
-// The three supply counters of a row and of the banner, from x on.
-struct Counters {
-    Text *cities, *troops, *money;
-    Image *citiesGlow, *troopsGlow, *moneyGlow;
-};
-Counters BuildCounters(GameObject* parent, float x) {
-    Counters c{};
-    c.cities = Counter("Cities", parent, x, 80, CounterKind::Cities, &c.citiesGlow);
-    c.troops = Counter("Troops", parent, x + 88, 92, CounterKind::Troops, &c.troopsGlow);
-    c.money = Counter("Money", parent, x + 188, 80, CounterKind::Coins, &c.moneyGlow);
-    return c;
+// The three supply counters of a row and of the banner, from x on: cities, troops, coins.
+void BuildCounters(GameObject* parent, float x, std::array<engine::Ref<Text>*, 3> labels,
+                   std::array<engine::Ref<Image>*, 3> glows) {
+    const CounterKind kinds[3] = {CounterKind::Cities, CounterKind::Troops, CounterKind::Coins};
+    const char* names[3] = {"Cities", "Troops", "Money"};
+    const float offsets[3] = {0, 88, 188}, widths[3] = {80, 92, 80};
+    for (std::size_t i = 0; i < 3; ++i) {
+        Image* glow = nullptr;
+        *labels[i] = Counter(names[i], parent, x + offsets[i], widths[i], kinds[i], &glow);
+        *glows[i] = glow;
+    }
 }
 
 }  // namespace
@@ -169,13 +170,8 @@ PlayerInfoView* BuildPlayerInfoView(GameObject* container) {
     bottom->GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1});
     bottom->GetComponent<RectTransform>()->SetSizeDelta({0, kBottom});
     view->bottomSumUpRectTransform = bottom->GetComponent<RectTransform>();
-    const Counters counters = BuildCounters(bottom, 12);
-    view->citiesLeftText = counters.cities;
-    view->troopsLeftText = counters.troops;
-    view->moneyLeftText = counters.money;
-    view->citiesRedGlowImage = counters.citiesGlow;
-    view->troopsRedGlowImage = counters.troopsGlow;
-    view->moneyRedGlowImage = counters.moneyGlow;
+    BuildCounters(bottom, 12, {&view->citiesLeftText, &view->troopsLeftText, &view->moneyLeftText},
+                  {&view->citiesRedGlowImage, &view->troopsRedGlowImage, &view->moneyRedGlowImage});
     return view;
 }
 
@@ -218,12 +214,8 @@ CurrentPlayerPanel* BuildCurrentPlayerPanel(GameObject* canvas) {
         Label("Name", root, {0, 1}, {0, 1}, {96, -10}, {240, 30}, 24, TextAnchor::MiddleLeft);
     panel->playerNameText->fontStyle = engine::ui::FontStyle::Bold;
     GameObject* counters = Node("Counters", root, {0, 0}, {0, 0}, {82, 10}, {300, 34});
-    const Counters three = BuildCounters(counters, 14);
-    panel->citiesNumberLabel = three.cities;
-    panel->troopsNumberLabel = three.troops;
-    panel->moneyNumberLabel = three.money;
-    panel->citiesRedGlowImage = three.citiesGlow;
-    panel->troopsRedGlowImage = three.troopsGlow;
-    panel->moneyRedGlowImage = three.moneyGlow;
+    BuildCounters(counters, 14,
+                  {&panel->citiesNumberLabel, &panel->troopsNumberLabel, &panel->moneyNumberLabel},
+                  {&panel->citiesRedGlowImage, &panel->troopsRedGlowImage, &panel->moneyRedGlowImage});
     return panel;
 }
