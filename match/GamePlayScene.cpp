@@ -375,8 +375,11 @@ GameplayController* Build() {
     menu->OnHelpClicked.Subscribe([controller](void* s) { controller->OnHelpClicked(s); }, controller);
     menu->OnSettingsClicked.Subscribe([controller](void* s) { controller->OnSettingsClicked(s); },
                                       controller);
-    // The message box above every other pop-up, its buttons in the HUD's looks.
-    HudButtonLook::DressAll(PopUpTemplates::BuildMessagePopUp(popUps)->gameObject());
+    // The message box above every other pop-up.
+    PopUpTemplates::BuildMessagePopUp(popUps);
+    // Every button of the match in the HUD's looks, those built here and the frame's among them.
+    HudButtonLook::DressAll(hud.canvas);
+    HudButtonLook::DressAll(popUps);
     controller->panels = scenePanels;
     controller->aiHelperOwned = std::make_unique<AIHelper>();
     controller->aiHelper = controller->aiHelperOwned.get();

@@ -75,7 +75,12 @@ std::vector<engine::ui::Graphic*> HudButtonLook::Content() const {
 
 void HudButtonLook::Show(Button::State state) {
     shown_ = state;
-    if (wash) wash->SetEnabled(state == Button::State::Highlighted);
+    if (wash) {
+        // The face may have taken another sprite since (a sprite set late, a button that changes icon).
+        auto* face = dynamic_cast<engine::ui::Image*>(button ? button->targetGraphic.get() : nullptr);
+        if (face != nullptr && face->sprite() != wash->sprite()) wash->SetSprite(face->sprite());
+        wash->SetEnabled(state == Button::State::Highlighted);
+    }
     // Back to rest first, then the state's own changes from there.
     for (auto& n : nudged_) {
         if (n.rect) n.rect->SetAnchoredPosition(n.base);
