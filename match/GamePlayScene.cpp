@@ -30,6 +30,7 @@
 #include "match/hud/GamePlayHud.h"
 #include "match/hud/GameplayMenu.h"
 #include "match/hud/HintPanel.h"
+#include "match/hud/HudButtonLook.h"
 #include "match/hud/LastRoundNotificationPanel.h"
 #include "match/hud/MultiplayerFacade.h"
 #include "match/hud/PlayerPopUps.h"
@@ -376,6 +377,9 @@ GameplayController* Build() {
                                       controller);
     // The message box above every other pop-up.
     PopUpTemplates::BuildMessagePopUp(popUps);
+    // Every button of the match in the HUD's looks, those built here and the frame's among them.
+    HudButtonLook::DressAll(hud.canvas);
+    HudButtonLook::DressAll(popUps);
     controller->panels = scenePanels;
     controller->aiHelperOwned = std::make_unique<AIHelper>();
     controller->aiHelper = controller->aiHelperOwned.get();

@@ -6,26 +6,11 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "engine/Event.h"
 #include "match/MatchAchievements.h"
 
-namespace engine {
-class Sprite;
-}
 class GameState;
 class PlayerGameResult;
 class PlayerInfo;
-
-// One achievement as the achievements window and the unlock toast show it.
-struct ComplexAchievementData {
-    std::string ID;
-    std::string Title;
-    std::string Description;
-    bool Unlocked = false;
-    const engine::Sprite* IconSprite = nullptr;
-    const engine::Sprite* IconLockedSprite = nullptr;
-    std::int64_t UnlockDate = -1;  // game-clock milliseconds; -1 while locked
-};
 
 // What the achievements need of online play, which sits above this layer and fills it: the local
 // player's seat. Installed while the online facade exists.
@@ -52,13 +37,10 @@ class AchievementsStoreHooks {
 // values), so the manager keeps nothing between calls.
 class AchievementsManager : public engine::Component, public MatchAchievements {
   public:
-    using OnAnchievementUnlockedHanlder = engine::Event<AchievementsManager*, const ComplexAchievementData&>;
-
     static constexpr int AchievementsCount = 75;
     static constexpr std::int64_t LockedAchivementDate = -1;
 
-    // Raised once per achievement, at its first unlock.
-    OnAnchievementUnlockedHanlder OnAnchievementUnlocked;
+    // OnAnchievementUnlocked (of the checks' slot) is raised once per achievement, at its first unlock.
 
     void CheckOnHumanEndTurn() override;
     void CheckOnEndGame() override;

@@ -28,10 +28,6 @@ namespace {
 
 constexpr float kStripHeight = 74, kAreaWidth = 330, kIcon = 56;
 
-const engine::Sprite* Ui(const std::string& name) {
-    return SpriteAtlases::Find(SpriteAtlases::Atlas::UIAtlas, name);
-}
-
 engine::ui::Button* RoundButton(const std::string& name, GameObject* parent, Vector2 at, const char* sprite) {
     GameObject* o = Node(name, parent, {1, 0.5f}, {1, 0.5f}, at, {46, 46});
     auto* image = o->AddComponent<Image>();

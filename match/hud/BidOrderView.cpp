@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "match/hud/HudArt.h"
+#include "match/hud/HudButtonLook.h"
 #include "rules/GlobalConsts.h"
 
 using engine::Vector3;
@@ -376,7 +377,7 @@ PlayerOrderView* MakeToken(GameObject* parent) {
     token->winnerGlowImage = Round("WinnerGlow", o, {0, 0}, 78, HudArt::kGlowGold);
     token->winnerGlowImage->SetEnabled(false);
     token->playerMainIconBackgroundFrameImage = Round("Frame", o, {0, 0}, 56, Color::White());
-    Round("Inner", o, {0, 0}, 48, HudArt::kParchment);
+    Image* inner = Round("Inner", o, {0, 0}, 48, HudArt::kParchment);
     token->playerMainIconImage = Node("Icon", o, {0, 0}, {40, 40})->AddComponent<Image>();
     token->playerMainIconImage->preserveAspect = true;
     token->playerMainIconImage->raycastTarget = false;
@@ -391,8 +392,12 @@ PlayerOrderView* MakeToken(GameObject* parent) {
     token->bidValueBackgroundImage = Round("BidBadge", o, {22, 20}, 26, Color::White());
     token->bidValueLabel = Label(token->bidValueBackgroundImage->gameObject(), {26, 26}, 15, Color::White());
     auto* hit = o->AddComponent<Image>();
+    hit->SetSprite(HudArt::Disc(56));
     hit->color = Color::Clear();
     token->playerOrderViewButton = o->AddComponent<engine::ui::Button>();
+    // The parchment disc is the face: a token that cannot be clicked still shows at full strength.
+    token->playerOrderViewButton->targetGraphic = inner;
+    HudButtonLook::Dress(token->playerOrderViewButton.get(), false);
     return token;
 }
 

@@ -37,10 +37,6 @@ namespace {
 constexpr const char* kSmallActionViewPath = "Cards/SmallActionView";
 constexpr const char* kGoodSlotPath = "Goods/Good Slot";
 
-const engine::Sprite* Ui(const std::string& name) {
-    return SpriteAtlases::Find(SpriteAtlases::Atlas::UIAtlas, name);
-}
-
 // The card's face: a red glow behind, the wood rim, the parchment inside.
 Image* Face(GameObject* root, float radius, Image** redGlow) {
     *redGlow = Panel("RedGlow", root, HudArt::kRedGlow.WithAlpha(1), static_cast<int>(radius + 4));
@@ -61,13 +57,7 @@ GoodsGrid* Goods(GameObject* root, float height, float goodSize) {
     Rt(band)->SetSizeDelta({-16, height});
     GameObject* grid = Node("GoodsGrid", band->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     Rt(grid)->Stretch();
-    auto* layout = grid->AddComponent<engine::ui::HorizontalLayoutGroup>();
-    layout->childAlignment = TextAnchor::MiddleCenter;
-    layout->childForceExpandWidth = false;
-    layout->childForceExpandHeight = false;
-    layout->childControlWidth = false;
-    layout->childControlHeight = false;
-    layout->spacing = 2;
+    CentredRow(grid);
     auto* goods = grid->AddComponent<GoodsGrid>();
     Image* good = Box("Good", grid, {0.5f, 0.5f}, {0, 0}, {goodSize, goodSize});
     Image* separator = Box("Separator", grid, {0.5f, 0.5f}, {0, 0}, {4, goodSize * 0.6f}, HudArt::kWood);
@@ -92,13 +82,7 @@ Row* ActionsRow(const std::string& name, GameObject* parent, Vector2 size, Color
         panel->type = Image::Type::Sliced;
         panel->color = back;
     }
-    auto* layout = o->AddComponent<engine::ui::HorizontalLayoutGroup>();
-    layout->childAlignment = TextAnchor::MiddleCenter;
-    layout->childForceExpandWidth = false;
-    layout->childForceExpandHeight = false;
-    layout->childControlWidth = false;
-    layout->childControlHeight = false;
-    layout->spacing = 2;
+    CentredRow(o);
     auto* row = o->AddComponent<Row>();
     row->actionViewTemplate = viewTemplate;
     Image* andSign = Box("And", o, {0.5f, 0.5f}, {0, 0}, {18, 18});
@@ -107,8 +91,7 @@ Row* ActionsRow(const std::string& name, GameObject* parent, Vector2 size, Color
     if (button) {
         auto* b = o->AddComponent<engine::ui::Button>();
         b->targetGraphic = panel;
-        b->colors.highlightedColor = Color::FromBytes(255, 246, 214);
-        b->colors.pressedColor = Color::FromBytes(232, 200, 120);
+        HudButtonLook::Dress(b);
         row->actionsSetButton = b;
         auto* highlight = o->AddComponent<::HighlightSelectedAction>();
         highlight->image = panel;
@@ -301,6 +284,7 @@ SmallCardView* BuildSmallCardView(GameObject* slot) {
     card->redGlowImage = glow;
     auto* button = o->AddComponent<engine::ui::Button>();
     button->targetGraphic = card->backgroundImage;
+    HudButtonLook::Dress(button);
     button->onClick.Subscribe([card](engine::ui::Button*) { card->OnClicked(); }, card);
     card->selectButton = button;
     card->goodsGrid = Goods(o, 34, 28);

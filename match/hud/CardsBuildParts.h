@@ -8,11 +8,29 @@
 #include "engine/Color.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "match/hud/HudArt.h"
+#include "rules/SpriteAtlases.h"
 
 namespace CardsBuildParts {
+
+inline const engine::Sprite* Ui(const std::string& name) {
+    return SpriteAtlases::Find(SpriteAtlases::Atlas::UIAtlas, name);
+}
+
+// A row that leaves its children their own sizes, centred, 2 units apart.
+inline engine::ui::HorizontalLayoutGroup* CentredRow(engine::GameObject* o) {
+    auto* layout = o->AddComponent<engine::ui::HorizontalLayoutGroup>();
+    layout->childAlignment = engine::ui::TextAnchor::MiddleCenter;
+    layout->childForceExpandWidth = false;
+    layout->childForceExpandHeight = false;
+    layout->childControlWidth = false;
+    layout->childControlHeight = false;
+    layout->spacing = 2;
+    return layout;
+}
 
 inline engine::ui::RectTransform* Rt(engine::GameObject* o) {
     return o->GetComponent<engine::ui::RectTransform>();

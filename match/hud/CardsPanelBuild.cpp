@@ -30,10 +30,6 @@ constexpr float kTrayHeight = kCardHeight + kCostStrip + kPad;
 constexpr float kLeft = 12;
 constexpr float kExpansionWidth = 2 * kSlot + 2 * kPad;
 
-const engine::Sprite* Ui(const std::string& name) {
-    return SpriteAtlases::Find(SpriteAtlases::Atlas::UIAtlas, name);
-}
-
 engine::ui::HorizontalLayoutGroup* Row(GameObject* o) {
     auto* layout = o->AddComponent<engine::ui::HorizontalLayoutGroup>();
     layout->childAlignment = TextAnchor::MiddleLeft;
@@ -117,6 +113,9 @@ View* ExpansionCard(const std::string& name, GameObject* parent, float x, const 
     Rt(rim)->Stretch();
     Image* face = Panel("Face", front, HudArt::kParchment, 7);
     Rt(face)->Stretch(4, 4, 4, 4);
+    // The front's face wears the looks; a used card shows its back at full strength.
+    button->targetGraphic = face;
+    HudButtonLook::Dress(button, false);
     Image* band = Panel("Band", front, HudArt::kParchmentDark, 6);
     Rt(band)->Place({0.5f, 1}, {0.5f, 1}, {0, -8}, {kSlot - 22, 60});
     Image* art = Box("Motif", band->gameObject(), {0.5f, 0.5f}, {0, 0}, {52, 52});

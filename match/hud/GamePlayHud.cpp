@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
+#include "match/hud/AchievementsPanel.h"
 #include "match/hud/ActionPanels.h"
 #include "match/hud/BidAndOrderPanel.h"
 #include "match/hud/CardsPanel.h"
@@ -43,6 +44,7 @@ GamePlayHud BuildGamePlayHud(HudPanelsSink* sink) {
     hud.currentPlayerPanel = BuildCurrentPlayerPanel(hud.canvas);
     hud.expectedActionsPanel = BuildExpectedActionsPanel(hud.canvas);
     hud.choosePlayerPanel = BuildChoosePlayerPanel(hud.canvas);
+    hud.achievementsPanel = BuildAchievementsPanel(hud.canvas);
     if (sink != nullptr) {
         sink->AddEdgePanel(hud.bidAndOrderPanel);
         sink->AddEdgePanel(hud.playersPanel);

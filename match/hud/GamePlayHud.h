@@ -2,6 +2,7 @@
 
 #include "match/hud/HudView.h"
 
+class AchievementsPanel;
 class BidAndOrderPanel;
 class CardsPanel;
 class ChoosePlayerPanel;
@@ -35,6 +36,8 @@ struct GamePlayHud {
     CardsPanel* cardsPanel = nullptr;
     ExpectedActionsPanel* expectedActionsPanel = nullptr;
     ChoosePlayerPanel* choosePlayerPanel = nullptr;
+    // The unlock notices, above the other panels; they hear the match's achievement checks by themselves.
+    AchievementsPanel* achievementsPanel = nullptr;
 
     // The players column and the banner follow the state; the bid panel follows the driver's calls.
     void Refresh(const HudView& view) const;

@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 
 using engine::Color;
@@ -17,11 +18,13 @@ engine::ColorBlock HudButtonLook::Colors() {
     return c;
 }
 
-HudButtonLook* HudButtonLook::Dress(Button* button) {
+HudButtonLook* HudButtonLook::Dress(Button* button, bool fadeWhenDisabled) {
     if (button == nullptr) return nullptr;
     button->colors = Colors();
+    if (!fadeWhenDisabled) button->colors.disabledColor = button->colors.normalColor;
     auto* look = button->gameObject()->AddComponent<HudButtonLook>();
     look->button = button;
+    look->fadeWhenDisabled = fadeWhenDisabled;
     auto* face = dynamic_cast<engine::ui::Image*>(button->targetGraphic.get());
     if (face != nullptr) {
         // The face's own shape, first under it so that icons and labels stay on top.
@@ -38,6 +41,19 @@ HudButtonLook* HudButtonLook::Dress(Button* button) {
         look->wash = wash;
     }
     return look;
+}
+
+void HudButtonLook::DressAll(engine::GameObject* root) {
+    if (root == nullptr) return;
+    std::vector<engine::GameObject*> open{root};
+    while (!open.empty()) {
+        engine::GameObject* o = open.back();
+        open.pop_back();
+        for (auto* button : o->GetComponents<Button>()) {
+            if (o->GetComponent<HudButtonLook>() == nullptr) Dress(button);
+        }
+        for (std::size_t i = 0; i < o->childCount(); ++i) open.push_back(o->GetChild(i));
+    }
 }
 
 std::vector<engine::ui::Graphic*> HudButtonLook::Content() const {
@@ -59,7 +75,12 @@ std::vector<engine::ui::Graphic*> HudButtonLook::Content() const {
 
 void HudButtonLook::Show(Button::State state) {
     shown_ = state;
-    if (wash) wash->SetEnabled(state == Button::State::Highlighted);
+    if (wash) {
+        // The face may have taken another sprite since (a sprite set late, a button that changes icon).
+        auto* face = dynamic_cast<engine::ui::Image*>(button ? button->targetGraphic.get() : nullptr);
+        if (face != nullptr && face->sprite() != wash->sprite()) wash->SetSprite(face->sprite());
+        wash->SetEnabled(state == Button::State::Highlighted);
+    }
     // Back to rest first, then the state's own changes from there.
     for (auto& n : nudged_) {
         if (n.rect) n.rect->SetAnchoredPosition(n.base);
@@ -69,7 +90,8 @@ void HudButtonLook::Show(Button::State state) {
         if (g) g->SetTint(Color::White());
     }
     faded_.clear();
-    if (state == Button::State::Pressed) {
+    // What a layout group places is left where it put it.
+    if (state == Button::State::Pressed && GetComponent<engine::ui::LayoutGroup>() == nullptr) {
         for (std::size_t i = 0; i < gameObject()->childCount(); ++i) {
             auto* rect = gameObject()->GetChild(i)->GetComponent<engine::ui::RectTransform>();
             if (rect == nullptr) continue;

@@ -8,6 +8,10 @@
 #include "engine/Vector.h"
 #include "engine/ui/Button.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace engine::ui {
 class Graphic;
 class Image;
@@ -29,8 +33,11 @@ class HudButtonLook : public engine::Component {
     // Off where a button that cannot be clicked still shows at full strength (the shown tab, a token).
     bool fadeWhenDisabled = true;
 
-    // Dresses the button: its colour block and the look beside it. The face is its target graphic.
-    static HudButtonLook* Dress(engine::ui::Button* button);
+    // Dresses the button: its colour block and the look beside it. The face is its target graphic. A
+    // button dressed without the disabled fade keeps its face at full strength when off as well.
+    static HudButtonLook* Dress(engine::ui::Button* button, bool fadeWhenDisabled = true);
+    // Dresses every button under root (root too) that has no look yet: for layouts built elsewhere.
+    static void DressAll(engine::GameObject* root);
     static engine::ColorBlock Colors();
 
     engine::ui::Button::State Shown() const { return shown_; }

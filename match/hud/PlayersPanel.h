@@ -41,6 +41,8 @@ class PlayerInfoView : public engine::Component {
         troopsLeftText, moneyLeftText;
     engine::Ref<PlayerVictoryPointsAndGoodsView> victoryPointsAndGoodsView;
     engine::Ref<PlayerVictoryPointsView> victoryPointsView;
+    // The row's header: a click opens or closes the goods.
+    engine::Ref<engine::ui::Button> playerInfoViewButton;
 
     void Refresh(const HudPlayerView& player);
     void OnPlayerInfoViewClicked();

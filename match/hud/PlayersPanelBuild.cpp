@@ -1,3 +1,4 @@
+#include <array>
 #include <string>
 
 #include "engine/Color.h"
@@ -11,6 +12,7 @@
 #include "match/hud/GoodsViews.h"
 #include "match/hud/HudArt.h"
 #include "match/hud/HudButtonLook.h"
+#include "match/hud/HudWidgets.h"
 #include "match/hud/PlayerAvatar.h"
 #include "match/hud/PlayersPanel.h"
 
@@ -32,22 +34,8 @@ const Color kWood = Color::FromBytes(138, 90, 43);
 const Color kWoodDark = HudArt::kWoodDark;
 const Color kGlow = Color(0.88f, 0.14f, 0.16f, 0.55f);
 
-GameObject* Node(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pivot, Vector2 at,
-                 Vector2 size) {
-    GameObject* o = GameObject::Create(name, parent);
-    o->AddComponent<RectTransform>()->Place(anchor, pivot, at, size);
-    return o;
-}
-
-Image* Panel(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pivot, Vector2 at,
-             Vector2 size, Color color, int radius = 8) {
-    auto* image = Node(name, parent, anchor, pivot, at, size)->AddComponent<Image>();
-    image->SetSprite(FlatArt::RoundedPanel(radius));
-    image->type = Image::Type::Sliced;
-    image->color = color;
-    image->raycastTarget = false;
-    return image;
-}
+using HudWidgets::Node;
+using HudWidgets::Panel;
 
 Image* Box(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pivot, Vector2 at,
            Vector2 size, Color color = Color::White()) {
@@ -115,6 +103,19 @@ Text* Counter(const std::string& name, GameObject* parent, float x, float width,
                  TextAnchor::MiddleCenter);
 }
 
+// The three supply counters of a row and of the banner, from x on: cities, troops, coins.
+void BuildCounters(GameObject* parent, float x, std::array<engine::Ref<Text>*, 3> labels,
+                   std::array<engine::Ref<Image>*, 3> glows) {
+    const CounterKind kinds[3] = {CounterKind::Cities, CounterKind::Troops, CounterKind::Coins};
+    const char* names[3] = {"Cities", "Troops", "Money"};
+    const float offsets[3] = {0, 88, 188}, widths[3] = {80, 92, 80};
+    for (std::size_t i = 0; i < 3; ++i) {
+        Image* glow = nullptr;
+        *labels[i] = Counter(names[i], parent, x + offsets[i], widths[i], kinds[i], &glow);
+        *glows[i] = glow;
+    }
+}
+
 }  // namespace
 
 PlayerInfoView* BuildPlayerInfoView(GameObject* container) {
@@ -125,7 +126,7 @@ PlayerInfoView* BuildPlayerInfoView(GameObject* container) {
     auto* view = row->AddComponent<PlayerInfoView>();
     view->playerInfoViewRectTransform = row->GetComponent<RectTransform>();
 
-    Image* card = Panel("Card", row, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, kParchment);
+    Image* card = Panel("Card", row, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, kParchment, 8);
     card->GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 1});
     card->GetComponent<RectTransform>()->SetSizeDelta({0, -4});
 
@@ -133,10 +134,16 @@ PlayerInfoView* BuildPlayerInfoView(GameObject* container) {
     header->GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1});
     header->GetComponent<RectTransform>()->SetSizeDelta({0, kHeader});
     view->headerRectTransform = header->GetComponent<RectTransform>();
-    view->headerBackgroundImage =
-        Panel("HeaderBackground", header, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, kHeader - 4}, kParchment);
+    view->headerBackgroundImage = Panel("HeaderBackground", header, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                                        {300, kHeader - 4}, kParchment, 8);
     view->headerBackgroundImage->GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 1});
     view->headerBackgroundImage->GetComponent<RectTransform>()->SetSizeDelta({0, -4});
+    view->headerBackgroundImage->raycastTarget = true;
+    view->playerInfoViewButton = header->AddComponent<engine::ui::Button>();
+    view->playerInfoViewButton->targetGraphic = view->headerBackgroundImage;
+    view->playerInfoViewButton->onClick.Subscribe(
+        [view](engine::ui::Button*) { view->OnPlayerInfoViewClicked(); }, view);
+    HudButtonLook::Dress(view->playerInfoViewButton.get());
     view->playerColorImage =
         Panel("PlayerColor", header, {0, 0.5f}, {0, 0.5f}, {0, 0}, {8, kHeader - 4}, Color::White(), 3);
     view->playerIconImage = Box("PlayerIcon", header, {0, 0.5f}, {0, 0.5f}, {12, 0}, {40, 40});
@@ -163,13 +170,8 @@ PlayerInfoView* BuildPlayerInfoView(GameObject* container) {
     bottom->GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1});
     bottom->GetComponent<RectTransform>()->SetSizeDelta({0, kBottom});
     view->bottomSumUpRectTransform = bottom->GetComponent<RectTransform>();
-    Image* glow = nullptr;
-    view->citiesLeftText = Counter("Cities", bottom, 12, 80, CounterKind::Cities, &glow);
-    view->citiesRedGlowImage = glow;
-    view->troopsLeftText = Counter("Troops", bottom, 100, 92, CounterKind::Troops, &glow);
-    view->troopsRedGlowImage = glow;
-    view->moneyLeftText = Counter("Money", bottom, 200, 80, CounterKind::Coins, &glow);
-    view->moneyRedGlowImage = glow;
+    BuildCounters(bottom, 12, {&view->citiesLeftText, &view->troopsLeftText, &view->moneyLeftText},
+                  {&view->citiesRedGlowImage, &view->troopsRedGlowImage, &view->moneyRedGlowImage});
     return view;
 }
 
@@ -212,12 +214,8 @@ CurrentPlayerPanel* BuildCurrentPlayerPanel(GameObject* canvas) {
         Label("Name", root, {0, 1}, {0, 1}, {96, -10}, {240, 30}, 24, TextAnchor::MiddleLeft);
     panel->playerNameText->fontStyle = engine::ui::FontStyle::Bold;
     GameObject* counters = Node("Counters", root, {0, 0}, {0, 0}, {82, 10}, {300, 34});
-    Image* glow = nullptr;
-    panel->citiesNumberLabel = Counter("Cities", counters, 14, 80, CounterKind::Cities, &glow);
-    panel->citiesRedGlowImage = glow;
-    panel->troopsNumberLabel = Counter("Troops", counters, 102, 92, CounterKind::Troops, &glow);
-    panel->troopsRedGlowImage = glow;
-    panel->moneyNumberLabel = Counter("Money", counters, 202, 80, CounterKind::Coins, &glow);
-    panel->moneyRedGlowImage = glow;
+    BuildCounters(counters, 14,
+                  {&panel->citiesNumberLabel, &panel->troopsNumberLabel, &panel->moneyNumberLabel},
+                  {&panel->citiesRedGlowImage, &panel->troopsRedGlowImage, &panel->moneyRedGlowImage});
     return panel;
 }

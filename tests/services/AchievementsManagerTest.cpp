@@ -96,7 +96,7 @@ TEST_F(AchievementsManagerTest, EventAndAnalyticsOncePerAchievementStoreHookOnEv
     AchievementsManager manager;
     std::vector<ComplexAchievementData> raised;
     manager.OnAnchievementUnlocked.Subscribe(
-        [&](AchievementsManager* sender, const ComplexAchievementData& data) {
+        [&](MatchAchievements* sender, const ComplexAchievementData& data) {
             EXPECT_EQ(sender, &manager);
             raised.push_back(data);
         });
@@ -147,7 +147,7 @@ TEST_F(AchievementsManagerTest, TamperedValuesReadAsAbsent) {
     AchievementsManager manager;
     int raised = 0;
     manager.OnAnchievementUnlocked.Subscribe(
-        [&](AchievementsManager*, const ComplexAchievementData&) { ++raised; });
+        [&](MatchAchievements*, const ComplexAchievementData&) { ++raised; });
     PlayWonGame(manager);
     EXPECT_EQ(GlobalPrefs::AmountOfWonGames(), 1);
     ExpectUnlocks({1}, {2});

@@ -176,10 +176,14 @@ TEST_F(LayoutGroupTest, BestFitPicksTheLargestSizeThatFits) {
         const char* text;
         Vector2 box;
         int expectedMax;  // the chosen size is at most this and fits
+        float scale = 1;
+        int minSize = 6;
     };
     const Case cases[] = {
         {"Short", {400, 100}, 40},
         {"A label that has to shrink to stay in one small box", {200, 40}, 20},
+        // A canvas scaled down: the box is 14.8 pixels high, a size's glyphs may be a fraction taller.
+        {"Online", {120, 16}, 13, 0.925f, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -187,18 +191,19 @@ TEST_F(LayoutGroupTest, BestFitPicksTheLargestSizeThatFits) {
         auto* t = o->AddComponent<Text>();
         t->text = c.text;
         t->resizeTextForBestFit = true;
-        t->resizeTextMinSize = 6;
+        t->resizeTextMinSize = c.minSize;
         t->resizeTextMaxSize = 40;
-        t->Prepare(Rt(o)->rect(), 1);
+        t->Prepare(Rt(o)->rect(), c.scale);
         const int size = t->fontSizeUsed();
         EXPECT_LE(size, c.expectedMax);
         EXPECT_FALSE(t->block().truncated) << "the chosen size fits";
-        EXPECT_LE(t->block().height, c.box.y);
+        EXPECT_FALSE(t->block().lines.empty()) << "and is drawn";
+        EXPECT_LE(t->block().height, c.box.y * c.scale + 0.01f);
         // One size up would not fit (unless at the maximum).
         if (size < 40) {
             t->resizeTextMinSize = t->resizeTextMaxSize = size + 1;
-            t->Prepare(Rt(o)->rect(), 1);
-            EXPECT_TRUE(t->block().truncated || t->block().height > c.box.y) << "size " << size + 1;
+            t->Prepare(Rt(o)->rect(), c.scale);
+            EXPECT_TRUE(t->block().truncated || t->block().height > c.box.y * c.scale) << "size " << size + 1;
         }
     }
 }

@@ -105,4 +105,30 @@ TEST_F(HudButtonLookTest, ATabShownAsChosenStaysAtFullStrength) {
     EXPECT_EQ(label->tint(), Color::White());
 }
 
+// Layouts built elsewhere (the frame's message box, the scene's round buttons) are dressed afterwards,
+// each button once; a face whose sprite comes later still gets a wash of its own shape.
+TEST_F(HudButtonLookTest, DressAllDressesEachUndressedButtonOnceAndTheWashFollowsALateSprite) {
+    engine::ui::Image* face =
+        HudWidgets::Picture("Round", canvas, {0.5f, 0.5f}, {0, 150}, {60, 60}, "", Color::White());
+    face->raycastTarget = true;
+    auto* plain = face->gameObject()->AddComponent<Button>();
+    plain->targetGraphic = face;
+
+    HudButtonLook::DressAll(canvas);
+    HudButtonLook::DressAll(canvas);
+    EXPECT_EQ(face->gameObject()->GetComponents<HudButtonLook>().size(), 1u);
+    EXPECT_EQ(button->gameObject()->GetComponents<HudButtonLook>().size(), 1u) << "a dressed one is left";
+    EXPECT_EQ(inner->gameObject()->GetComponents<HudButtonLook>().size(), 1u);
+    EXPECT_EQ(plain->colors.pressedColor, HudButtonLook::Colors().pressedColor);
+
+    face->SetSprite(HudArt::Disc(60));
+    engine::ui::PointerEventData data;
+    plain->OnPointerEnter(data);
+    Frames(2);
+    HudButtonLook* look = face->GetComponent<HudButtonLook>();
+    ASSERT_TRUE(look->wash);
+    EXPECT_TRUE(look->wash->enabled());
+    EXPECT_EQ(look->wash->sprite(), face->sprite()) << "the wash takes the face's sprite of now";
+}
+
 }  // namespace

@@ -13,11 +13,16 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "frame/Localization.h"
 #include "frame/TarqAtlasesCollector.h"
+#include "match/MatchAchievements.h"
+#include "match/hud/AchievementsPanel.h"
 #include "match/hud/BidAndOrderPanel.h"
+#include "match/hud/BidOrderView.h"
 #include "match/hud/GamePlayHud.h"
 #include "match/hud/PlayersPanel.h"
+#include "rules/GlobalConsts.h"
 #include "rules/LocalizationTable.h"
 #include "rules/SpriteAtlases.h"
 #include "tests/support/ShotsDir.h"
@@ -181,6 +186,15 @@ TEST_P(HudShotTest, OnlineGame) {
     hud.Refresh(v);
     Frames(30);
     ExpectTextsOnScreen("online");
+    // Each seat still in the game says whether it is connected, at every size.
+    for (const auto& row : hud.playersPanel->PlayerViews()) {
+        const HudPlayerView& p = *row->LastUsedPlayerInfo();
+        const engine::ui::Text& status = *row->onlineStatusLabel;
+        EXPECT_EQ(status.gameObject()->activeInHierarchy(), !p.surrendered) << p.name;
+        if (p.surrendered) continue;
+        EXPECT_EQ(status.text, p.connected ? "Online" : "Offline") << p.name;
+        EXPECT_EQ(status.block().lines.size(), 1u) << p.name << ": the status is drawn";
+    }
     Shot("online");
 }
 
@@ -209,6 +223,41 @@ TEST_P(HudShotTest, BidPanelInJapaneseAndRussian) {
         ASSERT_TRUE(Localization::SetLanguage(language));
         BidStates(std::string(language) + "-");
     }
+}
+
+// Two unlock notices over the action phase, both in their places.
+TEST_P(HudShotTest, AchievementNotices) {
+    hud.Refresh(FivePlayers());
+    Frames(30);
+    for (const char* id : {"A_001", "A_009"}) {
+        ComplexAchievementData data;
+        data.ID = id;
+        data.Title = LocalizationTable::Current().Get(std::string(id) + "_Title");
+        data.IconSprite = GlobalConsts::GetAchievementSprite(id, false);
+        MatchAchievements::Current().OnAnchievementUnlocked.Raise(&MatchAchievements::Current(), data);
+    }
+    Frames(22);
+    ASSERT_NE(hud.achievementsPanel->ViewInSlot(1), nullptr);
+    ExpectTextsOnScreen("achievements");
+    Shot("achievements");
+}
+
+// The bid results with the pointer on a token that can be clicked, another held down.
+TEST_P(HudShotTest, HoveredAndPressedTokens) {
+    std::vector<HudPlayerView> players = FivePlayers().players;
+    players[3].surrendered = false;
+    BidAndOrderPanel& bid = *hud.bidAndOrderPanel;
+    bid.PresentBidResults(players, {2, 4, 1, 0, 0}, players[1], true);
+    Frames(20);
+    const auto& tokens = bid.orderView->PlayersViews();
+    ASSERT_GE(tokens.size(), 3u);
+    ASSERT_TRUE(tokens[1]->Interactable());
+    engine::ui::PointerEventData data;
+    tokens[1]->playerOrderViewButton->OnPointerEnter(data);
+    tokens[2]->playerOrderViewButton->OnPointerEnter(data);
+    tokens[2]->playerOrderViewButton->OnPointerDown(data);
+    Frames(4);
+    Shot("tokens");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HudShotTest,

@@ -15,7 +15,7 @@
 
 namespace {
 
-// The keys of the results, the menu, the pop-ups, the notice, the tutorial and the hints.
+// The keys of the results, the menu, the pop-ups, the notices, the tutorial and the hints.
 std::vector<std::string> Keys() {
     std::vector<std::string> keys;
     // The table is flat: each key opens a line.
@@ -28,6 +28,7 @@ std::vector<std::string> Keys() {
     for (const char* key : {"SurrenderedKey",
                             "PlayerTurnTxt",
                             "Confirm",
+                            "AchievementUnlocked",
                             "HelpContentTitle_1",
                             "HelpContentTitle_2",
                             "Tutorial_P0_0_Message",

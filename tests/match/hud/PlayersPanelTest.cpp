@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 #include "match/hud/HudFixture.h"
 #include "match/hud/PlayersPanel.h"
 #include "rules/GlobalConsts.h"
@@ -136,6 +139,35 @@ TEST_F(PlayersPanelTest, GoodsToggleFollowsTheDefaultAndIgnoresAnEmptyOwnedRow) 
     local->SetDefaultGoodsViewVisibleState(GoodsViewVisibleState::NoVisible);
     EXPECT_EQ(local->DefaultGoodsViewVisibleState(), GoodsViewVisibleState::AllGoods)
         << "NoVisible is no default";
+}
+
+// The toggle as a player uses it: a press and release on the row's header, through the event system.
+TEST_F(PlayersPanelTest, AClickOnARowsHeaderOpensAndClosesItsGoods) {
+    engine::GameObject::Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
+    PlayersPanel* panel = BuildPlayersPanel(canvas);
+    Frames(1);
+    HudView view = Action(2);
+    view.players[0].isLocal = true;
+    panel->Refresh(view);
+    Frames(20);
+    PlayerInfoView* local = panel->PlayerViews().at(0).get();
+    engine::Vector2 corners[4];
+    Rt(local->headerRectTransform->gameObject())->GetWorldCorners(corners);
+    const Vector2 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+    const auto hits = engine.ui().Raycast(centre);
+    ASSERT_FALSE(hits.empty());
+    ASSERT_EQ(hits.front().graphic, local->headerBackgroundImage.get()) << "the header takes the click";
+    auto click = [&] {
+        engine.input().QueueMouseMove(centre);
+        engine.input().QueueMouseButton(0, true, centre);
+        Frames(1);
+        engine.input().QueueMouseButton(0, false, centre);
+        Frames(1);
+    };
+    click();
+    EXPECT_EQ(local->GoodsState(), GoodsViewVisibleState::NoVisible);
+    click();
+    EXPECT_EQ(local->GoodsState(), GoodsViewVisibleState::AllGoods);
 }
 
 TEST_F(PlayersPanelTest, FiveRowsStackAndTheContainerGrowsToThem) {
