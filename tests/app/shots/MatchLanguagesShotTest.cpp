@@ -39,6 +39,8 @@ class MatchLanguagesShotTest : public MenuSceneTest, public ::testing::WithParam
             if (r.rect.xMax() <= 0 || r.rect.yMax() <= 0 || r.rect.x >= kWidth || r.rect.y >= kHeight)
                 continue;
             drawn.insert({r.name, r.detail});
+            // The last round's notice comes in as the banner slides up: that frame has it half out.
+            if (shot.ends_with(" last-round") && r.rect.y < 0) continue;
             EXPECT_GE(r.rect.x, -0.5f) << shot << ": " << r.name << " " << r.detail;
             EXPECT_GE(r.rect.y, -0.5f) << shot << ": " << r.name << " " << r.detail;
             EXPECT_LE(r.rect.xMax(), kWidth + 0.5f) << shot << ": " << r.name << " " << r.detail;
