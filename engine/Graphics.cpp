@@ -17,6 +17,7 @@
 #include "engine/Renderer.h"
 #include "engine/Screen.h"
 #include "engine/SpriteAtlas.h"
+#include "engine/Texture.h"
 
 namespace engine {
 
@@ -65,6 +66,7 @@ Graphics::Graphics(const Engine::Options& options) : width_(options.width), heig
         Log::Error(std::string("Renderer not created: ") + SDL_GetError());
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        ShareWithRenderer();
     }
     ttfReady_ = TTF_Init() == 0;
     if (!ttfReady_) Log::Error(std::string("Fonts not available: ") + TTF_GetError());
@@ -75,6 +77,7 @@ Graphics::~Graphics() {
     fonts_.clear();
     atlases_.clear();
     if (ttfReady_) TTF_Quit();
+    Texture::SetSharingRenderer(nullptr);
     ++g_rendererGeneration;
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (target_ != nullptr) SDL_FreeSurface(target_);
@@ -84,6 +87,7 @@ Graphics::~Graphics() {
 
 void Graphics::Resize(int width, int height) {
     if (window_ != nullptr || width <= 0 || height <= 0) return;
+    Texture::SetSharingRenderer(nullptr);
     ++g_rendererGeneration;
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (target_ != nullptr) SDL_FreeSurface(target_);
@@ -92,6 +96,15 @@ void Graphics::Resize(int width, int height) {
     target_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
     renderer_ = target_ != nullptr ? SDL_CreateSoftwareRenderer(target_) : nullptr;
     if (renderer_ != nullptr) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    ShareWithRenderer();
+}
+
+void Graphics::ShareWithRenderer() {
+    // Only the software renderer keeps a texture's pixels in place, where a surface can read them.
+    SDL_RendererInfo info;
+    const bool software = renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                          (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    Texture::SetSharingRenderer(software ? renderer_ : nullptr);
 }
 
 std::uint32_t Graphics::pixelFormat() const {

@@ -82,6 +82,7 @@ class Graphics {
 
   private:
     SDL_Surface* CaptureSurface() const;
+    void ShareWithRenderer();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -2,37 +2,168 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
 
 #include "engine/Graphics.h"
 #include "engine/Log.h"
 
 namespace engine {
 
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    // Loaded files still in use, by path.
+    std::map<std::string, std::weak_ptr<Texture>> files;
+    SDL_Renderer* sharing = nullptr;
+    std::set<Texture*> shared;
+};
+
+Registry& TheRegistry() {
+    static Registry* registry = new Registry();  // outlives textures held by other statics
+    return *registry;
+}
+
+SDL_Renderer* SharingRenderer() {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    return registry.sharing;
+}
+
+// The size of a PNG whose pixels decode to 8-bit RGBA exactly as SDL_image reads them: 8 bits a channel,
+// colour with alpha, not interlaced, and no chunk that would make a reader convert colours.
+bool PlainRgbaPng(const std::string& path, int& width, int& height) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[33];
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (std::memcmp(head, signature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+    auto be32 = [](const unsigned char* p) {
+        return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+    };
+    const std::uint32_t w = be32(head + 16), h = be32(head + 20);
+    if (w == 0 || h == 0 || w > 16384 || h > 16384) return false;
+    if (head[24] != 8 || head[25] != 6 || head[28] != 0) return false;
+    // The chunks before the pixels.
+    while (true) {
+        unsigned char chunk[8];
+        if (!in.read(reinterpret_cast<char*>(chunk), sizeof chunk)) return false;
+        const std::uint32_t length = be32(chunk);
+        const std::string type(reinterpret_cast<const char*>(chunk + 4), 4);
+        if (type == "IDAT") break;
+        if (type == "gAMA" || type == "iCCP" || type == "cHRM" || type == "sRGB" || type == "tRNS")
+            return false;
+        if (length > (1u << 24) || !in.seekg(length + 4, std::ios::cur)) return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+}  // namespace
+
 Texture::Texture(SDL_Surface* surface, std::string name)
     : surface_(surface), name_(std::move(name)), width_(surface->w), height_(surface->h) {}
 
 Texture::~Texture() {
-    if (uploaded_ != nullptr && generation_ == Graphics::RendererGeneration()) SDL_DestroyTexture(uploaded_);
+    if (shared_) {
+        Registry& registry = TheRegistry();
+        std::lock_guard lock(registry.mutex);
+        registry.shared.erase(this);
+    }
+    // A shared surface only borrows the texture's pixels: let it go first.
     SDL_FreeSurface(surface_);
+    if (uploaded_ != nullptr && generation_ == Graphics::RendererGeneration()) SDL_DestroyTexture(uploaded_);
 }
 
 std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string name) {
     if (surface == nullptr) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(surface);
+    SDL_Surface* rgba = surface;
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32 || (surface->flags & SDL_PREALLOC) != 0) {
+        rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
+    }
     if (rgba == nullptr) return nullptr;
     return std::shared_ptr<Texture>(new Texture(rgba, std::move(name)));
 }
 
-std::shared_ptr<Texture> Texture::Load(const std::string& path) {
-    SDL_Surface* surface = IMG_Load(path.c_str());
-    if (surface == nullptr) {
-        Log::Warning("Image not loaded: " + path + " (" + IMG_GetError() + ")");
+std::shared_ptr<Texture> Texture::LoadIntoRenderer(const std::string& path, SDL_Renderer* renderer) {
+    int width = 0, height = 0;
+    if (renderer == nullptr || !PlainRgbaPng(path, width, height)) return nullptr;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (texture == nullptr) return nullptr;
+    // The software renderer locks its texture's own pixels in place, where they stay for the texture's
+    // life: the picture is decoded straight into them.
+    void* pixels = nullptr;
+    int pitch = 0;
+    SDL_Surface* view = nullptr;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+        png_image image;
+        std::memset(&image, 0, sizeof image);
+        image.version = PNG_IMAGE_VERSION;
+        if (png_image_begin_read_from_file(&image, path.c_str()) != 0 &&
+            static_cast<int>(image.width) == width && static_cast<int>(image.height) == height) {
+            image.format = PNG_FORMAT_RGBA;
+            if (png_image_finish_read(&image, nullptr, pixels, pitch, nullptr) != 0)
+                view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch,
+                                                          SDL_PIXELFORMAT_RGBA32);
+        }
+        png_image_free(&image);
+        SDL_UnlockTexture(texture);
+    }
+    if (view == nullptr) {
+        SDL_DestroyTexture(texture);
         return nullptr;
     }
-    return FromSurface(surface, path);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    auto out = std::shared_ptr<Texture>(new Texture(view, path));
+    out->uploaded_ = texture;
+    out->uploadedFor_ = renderer;
+    out->generation_ = Graphics::RendererGeneration();
+    out->shared_ = true;
+    bool stillSharing = false;
+    {
+        Registry& registry = TheRegistry();
+        std::lock_guard lock(registry.mutex);
+        stillSharing = registry.sharing == renderer;
+        registry.shared.insert(out.get());
+    }
+    if (!stillSharing) out->Unshare();
+    return out;
+}
+
+std::shared_ptr<Texture> Texture::Load(const std::string& path) {
+    Registry& registry = TheRegistry();
+    {
+        std::lock_guard lock(registry.mutex);
+        if (auto found = registry.files.find(path); found != registry.files.end()) {
+            if (auto live = found->second.lock()) return live;
+        }
+    }
+    std::shared_ptr<Texture> texture = LoadIntoRenderer(path, SharingRenderer());
+    if (!texture) {
+        SDL_Surface* surface = IMG_Load(path.c_str());
+        if (surface == nullptr) {
+            Log::Warning("Image not loaded: " + path + " (" + IMG_GetError() + ")");
+            return nullptr;
+        }
+        texture = FromSurface(surface, path);
+    }
+    if (texture) {
+        std::lock_guard lock(registry.mutex);
+        std::erase_if(registry.files, [](const auto& entry) { return entry.second.expired(); });
+        registry.files[path] = texture;
+    }
+    return texture;
 }
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const std::vector<std::uint8_t>& rgba) {
@@ -50,12 +181,78 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const std::v
     return std::shared_ptr<Texture>(new Texture(surface, "pixels"));
 }
 
+void Texture::SetSharingRenderer(SDL_Renderer* renderer) {
+    Registry& registry = TheRegistry();
+    std::set<Texture*> shared;
+    {
+        std::lock_guard lock(registry.mutex);
+        registry.sharing = renderer;
+        shared.swap(registry.shared);
+    }
+    for (Texture* texture : shared) texture->Unshare();
+}
+
+void Texture::Unshare() {
+    {
+        Registry& registry = TheRegistry();
+        std::lock_guard lock(registry.mutex);
+        registry.shared.erase(this);
+    }
+    // The pixels move into a surface of their own before their texture goes.
+    SDL_Surface* own = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGBA32, 0);
+    if (own == nullptr) return;
+    SDL_FreeSurface(surface_);
+    surface_ = own;
+    shared_ = false;
+}
+
+bool Texture::UploadShared(SDL_Renderer* renderer) {
+    if (shared_ || surface_->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                             surface_->w, surface_->h);
+    if (texture == nullptr) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    SDL_Surface* view = nullptr;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+        view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, surface_->w, surface_->h, 32, pitch,
+                                                  SDL_PIXELFORMAT_RGBA32);
+        if (view != nullptr) {
+            const std::size_t row = static_cast<std::size_t>(surface_->w) * 4;
+            for (int y = 0; y < surface_->h; ++y)
+                std::memcpy(static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch,
+                            static_cast<const std::uint8_t*>(surface_->pixels) +
+                                static_cast<std::ptrdiff_t>(y) * surface_->pitch,
+                            row);
+        }
+        SDL_UnlockTexture(texture);
+    }
+    if (view == nullptr) {
+        SDL_DestroyTexture(texture);
+        return false;
+    }
+    SDL_FreeSurface(surface_);
+    surface_ = view;
+    uploaded_ = texture;
+    shared_ = true;
+    return true;
+}
+
 SDL_Texture* Texture::Upload(SDL_Renderer* renderer) {
     if (renderer == nullptr) return nullptr;
     const std::uint64_t generation = Graphics::RendererGeneration();
     if (uploaded_ != nullptr && uploadedFor_ == renderer && generation_ == generation) return uploaded_;
+    // Another renderer: the pixels cannot stay in the old one's texture.
+    if (shared_) Unshare();
     if (uploaded_ != nullptr && generation_ == generation) SDL_DestroyTexture(uploaded_);
-    uploaded_ = SDL_CreateTextureFromSurface(renderer, surface_);
+    uploaded_ = nullptr;
+    if (renderer == SharingRenderer() && UploadShared(renderer)) {
+        Registry& registry = TheRegistry();
+        std::lock_guard lock(registry.mutex);
+        registry.shared.insert(this);
+    } else {
+        uploaded_ = SDL_CreateTextureFromSurface(renderer, surface_);
+    }
     uploadedFor_ = renderer;
     generation_ = generation;
     if (uploaded_ != nullptr) SDL_SetTextureBlendMode(uploaded_, SDL_BLENDMODE_BLEND);

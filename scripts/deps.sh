@@ -10,7 +10,7 @@ esac
 packages=(
   build-essential cmake ninja-build pkg-config git lld
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev
   libssl-dev zlib1g-dev libcurl4-openssl-dev nlohmann-json3-dev libboost-dev
   libprotobuf-dev protobuf-compiler libsqlite3-dev libpq-dev libpqxx-dev postgresql postgresql-common openssl
   clang libclang-rt-14-dev clang-format python3

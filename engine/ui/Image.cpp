@@ -213,7 +213,8 @@ void Image::FilledMesh(const Rect& rect, std::vector<UIVertex>& out) const {
     }
 }
 
-std::shared_ptr<Texture> Image::Bake(int width, int height, std::uint32_t rgb, float pixelsPerUnit) const {
+std::shared_ptr<Texture> Image::Bake(int width, int height, std::uint32_t rgb, std::uint8_t alpha,
+                                     float pixelsPerUnit) const {
     SDL_Surface* source = sprite_->texture->surface();
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (out == nullptr || source == nullptr) {
@@ -274,7 +275,8 @@ std::shared_ptr<Texture> Image::Bake(int width, int height, std::uint32_t rgb, f
             q[0] = static_cast<std::uint8_t>(p[0] * tr / 255);
             q[1] = static_cast<std::uint8_t>(p[1] * tg / 255);
             q[2] = static_cast<std::uint8_t>(p[2] * tb / 255);
-            q[3] = skipCenter && centre ? 0 : p[3];
+            // As the renderer's modulation scales it.
+            q[3] = skipCenter && centre ? 0 : static_cast<std::uint8_t>(p[3] * alpha / 255);
         }
     }
     return Texture::FromSurface(out, "baked " + s.name);
@@ -289,20 +291,27 @@ bool Image::DrawBaked(UIDrawState& state, const Rect& bounds, Color c) {
     // Very large bitmaps are not worth keeping: let the renderer scale those.
     if (static_cast<long>(w) * h > 4096L * 4096L) return false;
     const std::uint32_t rgb = (c.R8() << 16) | (c.G8() << 8) | c.B8();
+    // A steady translucency goes into the bitmap: the software renderer blends a modulated copy several
+    // times slower than a plain one. While the alpha keeps changing (a fade) the copy is modulated instead.
+    const std::uint8_t alpha = c.A8();
+    const bool steady = alpha == lastAlpha_;
+    lastAlpha_ = alpha;
+    const std::uint8_t bakeAlpha = alpha == bakedAlpha_ || steady ? alpha : 255;
     if (!baked_ || bakedSprite_ != sprite_.get() || bakedWidth_ != w || bakedHeight_ != h ||
-        bakedRgb_ != rgb || bakedType_ != type || bakedCenter_ != fillCenter) {
-        baked_ = Bake(w, h, rgb, state.toScreen.ScaleX());
+        bakedRgb_ != rgb || bakedType_ != type || bakedCenter_ != fillCenter || bakedAlpha_ != bakeAlpha) {
+        baked_ = Bake(w, h, rgb, bakeAlpha, state.toScreen.ScaleX());
         bakedSprite_ = sprite_.get();
         bakedWidth_ = w;
         bakedHeight_ = h;
         bakedRgb_ = rgb;
         bakedType_ = type;
         bakedCenter_ = fillCenter;
+        bakedAlpha_ = bakeAlpha;
     }
     SDL_Texture* t = baked_ ? baked_->Upload(state.context.target()) : nullptr;
     if (t == nullptr) return false;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureAlphaMod(t, c.A8());
+    SDL_SetTextureAlphaMod(t, bakedAlpha_ == alpha ? 255 : alpha);
     const SDL_Rect dst{x, y, w, h};
     SDL_RenderCopy(state.context.target(), t, nullptr, &dst);
     return true;

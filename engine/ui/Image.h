@@ -52,7 +52,8 @@ class Image : public Graphic, public ILayoutElement {
     // A tinted bitmap of exactly the drawn pixel size: upright simple and sliced images blit it
     // unscaled and unmodulated, the software renderer's fast path.
     bool DrawBaked(UIDrawState& state, const Rect& bounds, Color color);
-    std::shared_ptr<Texture> Bake(int width, int height, std::uint32_t rgb, float pixelsPerUnit) const;
+    std::shared_ptr<Texture> Bake(int width, int height, std::uint32_t rgb, std::uint8_t alpha,
+                                  float pixelsPerUnit) const;
 
     std::shared_ptr<Sprite> sprite_;
     float fillAmount_ = 1;
@@ -62,6 +63,8 @@ class Image : public Graphic, public ILayoutElement {
     std::uint32_t bakedRgb_ = 0;
     Type bakedType_ = Type::Simple;
     bool bakedCenter_ = true;
+    std::uint8_t bakedAlpha_ = 255;  // the translucency inside the bitmap
+    std::uint8_t lastAlpha_ = 255;
 };
 
 }  // namespace engine::ui

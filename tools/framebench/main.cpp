@@ -1,12 +1,22 @@
-// framebench: launch to the first menu frame, then frame times of each scene of the game program on the
-// software renderer, a line per scene:
-//   framebench scene=menu map=4 size=1280x720 frames=N p50=.. p95=.. max=.. ms rss=.. MB
-// Preferences stay in memory; nothing is written.
+// framebench: the game's scenes on the software renderer, a line per figure:
+//   framebench launch runs=10 size=1280x720 median=.. max=.. s hwm=.. MB   (a window; needs a display)
+//   framebench scene=menu map=4 size=1280x720 frames=N p50=.. p95=.. max=.. ms cpu-p50=.. cpu-p95=.. ms
+//              rss=.. MB hwm=.. MB
+// The launch runs start this program again in a window (SDL's x11 driver, SDL_RENDER_DRIVER=software) and
+// time each from the start of the process to the first frame of the main menu fully shown. Preferences
+// go to a temporary folder that is removed at the end.
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -16,6 +26,8 @@
 
 #include "app/GameScenes.h"
 #include "app/NewGameSetup.h"
+#include "board/FxSingleton.h"
+#include "board/MapView.h"
 #include "engine/CommandLine.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -23,21 +35,31 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/ui/CanvasGroup.h"
+#include "frame/FrameServices.h"
 #include "frame/GlobalPrefs.h"
 #include "frame/MessageBox.h"
 #include "frame/SceneLoader.h"
+#include "frame/TarqAtlasesCollector.h"
 #include "match/GameplayController.h"
 #include "match/MatchBot.h"
+#include "services/ServicesSetup.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: framebench [options]\n"
-    "  --scene NAME   menu or match (repeatable; default all); the match has five computer\n"
-    "                 seats on the map, measured while their turns are played back\n"
-    "  --frames N     frames measured per scene (default 300)\n"
-    "  --size WxH     surface size (default 1280x720)\n"
-    "  --map M        map of the match scene, 1..7 (default 4, the largest)\n";
+    "  --scene NAME   launch, menu or match (repeatable; default all). launch: --runs starts of\n"
+    "                 this program in a window (needs a display: run under\n"
+    "                 xvfb-run -a -s \"-screen 0 1920x1080x24\"), each timed to the first frame of\n"
+    "                 the main menu fully shown; menu: the menu with the quit question; match: map\n"
+    "                 --map with five computer seats, ambience and animations on, measured while\n"
+    "                 their game is played\n"
+    "  --frames N     frames measured per scene (default 2000)\n"
+    "  --runs N       launches timed (default 10)\n"
+    "  --size WxH     surface or window size (default 1280x720)\n"
+    "  --map M        map of the match scene, 1..7 (default 4, the largest)\n"
+    "  --launch-once  one launch in a window, its time printed (what each launch run starts)\n"
+    "Preferences are written only into a temporary folder, removed at the end.\n";
 
 using Clock = std::chrono::steady_clock;
 
@@ -45,11 +67,15 @@ double Seconds(Clock::time_point from) {
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
-double ResidentMegabytes() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+// A figure of /proc/self/status in megabytes: VmRSS now, VmHWM the peak so far.
+double StatusMegabytes(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0) return std::strtod(line.c_str() + prefix.size(), nullptr) / 1024.0;
+    }
+    return 0;
 }
 
 double Percentile(std::vector<double> v, double p) {
@@ -73,73 +99,152 @@ bool Idle(engine::Engine& e, const char* scene) {
            loader->loaderCanvasGroup->alpha == 0;
 }
 
-void Measure(engine::Engine& e, const std::string& scene, int map, int frames) {
-    std::vector<double> times;
-    for (int i = 0; i < frames; ++i) {
-        const auto start = Clock::now();
-        e.clock().step(1.0f / 60);
-        times.push_back(Seconds(start) * 1000);
-    }
-    std::printf("framebench scene=%s map=%d size=%dx%d frames=%d p50=%.2f p95=%.2f max=%.2f ms rss=%.0f MB\n",
-                scene.c_str(), map, e.options().width, e.options().height, frames, Percentile(times, 0.5),
-                Percentile(times, 0.95), times.empty() ? 0 : *std::max_element(times.begin(), times.end()),
-                ResidentMegabytes());
+// What the game program sets up before its first scene.
+void StartGame(engine::Engine& e) {
+    FxSingleton::Install();
+    MapView::RegisterAmbienceTemplates();
+    app::RegisterGameScenes(e);
+    InstallServices();
+    if (TarqAtlasesCollector* atlases = TarqAtlasesCollector::Instance())
+        engine::DontDestroyOnLoad(atlases->gameObject());
+    e.scenes().LoadScene(0);
 }
 
-}  // namespace
+// The processor time of this process in milliseconds: what a frame costs whatever else the machine runs.
+double CpuMilliseconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
-int main(int argc, char** argv) {
-    engine::Engine::Options options;
-    int frames = 300, map = 4;
-    std::set<std::string> scenes;
-    engine::cli::ArgCursor args(argc, argv, kUsage);
-    while (args.Next()) {
-        if (args.Arg() == "--scene") {
-            const std::string v = args.Value();
-            if (v != "menu" && v != "match") args.Bad(v);
-            scenes.insert(v);
-        } else if (args.Arg() == "--frames") {
-            const std::string v = args.Value();
-            const auto n = engine::cli::ParseInt(v);
-            if (!n || *n < 1 || *n > 100000) args.Bad(v);
-            frames = static_cast<int>(*n);
-        } else if (args.Arg() == "--size") {
-            const std::string v = args.Value();
-            const auto x = v.find('x');
-            const auto w = x == std::string::npos ? std::nullopt : engine::cli::ParseInt(v.substr(0, x));
-            const auto h = x == std::string::npos ? std::nullopt : engine::cli::ParseInt(v.substr(x + 1));
-            if (!w || !h || *w < 320 || *h < 240 || *w > 7680 || *h > 4320) args.Bad(v);
-            options.width = static_cast<int>(*w);
-            options.height = static_cast<int>(*h);
-        } else if (args.Arg() == "--map") {
-            const std::string v = args.Value();
-            const auto n = engine::cli::ParseInt(v);
-            if (!n || *n < 1 || *n > 7) args.Bad(v);
-            map = static_cast<int>(*n);
-        } else if (args.IsHelp()) {
-            args.Help();
-        } else {
-            args.Unknown();
-        }
+void Measure(engine::Engine& e, const std::string& scene, int map, int frames) {
+    std::vector<double> times, cpu;
+    for (int i = 0; i < frames; ++i) {
+        const auto start = Clock::now();
+        const double cpuStart = CpuMilliseconds();
+        e.clock().step(1.0f / 60);
+        times.push_back(Seconds(start) * 1000);
+        cpu.push_back(CpuMilliseconds() - cpuStart);
     }
-    if (scenes.empty()) scenes = {"menu", "match"};
-    engine::Log::SetPrintLevel(engine::LogLevel::Warning);
-    GlobalPrefs::Language(Language::English);
+    std::printf(
+        "framebench scene=%s map=%d size=%dx%d frames=%d p50=%.2f p95=%.2f max=%.2f ms cpu-p50=%.2f "
+        "cpu-p95=%.2f ms rss=%.0f MB hwm=%.0f MB\n",
+        scene.c_str(), map, e.options().width, e.options().height, frames, Percentile(times, 0.5),
+        Percentile(times, 0.95), times.empty() ? 0 : *std::max_element(times.begin(), times.end()),
+        Percentile(cpu, 0.5), Percentile(cpu, 0.95), StatusMegabytes("VmRSS"), StatusMegabytes("VmHWM"));
+    std::fflush(stdout);
+}
 
-    const auto launchStart = Clock::now();
+// One launch in a window on the real clock, as the game runs it; prints "shown" once the main menu's first
+// frame without the loading screen is drawn.
+int LaunchOnce(engine::Engine::Options options) {
+    options.headless = false;
+    options.clock = engine::Clock::Mode::Real;
+    options.title = "Area Control";
+    options.createAudioDevice = true;
+    InstallFrameServices();
     engine::Engine e(options);
     if (!e.graphics().ok()) return 1;
-    app::RegisterGameScenes(e);
-    e.scenes().LoadScene(0);
+    StartGame(e);
+    const auto start = Clock::now();
+    auto last = start;
+    while (!e.quitting() && Seconds(start) < 30) {
+        const auto now = Clock::now();
+        const float dt =
+            static_cast<float>(std::min(std::chrono::duration<double>(now - last).count(), 1.0 / 3));
+        last = now;
+        e.clock().step(dt);
+        if (Idle(e, SceneLoader::mainMenuSceneName)) {
+            std::printf("shown hwm=%.0f\n", StatusMegabytes("VmHWM"));
+            std::fflush(stdout);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// Starts this program with --launch-once and waits for its line; the seconds from the start, or < 0, and
+// the launch's peak resident megabytes.
+double TimeOneLaunch(const engine::Engine::Options& options, double& hwm) {
+    int out[2];
+    if (::pipe(out) != 0) return -1;
+    const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
+    const auto start = Clock::now();
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::close(out[1]);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) ::dup2(null, 2);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        ::setenv("SDL_RENDER_DRIVER", "software", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        ::execl("/proc/self/exe", "framebench", "--launch-once", "--size", size.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    char buffer[64] = {};
+    std::size_t got = 0;
+    double seconds = -1;
+    while (got + 1 < sizeof buffer) {
+        const ssize_t n = ::read(out[0], buffer + got, sizeof buffer - 1 - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+        const std::string line(buffer, got);
+        if (line.rfind("shown", 0) == 0 && line.back() == '\n') {
+            seconds = Seconds(start);
+            hwm = std::strtod(line.c_str() + line.find('=') + 1, nullptr);
+            break;
+        }
+    }
+    ::close(out[0]);
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return seconds;
+}
+
+int Launches(const engine::Engine::Options& options, int runs) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        std::printf("framebench launch: no display; run under xvfb-run -a -s \"-screen 0 1920x1080x24\"\n");
+        return 0;
+    }
+    std::vector<double> times;
+    double hwm = 0;
+    for (int i = 0; i < runs; ++i) {
+        double peak = 0;
+        const double s = TimeOneLaunch(options, peak);
+        hwm = std::max(hwm, peak);
+        if (s < 0) {
+            std::fprintf(stderr, "framebench: launch %d did not show the main menu\n", i + 1);
+            return 1;
+        }
+        times.push_back(s);
+    }
+    std::printf("framebench launch runs=%d size=%dx%d median=%.2f max=%.2f s hwm=%.0f MB\n", runs,
+                options.width, options.height, Percentile(times, 0.5),
+                *std::max_element(times.begin(), times.end()), hwm);
+    std::fflush(stdout);
+    return 0;
+}
+
+int Scenes(const engine::Engine::Options& options, const std::set<std::string>& scenes, int map, int frames) {
+    InstallFrameServices();
+    GlobalPrefs::Language(Language::English);
+    GlobalPrefs::TroopsAnimationOn(true);
+    GlobalPrefs::CloudsAndWavesOn(true);
+    engine::Engine e(options);
+    if (!e.graphics().ok()) return 1;
+    StartGame(e);
     if (!RunUntil(
-            e, [&e] { return e.activeScene() && e.activeScene()->name() == std::string("MainMenu"); }, 30)) {
+            e, [&e] { return Idle(e, SceneLoader::mainMenuSceneName); }, 30)) {
         std::fprintf(stderr, "framebench: the menu did not come up\n");
         return 1;
     }
-    std::printf("framebench launch=%.2f s\n", Seconds(launchStart));
-    RunUntil(
-        e, [&e] { return Idle(e, SceneLoader::mainMenuSceneName); }, 10);
-
     if (scenes.count("menu")) {
         MessageBox::Current().Show("Do you want to quit the game?", {"Yes", "No"}, {});
         e.clock().step(1.0f / 60);
@@ -148,7 +253,7 @@ int main(int argc, char** argv) {
     }
     if (scenes.count("match")) {
         std::string error;
-        // Five computer seats: the frames measured are those of their turns played back on the board.
+        // Five computer seats: the frames measured are those of their game played on the board.
         auto data = app::ParseMatchOption(
             "map=" + std::to_string(map) + " seats=hard,medium,easy,hard,medium tokens", &error);
         SceneLoader::Instance()->LoadNewGame(*data);
@@ -171,4 +276,66 @@ int main(int argc, char** argv) {
         Measure(e, "match", map, frames);
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Engine::Options options;
+    int frames = 2000, map = 4, runs = 10;
+    bool launchOnce = false;
+    std::set<std::string> scenes;
+    engine::cli::ArgCursor args(argc, argv, kUsage);
+    while (args.Next()) {
+        if (args.Arg() == "--scene") {
+            const std::string v = args.Value();
+            if (v != "launch" && v != "menu" && v != "match") args.Bad(v);
+            scenes.insert(v);
+        } else if (args.Arg() == "--frames") {
+            frames = static_cast<int>(args.IntValue(1, 100000));
+        } else if (args.Arg() == "--runs") {
+            runs = static_cast<int>(args.IntValue(1, 1000));
+        } else if (args.Arg() == "--size") {
+            const std::string v = args.Value();
+            const auto x = v.find('x');
+            const auto w = x == std::string::npos ? std::nullopt : engine::cli::ParseInt(v.substr(0, x));
+            const auto h = x == std::string::npos ? std::nullopt : engine::cli::ParseInt(v.substr(x + 1));
+            if (!w || !h || *w < 320 || *h < 240 || *w > 7680 || *h > 4320) args.Bad(v);
+            options.width = static_cast<int>(*w);
+            options.height = static_cast<int>(*h);
+        } else if (args.Arg() == "--map") {
+            map = static_cast<int>(args.IntValue(1, 7));
+        } else if (args.Arg() == "--launch-once") {
+            launchOnce = true;
+        } else if (args.IsHelp()) {
+            args.Help();
+        } else {
+            args.Unknown();
+        }
+    }
+    if (scenes.empty()) scenes = {"launch", "menu", "match"};
+    engine::Log::SetPrintLevel(engine::LogLevel::Warning);
+    if (launchOnce) return LaunchOnce(options);
+
+    // The game's data folder, fresh and private to this run (the launch runs inherit it).
+    char folder[] = "/tmp/framebench.XXXXXX";
+    if (::mkdtemp(folder) == nullptr) {
+        std::fprintf(stderr, "framebench: no temporary folder\n");
+        return 1;
+    }
+    ::setenv("GAME_DATA_DIR", folder, 1);
+    int code = 0;
+    if (scenes.count("launch")) {
+        // The first start chooses the language, as the user does once.
+        {
+            InstallFrameServices();
+            GlobalPrefs::Language(Language::English);
+        }
+        code = Launches(options, runs);
+    }
+    if (code == 0 && (scenes.count("menu") || scenes.count("match")))
+        code = Scenes(options, scenes, map, frames);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return code;
 }

@@ -134,6 +134,27 @@ TEST_F(ImageTest, AMissingSpriteWarnsAndDrawsThePlainColour) {
         << engine.graphics().DumpText();
 }
 
+TEST_F(ImageTest, ATranslucentPanelBlendsTheSameWhetherSteadyOrFading) {
+    image->SetSprite(Panel(8));
+    image->type = Image::Type::Sliced;
+    image->color = engine::Color::FromBytes(200, 10, 10).WithAlpha(0);
+    Step();
+    const engine::Color back = engine.graphics().ReadPixel(640, 360);
+    auto expect = [&](float alpha, const char* when) {
+        const engine::Color c = engine.graphics().ReadPixel(640, 360);
+        EXPECT_NEAR(c.R8(), back.R8() + (200 - back.R8()) * alpha, 2.5) << when << " alpha " << alpha;
+        EXPECT_NEAR(c.G8(), back.G8() + (10 - back.G8()) * alpha, 2.5) << when << " alpha " << alpha;
+        EXPECT_NEAR(c.B8(), back.B8() + (10 - back.B8()) * alpha, 2.5) << when << " alpha " << alpha;
+    };
+    // A new alpha, then the same one held (taken into the bitmap), then a fade of a new alpha each frame.
+    const float alphas[] = {0.4f, 0.4f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.8f, 0.8f, 1.0f, 0.2f, 0.2f};
+    for (float alpha : alphas) {
+        image->color = image->color.WithAlpha(alpha);
+        Step();
+        expect(alpha, "frame");
+    }
+}
+
 TEST_F(ImageTest, FillAmountIsClampedAndCanvasGroupsFadeTheColour) {
     image->SetFillAmount(3);
     EXPECT_EQ(image->fillAmount(), 1);
