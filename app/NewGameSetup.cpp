@@ -1,6 +1,7 @@
 #include "app/NewGameSetup.h"
 
 #include <sstream>
+#include <string>
 
 #include "frame/GlobalPrefs.h"
 #include "rules/GlobalConsts.h"
@@ -56,12 +57,14 @@ std::optional<NewGameData> ParseMatchOption(const std::string& text, std::string
     data.MountainsExpansionRules = mountains;
     data.ThreeGamesSet = set;
     NewGameData::PlayersList seats;
-    int computer = 0;
+    int computer = 0, humans = 0;
     for (PlayerType type : types) {
         const PlayerColor color = NewGameData::getUntakenColorByAnyPlayerFromList(&seats);
         if (type == PlayerType::Human) {
             NewGameData::PlayerData human = GlobalPrefs::GetHumanPlayerPreferredData();
             human.PlayerColor = color;
+            // The results and the turn pop-ups tell the humans apart by name.
+            if (++humans > 1) human.PlayerName += " " + std::to_string(humans);
             seats.push_back(human);
         } else {
             seats.emplace_back(
