@@ -91,6 +91,7 @@ Row* ActionsRow(const std::string& name, GameObject* parent, Vector2 size, Color
     if (button) {
         auto* b = o->AddComponent<engine::ui::Button>();
         b->targetGraphic = panel;
+        panel->raycastTarget = true;  // the row's click area
         HudButtonLook::Dress(b);
         row->actionsSetButton = b;
         auto* highlight = o->AddComponent<::HighlightSelectedAction>();
@@ -284,6 +285,7 @@ SmallCardView* BuildSmallCardView(GameObject* slot) {
     card->redGlowImage = glow;
     auto* button = o->AddComponent<engine::ui::Button>();
     button->targetGraphic = card->backgroundImage;
+    card->backgroundImage->raycastTarget = true;  // the card's click area
     HudButtonLook::Dress(button);
     button->onClick.Subscribe([card](engine::ui::Button*) { card->OnClicked(); }, card);
     card->selectButton = button;
