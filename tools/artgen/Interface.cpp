@@ -223,24 +223,26 @@ void MakeInterface(const Context& c) {
         c.out.Write(kUI, "ic_remis_money", m);
     }
     {
+        // Goods track cells, tinted with the good's colour by the HUD: a collected good is a white pill (the
+        // tint fills it), one from a token the same pill striped, an empty cell a faint slot.
         Svg frame(128, 32);
-        frame.Rect(2, 2, 124, 28, 13, FillStroke("none", ol, 3));
-        frame.Rect(5, 5, 118, 22, 10, Stroke(p.N("gold"), 2.5));
+        frame.Rect(2, 2, 124, 28, 13, FillStroke("#FFFFFF", ol, 3));
+        frame.Rect(8, 6, 112, 6, 3, Fill("#FFFFFF", 0.5));
         frame.Border(16, 14, 16, 14);
         c.out.Write(kUI, "goods_progress", frame);
         Svg bg(128, 32);
-        bg.Rect(2, 2, 124, 28, 13, Fill(p.N("wood_dark")));
-        bg.Rect(6, 6, 116, 8, 4, Fill(Mix(p.N("wood_dark"), "#000000", 0.3)));
+        bg.Rect(2, 2, 124, 28, 13, Fill(p.N("wood_dark"), 0.18));
+        bg.Rect(3.5, 3.5, 121, 25, 12, FillStroke("none", Mix(p.N("wood_dark"), "#FFFFFF", 0.35), 2));
         bg.Border(16, 14, 16, 14);
         c.out.Write(kUI, "goods_progress_background", bg);
-        Svg tex(64, 24);
-        tex.Rect(0, 0, 64, 24, 0, Fill(p.N("gold")));
-        for (int i = -1; i < 4; ++i) {
-            const double x = i * 20.0;
-            tex.Path(PathOf({{x, 24}, {x + 10, 24}, {x + 22, 0}, {x + 12, 0}}),
-                     Fill(p.goods.at("jocer").light));
+        Svg tex(128, 32);
+        tex.Rect(2, 2, 124, 28, 13, Fill("#FFFFFF"));
+        for (int i = 1; i < 6; ++i) {  // inside the rounded ends
+            const double x = i * 18.0;
+            tex.Path(PathOf({{x, 30}, {x + 8, 30}, {x + 20, 2}, {x + 12, 2}}), Fill("#000000", 0.28));
         }
-        tex.Rect(0, 0, 64, 6, 0, Fill("#FFFFFF", 0.35));
+        tex.Rect(2, 2, 124, 28, 13, FillStroke("none", ol, 3));
+        tex.Border(16, 14, 16, 14);
         c.out.Write(kUI, "goods_progress_texture", tex);
     }
     // Round HUD buttons.
