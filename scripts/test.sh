@@ -20,5 +20,6 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 "$root/scripts/build.sh" "$dir" "${opts[@]}"
 cd "$dir"
-# The PostgreSQL cases (label postgresql) start a cluster of their own; .ci/run runs them apart.
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -LE postgresql
+# The PostgreSQL cases (label postgresql) start a cluster of their own; .ci/run runs them apart. The long
+# play-through runs (label acceptance-long) are run on demand.
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -LE "postgresql|acceptance-long"
