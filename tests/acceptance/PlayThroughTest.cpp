@@ -7,8 +7,9 @@ namespace {
 // middle of a turn; the game started again and continued from its autosave to the results; back to the menu.
 using PlayThroughTest = PlayWalk;
 
-// Disabled: a click on a small card of the row does not enlarge it in this build, so the human's first turn
-// stands at the card choice (the mouse player's Describe() reads "card none presented -1").
+// Disabled until the match scene has one card row: the HUD builds a row of its own (BuildGamePlayHud) beside
+// the one the scene wires to the driver, and the row on screen, the HUD's, enlarges no card when clicked, so
+// the human's turn stands at the card choice (Describe() reads "card none presented -1").
 TEST_F(PlayThroughTest, DISABLED_AWholeGameByMouseWithAQuitAndAContinue) {
     Boot();
     ASSERT_NO_FATAL_FAILURE(ChooseEnglish());
