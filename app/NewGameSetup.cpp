@@ -1,9 +1,12 @@
 #include "app/NewGameSetup.h"
 
+#include <map>
 #include <sstream>
+#include <string>
 
 #include "frame/GlobalPrefs.h"
 #include "rules/GlobalConsts.h"
+#include "rules/LocalizationTable.h"
 
 namespace app {
 
@@ -71,6 +74,16 @@ std::optional<NewGameData> ParseMatchOption(const std::string& text, std::string
     }
     data.PlayersData = std::move(seats);
     return data;
+}
+
+void LocalizeSeatNames(NewGameData& data) {
+    if (!data.PlayersData) return;
+    std::map<std::string, int> seen;
+    for (auto& seat : *data.PlayersData) {
+        seat.PlayerName = LocalizationTable::Current().Get(seat.PlayerName);
+        // The results and the turn pop-ups tell the seats apart by name: a repeated one is numbered.
+        if (const int n = ++seen[seat.PlayerName]; n > 1) seat.PlayerName += " " + std::to_string(n);
+    }
 }
 
 }  // namespace app

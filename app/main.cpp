@@ -55,10 +55,8 @@ class MatchOnStart : public engine::Component {
         if (scene == nullptr || scene->name() != SceneLoader::mainMenuSceneName || loader == nullptr ||
             loader->IsLoadingScreenShown())
             return;
-        // The default names are text keys, read in the language the launch has chosen.
-        if (data.PlayersData)
-            for (auto& seat : *data.PlayersData)
-                seat.PlayerName = LocalizationTable::Current().Get(seat.PlayerName);
+        // In the language the launch has chosen.
+        app::LocalizeSeatNames(data);
         loader->LoadNewGame(data);
         engine::Destroy(gameObject());
     }

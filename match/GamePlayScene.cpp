@@ -15,10 +15,12 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "frame/MainCanvasManager.h"
 #include "frame/MusicOnOff.h"
 #include "frame/SceneLoader.h"
 #include "frame/TarqAtlasesCollector.h"
 #include "frame/TarqSpritePacker.h"
+#include "frame/ui/EdgePinedPanel.h"
 #include "frame/ui/PopUpTemplates.h"
 #include "frame/ui/PopUpWindow.h"
 #include "match/GameplayController.h"
@@ -208,6 +210,41 @@ class ScenePanels : public MatchPanels {
     }
 };
 
+// Takes the deepest HUD panel at each edge for the canvas manager's free area of the board camera. The
+// bid panel is left out: it covers the board only while the bid runs, when nothing on it is clicked.
+class FreeAreaSink : public HudPanelsSink {
+  public:
+    void AddEdgePanel(EdgePinedPanel* panel) override {
+        if (panel == nullptr || dynamic_cast<BidAndOrderPanel*>(panel) != nullptr) return;
+        auto* rect = panel->GetComponent<RectTransform>();
+        if (rect == nullptr) return;
+        const auto edge = static_cast<std::size_t>(panel->pinedEdge);
+        const bool across = panel->pinedEdge == EdgePinedPanel::PinedEdge::Left ||
+                            panel->pinedEdge == EdgePinedPanel::PinedEdge::Right;
+        const float depth = across ? rect->rect().width : rect->rect().height;
+        if (edges[edge] == nullptr || depth > depths[edge]) {
+            edges[edge] = rect;
+            depths[edge] = depth;
+        }
+    }
+    // The manager on its own full-canvas object: without a scaler beside it, it leaves the HUD's
+    // reference resolution alone.
+    MainCanvasManager* Install(GameObject* canvas) const {
+        GameObject* o = GameObject::Create("Free Area", canvas);
+        o->AddComponent<RectTransform>()->Stretch(0, 0, 0, 0);
+        auto* manager = o->AddComponent<MainCanvasManager>();
+        manager->uppertPanel = edges[0];
+        manager->bottomPanel = edges[1];
+        manager->leftPanel = edges[2];
+        manager->rightPanel = edges[3];
+        return manager;
+    }
+
+  private:
+    RectTransform* edges[4] = {nullptr, nullptr, nullptr, nullptr};
+    float depths[4] = {0, 0, 0, 0};
+};
+
 // Sets an image's UI-atlas sprite once the atlases are loaded.
 class AtlasSprite : public engine::Component {
   public:
@@ -273,7 +310,9 @@ GameplayController* Build() {
     music->AddComponent<MusicOnOff>();
     music->SetActive(true);
 
-    GamePlayHud hud = BuildGamePlayHud();
+    FreeAreaSink freeArea;
+    GamePlayHud hud = BuildGamePlayHud(&freeArea);
+    controller->mainCanvasManager = freeArea.Install(hud.canvas);
     controller->playersPanel = engine::Ref<PlayersPanel>(hud.playersPanel);
     controller->currentPlayerPanel = engine::Ref<CurrentPlayerPanel>(hud.currentPlayerPanel);
     controller->bidAndOrderPanel = engine::Ref<BidAndOrderPanel>(hud.bidAndOrderPanel);
@@ -302,8 +341,12 @@ GameplayController* Build() {
 
     auto scenePanels = std::make_shared<ScenePanels>();
     scenePanels->playersPanel = engine::Ref<PlayersPanel>(hud.playersPanel);
-    const std::size_t childrenBeforeCards = hud.canvas->childCount();
-    CardsPanel* cards = BuildCardsPanel(hud.canvas);
+    // The HUD's own card row, expected actions and choice of a player; the enlarged cards, the expected
+    // actions and the choice of a player rise above the other panels (the row and its tray stay under).
+    CardsPanel* cards = hud.cardsPanel;
+    cards->gameObject()->SetAsLastSibling();
+    hud.expectedActionsPanel->gameObject()->SetAsLastSibling();
+    hud.choosePlayerPanel->gameObject()->SetAsLastSibling();
     scenePanels->cards = engine::Ref<CardsPanel>(cards);
     cards->OnCardSelected.Subscribe(
         [controller](int card, int set, bool ship) { controller->OnCardSelected(card, set, ship); },
@@ -315,16 +358,7 @@ GameplayController* Build() {
     cards->OnCardHide.Subscribe([controller](int card) { controller->OnCardHide(card); }, controller);
     cards->OnExpansionCardSelected.Subscribe(
         [controller](ExpansionCardType type) { controller->OnExpansionCardSelected(type); }, controller);
-    // The row and the expansion tray lie under the other panels (the bid panel slides in over them); the
-    // layer of the enlarged cards stays above.
-    {
-        std::vector<GameObject*> made;
-        for (std::size_t i = childrenBeforeCards; i < hud.canvas->childCount(); ++i)
-            made.push_back(hud.canvas->GetChild(i));
-        for (auto it = made.rbegin(); it != made.rend(); ++it)
-            if (*it != cards->gameObject()) (*it)->SetAsFirstSibling();
-    }
-    ExpectedActionsPanel* expected = BuildExpectedActionsPanel(hud.canvas);
+    ExpectedActionsPanel* expected = hud.expectedActionsPanel;
     scenePanels->expected = engine::Ref<ExpectedActionsPanel>(expected);
     expected->OnAddShipOptionSelected.Subscribe([controller] { controller->OnAddShipOptionSelected(); },
                                                 controller);
@@ -348,7 +382,7 @@ GameplayController* Build() {
     tutorial->OnCloseTutorialMessagePopUpWindow.Subscribe(
         [controller] { controller->OnCloseTutorialMessagePopUpWindow(); }, controller);
 
-    ChoosePlayerPanel* choosePlayer = BuildChoosePlayerPanel(popUps);
+    ChoosePlayerPanel* choosePlayer = hud.choosePlayerPanel;
     scenePanels->choosePlayer = engine::Ref<ChoosePlayerPanel>(choosePlayer);
     choosePlayer->OnPlayerSelected.Subscribe([controller](int id) { controller->OnPlayerSelected(id); },
                                              controller);

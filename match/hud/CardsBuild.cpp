@@ -107,6 +107,7 @@ Row* ActionsRow(const std::string& name, GameObject* parent, Vector2 size, Color
     if (button) {
         auto* b = o->AddComponent<engine::ui::Button>();
         b->targetGraphic = panel;
+        panel->raycastTarget = true;  // the row's click area
         b->colors.highlightedColor = Color::FromBytes(255, 246, 214);
         b->colors.pressedColor = Color::FromBytes(232, 200, 120);
         row->actionsSetButton = b;
@@ -301,6 +302,7 @@ SmallCardView* BuildSmallCardView(GameObject* slot) {
     card->redGlowImage = glow;
     auto* button = o->AddComponent<engine::ui::Button>();
     button->targetGraphic = card->backgroundImage;
+    card->backgroundImage->raycastTarget = true;  // the card's click area
     button->onClick.Subscribe([card](engine::ui::Button*) { card->OnClicked(); }, card);
     card->selectButton = button;
     card->goodsGrid = Goods(o, 34, 28);

@@ -240,6 +240,14 @@ TEST(MatchOptionTest, ParsesMapAndSeatsAndRefusesTheRest) {
     EXPECT_EQ((*data->PlayersData)[1].PlayerType, PlayerType::AIHard);
     EXPECT_EQ((*data->PlayersData)[2].PlayerType, PlayerType::AIMedium);
     EXPECT_NE((*data->PlayersData)[1].PlayerColor, (*data->PlayersData)[2].PlayerColor);
+    auto humans = app::ParseMatchOption("map=5 seats=human,medium,human,human", &error);
+    ASSERT_TRUE(humans) << error;
+    app::LocalizeSeatNames(*humans);
+    const auto& seats = *humans->PlayersData;
+    EXPECT_NE(seats[0].PlayerName, seats[2].PlayerName);
+    EXPECT_NE(seats[2].PlayerName, seats[3].PlayerName);
+    EXPECT_NE(seats[0].PlayerName, seats[3].PlayerName);
+    EXPECT_EQ(seats[2].PlayerName, seats[0].PlayerName + " 2");
     for (const char* bad :
          {"map=0 seats=human,easy", "map=8 seats=human,easy", "map=4 seats=human",
           "map=4 seats=human,easy,easy,easy,easy,easy", "map=4 seats=human,wizard", "seats=human,easy",

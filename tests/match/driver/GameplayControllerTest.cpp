@@ -366,12 +366,18 @@ TEST_F(DriverTest, ASecondFailureTakesBackTheTurnsLastMoveAsksAndEndsTheTurn) {
 
 // ---- Bid ------------------------------------------------------------------------------------------------
 
-TEST_F(DriverTest, TwoLocalHumansBidLowerIdFirst) {
+// The real bid panel on a canvas of its own, given to the driver.
+BidAndOrderPanel* WithBidPanel(GameplayController* controller) {
     engine::GameObject* canvas = engine::GameObject::Create("HUD");
     canvas->AddComponent<engine::ui::RectTransform>();
     canvas->AddComponent<engine::ui::Canvas>();
     BidAndOrderPanel* panel = BuildBidAndOrderPanel(canvas);
     controller->bidAndOrderPanel = engine::Ref<BidAndOrderPanel>(panel);
+    return panel;
+}
+
+TEST_F(DriverTest, TwoLocalHumansBidLowerIdFirst) {
+    BidAndOrderPanel* panel = WithBidPanel(controller);
     NewGame(4, {PlayerType::Human, PlayerType::AIMedium, PlayerType::Human}, true, false, 5, true);
     Frames(2);
     ASSERT_EQ(game->GamePhase(), GamePhase::Bid);
@@ -385,6 +391,45 @@ TEST_F(DriverTest, TwoLocalHumansBidLowerIdFirst) {
     ASSERT_NE(game->BidWinner(), nullptr);
     EXPECT_FALSE(controller->onlyHumanPlayerWonBid(game->BidWinner()));
     EXPECT_EQ(autosaves, 3) << "every bid step ends with a save";
+}
+
+TEST_F(DriverTest, AReplayedBidEndWaitsUntilTheResultsAreConfirmed) {
+    BidAndOrderPanel* panel = WithBidPanel(controller);
+    NewGame(4, {PlayerType::Human, PlayerType::AIMedium, PlayerType::AIEasy}, true, false, 5, false);
+    Frames(2);
+    ASSERT_EQ(game->GamePhase(), GamePhase::Bid);
+    // The human bids nothing: a computer seat wins and picks the first player once the results are read.
+    panel->OnBidLevelConfirmed.Raise(panel, 0, 0);
+    ASSERT_EQ(game->GamePhase(), GamePhase::SelectPlayerToStartGame);
+    const int winner = game->BidWinner()->ID();
+    ASSERT_NE(winner, 0);
+    panel->bidResultControlPanel->OnConfirmButtonClicked();
+    RunUntil([this] { return game->GamePhase() == GamePhase::Action; }, 10);
+    ASSERT_EQ(game->GamePhase(), GamePhase::Action);
+    const int first = Current();
+
+    // The first player's turn passes: the next one's last act is his bid, so the replay from it plays the
+    // bid's end again and stops at its results.
+    UseCards(MakeCard({A(ActionType::PlaceNewArmies, 1)}));
+    ASSERT_TRUE(game->SelectCard(first, 0));
+    ASSERT_TRUE(game->MakeMove(MoveInfo::GetSkipActionMoveInfo(first)));
+    ASSERT_TRUE(game->EndPlayersTurn(first));
+    ASSERT_NE(Current(), first);
+    controller->setupUIForCurrentPlayer();
+    controller->OnReplayClicked(nullptr);
+    Seconds(4);
+    EXPECT_EQ(game->GamePhase(), GamePhase::SelectPlayerToStartGame);
+    EXPECT_EQ(controller->proceedingOperation(), GameplayController::ProceedingOperation::ReplayMoves);
+    EXPECT_FALSE(panel->BidResultConfirmedAsReaded);
+    panel->bidResultControlPanel->OnConfirmButtonClicked();
+    RunUntil(
+        [this] { return controller->proceedingOperation() == GameplayController::ProceedingOperation::None; },
+        30);
+    EXPECT_EQ(controller->proceedingOperation(), GameplayController::ProceedingOperation::None);
+    EXPECT_EQ(game->GamePhase(), GamePhase::Action);
+    EXPECT_EQ(game->BidWinner()->ID(), winner);
+    EXPECT_NE(Current(), first) << "the first player's turn replayed after the choice";
+    EXPECT_TRUE(reloads.empty());
 }
 
 // ---- Escape -----------------------------------------------------------------------------------------------

@@ -13,10 +13,15 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/RenderSwitch.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 #include "frame/SceneLoader.h"
 #include "match/GamePlayScene.h"
 #include "match/GameplayController.h"
 #include "match/MatchBot.h"
+#include "match/hud/EndGamePanel.h"
+#include "match/hud/PlayerResultHeader.h"
 #include "platform/FileStore.h"
 #include "rules/Board.h"
 #include "rules/ComplexGameInfo.h"
@@ -115,6 +120,27 @@ class WholeGameTest : public EngineTest, public ::testing::WithParamInterface<Wh
             rows.push_back(p->Name() + " " + std::to_string(Game()->GetPlayersVictoryPoints(p->ID())));
         return rows;
     }
+    // The rows of the results pop-up, top to bottom, as it shows them: "name points".
+    std::vector<std::string> ShownResults() const {
+        std::vector<std::pair<float, std::string>> rows;
+        const EndGamePanel* panel = engine.FindObjectOfType<EndGamePanel>();
+        if (panel == nullptr || !panel->IsVisbile()) return {};
+        const_cast<engine::Engine&>(engine).ui().UpdateLayout();
+        for (const auto& row : panel->playersGameResultDataViewList) {
+            if (!row || !row->gameObject()->activeInHierarchy() || !row->playerResultHeader ||
+                !row->playerResultHeader->nameLabel || !row->TotalPointsLabel)
+                continue;
+            engine::Vector2 corners[4];
+            row->GetComponent<engine::ui::RectTransform>()->GetWorldCorners(corners);
+            rows.emplace_back(-corners[1].y,
+                              row->playerResultHeader->nameLabel->text + " " + row->TotalPointsLabel->text);
+        }
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::string> shown;
+        for (const auto& r : rows) shown.push_back(r.second);
+        return shown;
+    }
     int TurnsInJournal() const {
         return static_cast<int>(
             std::count_if(Game()->gameStateLog.begin(), Game()->gameStateLog.end(),
@@ -149,6 +175,10 @@ TEST_P(WholeGameTest, PlaysToTheResultsAndResumesFromTheAutosaveToTheSameResults
     EXPECT_EQ(bot->TurnsPlayed(), Game()->RoundsAmount() * humans);
     const std::vector<std::string> results = Results();
     ASSERT_EQ(results.size(), c.seats.size());
+    // The results pop-up lists the players in win order, once its panel is in.
+    ASSERT_TRUE(Run([this] { return !ShownResults().empty(); }, 600));
+    EXPECT_EQ(ShownResults(), results);
+    EXPECT_GT(bot->Clicks(), bot->TurnsPlayed() * 3) << "the bot plays by clicks";
 
     // The same game again, left after round 2 and resumed from the autosave file.
     controller = nullptr;
