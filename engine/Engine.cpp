@@ -326,7 +326,7 @@ void Engine::RunFrame(float dt) {
     inFrame_ = true;
 
     input_->BeginFrame(*screen_);
-    if (!options_.headless) input_->PollDevices(*screen_);
+    input_->PollDevices(*screen_);
     input_->ApplyQueued(*screen_);
     if (input_->quitRequested()) Quit();
     graphics_->SyncSize(*screen_);

@@ -36,7 +36,8 @@ class UISystem;
 class Engine {
   public:
     struct Options {
-        bool headless = true;  // software renderer on a surface, no window, no device polling
+        bool headless =
+            true;  // software renderer on a surface, no window; of the devices only game controllers
         Clock::Mode clock = Clock::Mode::Virtual;
         int width = 1280;
         int height = 720;

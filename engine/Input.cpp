@@ -67,6 +67,9 @@ int PadButtonFromSdl(Uint8 button) {
             return -1;
     }
 }
+bool IsControllerEvent(Uint32 type) {
+    return type >= SDL_CONTROLLERAXISMOTION && type <= SDL_CONTROLLERDEVICEREMAPPED;
+}
 }  // namespace
 
 Input::Input(bool useDevices) : useDevices_(useDevices) {
@@ -75,14 +78,12 @@ Input::Input(bool useDevices) : useDevices_(useDevices) {
     MapButton("Submit", ControllerButton::A);
     MapButton("Cancel", KeyCode::Escape);
     MapButton("Cancel", ControllerButton::B);
-    if (useDevices_) {
-        if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0) {
-            ownsControllers_ = true;
-            // SDL starts with text input on; it is on only while a field has the focus.
-            SDL_StopTextInput();
-        } else {
-            Log::Warning(std::string("Controllers not available: ") + SDL_GetError());
-        }
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0) {
+        ownsControllers_ = true;
+        // SDL starts with text input on; it is on only while a field has the focus.
+        if (useDevices_) SDL_StopTextInput();
+    } else {
+        Log::Warning(std::string("Controllers not available: ") + SDL_GetError());
     }
 }
 
@@ -244,11 +245,13 @@ int Input::PadIndexOf(int instanceId) const {
 }
 
 void Input::PollDevices(Screen& screen) {
-    if (!useDevices_) return;
+    if (!useDevices_ && !ownsControllers_) return;
     const float h = static_cast<float>(screen.height());
     const float w = static_cast<float>(screen.width());
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
+        // Headless, what is not a controller's is not ours: the queue is emptied all the same.
+        if (!useDevices_ && !IsControllerEvent(e.type) && e.type != SDL_QUIT) continue;
         switch (e.type) {
             case SDL_QUIT:
                 QueueQuit();
@@ -306,12 +309,9 @@ void Input::PollDevices(Screen& screen) {
                 break;
             }
             case SDL_CONTROLLERDEVICEREMOVED: {
+                // In order with the releases SDL sends as the device goes, which are still queued.
                 const int i = PadIndexOf(e.cdevice.which);
-                if (i >= 0) {
-                    if (pads_[static_cast<std::size_t>(i)].device)
-                        SDL_GameControllerClose(pads_[static_cast<std::size_t>(i)].device);
-                    pads_.erase(pads_.begin() + i);
-                }
+                if (i >= 0) queue_.push_back({Event::Type::PadRemoved, i, 0, false, {}, {}});
                 break;
             }
             case SDL_CONTROLLERBUTTONDOWN:
@@ -443,6 +443,12 @@ void Input::ApplyQueued(Screen&) {
             case Event::Type::PadAxis:
                 if (e.b < 0 || e.b >= static_cast<int>(ControllerAxis::Count)) break;
                 PadAt(e.a).axes[static_cast<std::size_t>(e.b)] = e.v.x;
+                break;
+            case Event::Type::PadRemoved:
+                if (e.a < 0 || e.a >= controllerCount()) break;
+                if (pads_[static_cast<std::size_t>(e.a)].device)
+                    SDL_GameControllerClose(pads_[static_cast<std::size_t>(e.a)].device);
+                pads_.erase(pads_.begin() + e.a);
                 break;
             case Event::Type::Quit:
                 quit_ = true;

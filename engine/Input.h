@@ -64,6 +64,9 @@ enum class ControllerAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrig
 // the frame of the change.
 class Input {
   public:
+    // With devices: a window's mouse, touches, keys and the game controllers. Without (headless): the game
+    // controllers only, so that a device SDL sees (a real pad, or a VirtualController) drives a headless
+    // run as it drives a window.
     explicit Input(bool useDevices);
     ~Input();
     Input(const Input&) = delete;
@@ -148,6 +151,7 @@ class Input {
             Editing,
             PadButton,
             PadAxis,
+            PadRemoved,
             Quit
         };
         Type type;

@@ -69,6 +69,65 @@ Window* WindowRoot(const std::string& name, GameObject* parent) {
     return o->AddComponent<Window>();
 }
 
+// A window laid out from its layout entry, with the usual back and confirm buttons (confirm selected first).
+template <typename Window>
+Window* LaidOutWindow(const std::string& name, const char* layoutId, GameObject* parent, MenuLayout& layout) {
+    auto* window = WindowRoot<Window>(name, parent);
+    layout.Build(layoutId, window->gameObject());
+    window->backButton = layout.Button("Back");
+    window->confirmButton = layout.Button("Confirm");
+    window->firstSelected = layout.Button("Confirm");
+    return window;
+}
+
+// A list element of a fixed size (its preferred one too, where a layout group places it) laid out from its
+// layout entry, left inactive so that the component added next wakes with its parts set: the caller
+// activates it once they are.
+GameObject* ListElementNode(const std::string& name, const char* layoutId, GameObject* container,
+                            Vector2 size, bool inLayoutGroup, MenuLayout& layout) {
+    GameObject* o = Node(name, container);
+    Rt(o)->SetSizeDelta(size);
+    if (inLayoutGroup) {
+        auto* element = o->AddComponent<ui::LayoutElement>();
+        element->SetPreferredHeight(size.y);
+        element->SetPreferredWidth(size.x);
+    }
+    layout.Build(layoutId, o);
+    o->SetActive(false);
+    return o;
+}
+
+// A pop-up's root over its whole canvas: the layer parts of the given size and a title of the given width.
+template <typename PopUp>
+PopUp* PopUpRoot(const std::string& name, GameObject* parent, Vector2 size, float titleWidth,
+                 GameObject** main) {
+    GameObject* root = Node(name, parent);
+    Rt(root)->Stretch();
+    root->AddComponent<ui::CanvasGroup>();
+    auto* popUp = root->AddComponent<PopUp>();
+    *main = PopUpTemplates::BuildLayerParts(popUp, size, false);
+    popUp->TitleLabel = PopUpTemplates::BuildTitle(*main, titleWidth);
+    return popUp;
+}
+
+// A centred row of children at their own sizes.
+ui::HorizontalLayoutGroup* CentredRow(GameObject* o, float spacing) {
+    auto* h = o->AddComponent<ui::HorizontalLayoutGroup>();
+    h->spacing = spacing;
+    h->childAlignment = ui::TextAnchor::MiddleCenter;
+    h->childForceExpandWidth = false;
+    h->childForceExpandHeight = false;
+    return h;
+}
+
+// The pop-up's button row along its bottom edge.
+GameObject* ButtonRow(GameObject* main, float bottom, float spacing) {
+    GameObject* row = Node("Buttons", main);
+    Rt(row)->Place({0.5f, 0}, {0.5f, 0}, {0, bottom}, {500, 56});
+    CentredRow(row, spacing);
+    return row;
+}
+
 MainMenu* BuildMainMenu(GameObject* parent, ui::Button** languageButton) {
     auto* window = WindowRoot<MainMenu>("Main Menu", parent);
     MenuLayout layout(kLayout);
@@ -91,12 +150,8 @@ MainMenu* BuildMainMenu(GameObject* parent, ui::Button** languageButton) {
 }
 
 MapListElement* BuildMapCard(GameObject* container) {
-    GameObject* o = Node("Map Card", container);
-    Rt(o)->SetSizeDelta({400, 500});
     MenuLayout layout(kLayout);
-    layout.Build("MapCard", o);
-    // Inactive while it is wired, so that the card's creation finds its buttons.
-    o->SetActive(false);
+    GameObject* o = ListElementNode("Map Card", "MapCard", container, {400, 500}, false, layout);
     auto* card = o->AddComponent<MapListElement>();
     card->mapIcon = layout.Image("Picture");
     card->mapNameLabel = layout.Text("Name");
@@ -112,12 +167,8 @@ MapListElement* BuildMapCard(GameObject* container) {
 }
 
 MapsWindow* BuildMapsWindow(GameObject* parent) {
-    auto* window = WindowRoot<MapsWindow>("Maps Window", parent);
     MenuLayout layout(kLayout);
-    layout.Build("MapsWindow", window->gameObject());
-    window->backButton = layout.Button("Back");
-    window->confirmButton = layout.Button("Confirm");
-    window->firstSelected = layout.Button("Confirm");
+    auto* window = LaidOutWindow<MapsWindow>("Maps Window", "MapsWindow", parent, layout);
     GameObject* viewport = layout.Object("Viewport");
     auto* picker = viewport->AddComponent<HorizontalPicker>();
     picker->elementsContainer = Rt(layout.Object("Cards"));
@@ -155,15 +206,8 @@ MapsWindow* BuildMapsWindow(GameObject* parent) {
 }
 
 PlayerListElement* BuildPlayerRow(GameObject* container) {
-    GameObject* o = Node("Player Row", container);
-    Rt(o)->SetSizeDelta({1000, 96});
-    auto* element = o->AddComponent<ui::LayoutElement>();
-    element->SetPreferredHeight(96);
-    element->SetPreferredWidth(1000);
     MenuLayout layout(kLayout);
-    layout.Build("PlayerRow", o);
-    // Built inactive so that the row wires its buttons once they are set.
-    o->SetActive(false);
+    GameObject* o = ListElementNode("Player Row", "PlayerRow", container, {1000, 96}, true, layout);
     auto* row = o->AddComponent<PlayerListElement>();
     row->playerNameInput = layout.Field("Name");
     row->removePlayerButton = layout.Button("Remove");
@@ -183,14 +227,10 @@ PlayerListElement* BuildPlayerRow(GameObject* container) {
 }
 
 PlayersListWindow* BuildPlayersWindow(GameObject* parent) {
-    auto* window = WindowRoot<PlayersListWindow>("Players Window", parent);
     MenuLayout layout(kLayout);
-    layout.Build("PlayersWindow", window->gameObject());
-    window->backButton = layout.Button("Back");
-    window->confirmButton = layout.Button("Confirm");
+    auto* window = LaidOutWindow<PlayersListWindow>("Players Window", "PlayersWindow", parent, layout);
     window->randomButton = layout.Button("Random");
     window->addPlayerButton = layout.Button("Add Player");
-    window->firstSelected = layout.Button("Confirm");
     GameObject* rows = layout.Object("Rows");
     auto* column = rows->AddComponent<ui::VerticalLayoutGroup>();
     column->spacing = 10;
@@ -210,22 +250,12 @@ PlayersListWindow* BuildPlayersWindow(GameObject* parent) {
 }
 
 InputPopUpWindow* BuildInputPopUp(GameObject* parent) {
-    GameObject* root = Node("Input Pop Up", parent);
-    Rt(root)->Stretch();
-    root->AddComponent<ui::CanvasGroup>();
-    auto* popUp = root->AddComponent<InputPopUpWindow>();
-    GameObject* main = PopUpTemplates::BuildLayerParts(popUp, {560, 300}, false);
-    popUp->TitleLabel = PopUpTemplates::BuildTitle(main, 500);
+    GameObject* main = nullptr;
+    auto* popUp = PopUpRoot<InputPopUpWindow>("Input Pop Up", parent, {560, 300}, 500, &main);
     MenuLayout layout(kLayout);
     layout.Build("InputPopUp", main);
     popUp->inputField = layout.Field("Field");
-    GameObject* row = Node("Buttons", main);
-    Rt(row)->Place({0.5f, 0}, {0.5f, 0}, {0, 26}, {500, 56});
-    auto* h = row->AddComponent<ui::HorizontalLayoutGroup>();
-    h->spacing = 24;
-    h->childAlignment = ui::TextAnchor::MiddleCenter;
-    h->childForceExpandWidth = false;
-    h->childForceExpandHeight = false;
+    GameObject* row = ButtonRow(main, 26, 24);
     const LocalizationTable& texts = LocalizationTable::Current();
     popUp->CancelButton = PopUpTemplates::BuildButton("Cancel", row, false, texts.Get("Cancel"));
     popUp->ConfirmButton = PopUpTemplates::BuildButton("Confirm", row, true, texts.Get("Confirm"));
@@ -256,30 +286,17 @@ PlayerColorButton* BuildColorButton(GameObject* parent) {
 }
 
 ColorSelectionPopUp* BuildColorPopUp(GameObject* parent) {
-    GameObject* root = Node("Color Pop Up", parent);
-    Rt(root)->Stretch();
-    root->AddComponent<ui::CanvasGroup>();
-    auto* popUp = root->AddComponent<ColorSelectionPopUp>();
-    GameObject* main = PopUpTemplates::BuildLayerParts(popUp, {600, 300}, false);
-    popUp->TitleLabel = PopUpTemplates::BuildTitle(main, 540);
+    GameObject* main = nullptr;
+    auto* popUp = PopUpRoot<ColorSelectionPopUp>("Color Pop Up", parent, {600, 300}, 540, &main);
     popUp->TitleLabel->text = LocalizationTable::Current().Get("ChooseColorTitle");
     MenuLayout layout(kLayout);
     layout.Build("ColorPopUp", main);
     GameObject* colors = layout.Object("Colors");
-    auto* h = colors->AddComponent<ui::HorizontalLayoutGroup>();
-    h->spacing = 16;
-    h->childAlignment = ui::TextAnchor::MiddleCenter;
-    h->childForceExpandWidth = false;
-    h->childForceExpandHeight = false;
+    CentredRow(colors, 16);
     auto* panel = colors->AddComponent<PlayerColorSelectionPanel>();
     panel->colorButtonPrefab = BuildColorButton;
     popUp->playerColorSelectionPanel = panel;
-    GameObject* row = Node("Buttons", main);
-    Rt(row)->Place({0.5f, 0}, {0.5f, 0}, {0, 22}, {500, 56});
-    auto* bh = row->AddComponent<ui::HorizontalLayoutGroup>();
-    bh->childAlignment = ui::TextAnchor::MiddleCenter;
-    bh->childForceExpandWidth = false;
-    bh->childForceExpandHeight = false;
+    GameObject* row = ButtonRow(main, 22, 0);
     popUp->CancelButton =
         PopUpTemplates::BuildButton("Cancel", row, false, LocalizationTable::Current().Get("Cancel"));
     return popUp;

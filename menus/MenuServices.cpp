@@ -5,11 +5,12 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "services/GameVersionManager.h"
 #include "services/WordPressNewsChecker.h"
 
 namespace {
 
-std::optional<OnlineMultiplayerState>& TestState() {
+std::optional<OnlineMultiplayerState>& Override() {
     static std::optional<OnlineMultiplayerState> state;
     return state;
 }
@@ -17,15 +18,22 @@ std::optional<OnlineMultiplayerState>& TestState() {
 }  // namespace
 
 OnlineMultiplayerState MenuOnlineMultiplayerState() {
-    return TestState().value_or(OnlineMultiplayerState::Breakdown);
+    if (Override()) return *Override();
+    const OnlineMultiplayerState state = GameVersionManager::IsInstanceActive()
+                                             ? GameVersionManager::Instance()->OnlineMultiplayerState()
+                                             : OnlineMultiplayerState::Unkown;
+    const int value = static_cast<int>(state);
+    return value >= 0 && value <= static_cast<int>(OnlineMultiplayerState::UpdateRequired)
+               ? state
+               : OnlineMultiplayerState::Breakdown;
 }
 
 bool MenuOnlinePlayAvailable() {
     return VersionData::IsOnlinePlayAvailableForState(MenuOnlineMultiplayerState());
 }
 
-void SetMenuOnlineMultiplayerStateForTests(std::optional<OnlineMultiplayerState> state) {
-    TestState() = state;
+void OverrideMenuOnlineMultiplayerState(std::optional<OnlineMultiplayerState> state) {
+    Override() = state;
 }
 
 WordPressNewsChecker* MenuNewsChecker() {

@@ -8,12 +8,13 @@
 #include "engine/Event.h"
 #include "services/VersionData.h"
 
-// The menus' view of online play. Online play is not built yet: whatever the version service answers, the
-// menus show it closed for maintenance (Breakdown), so the online button looks disabled and its badge says
-// why. Tests set other states.
+// The menus' view of online play: the state of the version service's last answer (Unkown before any).
+// A value outside the five states reads as Breakdown, so the menus show online play closed with the
+// general explanation rather than an empty badge. An override (the shot tool's named states, tests)
+// replaces the answer; none restores it.
 OnlineMultiplayerState MenuOnlineMultiplayerState();
 bool MenuOnlinePlayAvailable();
-void SetMenuOnlineMultiplayerStateForTests(std::optional<OnlineMultiplayerState> state);
+void OverrideMenuOnlineMultiplayerState(std::optional<OnlineMultiplayerState> state);
 
 // The menu scene's blog checker, made on first use.
 class WordPressNewsChecker;

@@ -4,6 +4,7 @@
 #include "engine/Input.h"
 #include "engine/Screen.h"
 #include "engine/SystemInfo.h"
+#include "engine/VirtualController.h"
 
 using engine::ControllerAxis;
 using engine::ControllerButton;
@@ -96,6 +97,41 @@ TEST_F(InputTest, ScreenMetricsAndMemoryCanBePinned) {
     EXPECT_EQ(engine::SystemInfo::systemMemorySize(), 799);
     engine::SystemInfo::SetSystemMemorySizeOverride(0);
     EXPECT_NE(engine::SystemInfo::systemMemorySize(), 799);
+}
+
+// A device SDL lists reaches a headless engine as a pad: buttons by the frame of the change, sticks with
+// up positive, triggers from 0 at rest, and gone once detached.
+TEST_F(InputTest, AHeadlessEngineReadsAVirtualController) {
+    auto pad = std::make_unique<engine::VirtualController>();
+    ASSERT_TRUE(pad->ok());
+    Step();
+    ASSERT_EQ(input.controllerCount(), 1);
+    EXPECT_NEAR(input.GetControllerAxis(0, ControllerAxis::LeftTrigger), 0, 0.01);
+
+    pad->Press(ControllerButton::A);
+    Step();
+    EXPECT_TRUE(input.GetControllerButtonDown(0, ControllerButton::A));
+    EXPECT_TRUE(input.GetButtonDown("Submit"));
+    Step();
+    EXPECT_FALSE(input.GetControllerButtonDown(0, ControllerButton::A));
+    EXPECT_TRUE(input.GetControllerButton(0, ControllerButton::A));
+    pad->Release(ControllerButton::A);
+    pad->Press(ControllerButton::DpadLeft);
+    Step();
+    EXPECT_FALSE(input.GetControllerButton(0, ControllerButton::A));
+    EXPECT_TRUE(input.GetControllerButtonDown(0, ControllerButton::DpadLeft));
+
+    pad->SetAxis(ControllerAxis::LeftY, 1);
+    pad->SetAxis(ControllerAxis::RightX, -0.5f);
+    pad->SetAxis(ControllerAxis::RightTrigger, 1);
+    Step();
+    EXPECT_NEAR(input.GetControllerAxis(0, ControllerAxis::LeftY), 1, 0.01);
+    EXPECT_NEAR(input.GetControllerAxis(0, ControllerAxis::RightX), -0.5, 0.01);
+    EXPECT_NEAR(input.GetControllerAxis(0, ControllerAxis::RightTrigger), 1, 0.01);
+
+    pad.reset();
+    Step();
+    EXPECT_EQ(input.controllerCount(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +17,7 @@
 #include "engine/Input.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/VirtualController.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -42,9 +46,10 @@
 #include "rules/LocalizationTable.h"
 #include "rules/NewGameData.h"
 #include "rules/SpriteAtlases.h"
+#include "services/MakerWebService.h"
 
 // The game's own scenes on the virtual clock, headless, reaching the menu through the launch: real input
-// (mouse, keys, pad) goes through the engine's queues.
+// (mouse, keys) goes through the engine's queues, a pad as a virtual device the engine reads from SDL.
 class MenuSceneTest : public PrefsTest {
   public:
     void SetUp() override {
@@ -57,7 +62,9 @@ class MenuSceneTest : public PrefsTest {
         platform::FileStore::SetDataFolder(folder.string());
         LaunchScreen::ResetForTests();
         GameState::ResetInstanceForTests();
-        SetMenuOnlineMultiplayerStateForTests(std::nullopt);
+        OverrideMenuOnlineMultiplayerState(std::nullopt);
+        // The version check asks a port nothing listens on, so no server running on the machine answers it.
+        PointMakerServicesAt(DeadPort());
         NewGameData::SetInstance(nullptr);
         SpriteAtlases::SetCurrent(std::make_shared<CollectorSpriteAtlases>());
         GamePreferences::SetCurrent(std::make_shared<StoredGamePreferences>());
@@ -70,14 +77,37 @@ class MenuSceneTest : public PrefsTest {
         app::RegisterGameScenes(*engine);
     }
     void TearDown() override {
+        pad.reset();
         engine.reset();
         GameState::ResetInstanceForTests();
         NewGameData::SetInstance(nullptr);
         SpriteAtlases::SetCurrent(nullptr);
         GamePreferences::SetCurrent(nullptr);
         platform::FileStore::SetDataFolder("");
+        MakerWebService::SetSettings({});
         std::filesystem::remove_all(folder);
         PrefsTest::TearDown();
+    }
+
+    static void PointMakerServicesAt(uint16_t port) {
+        MakerWebService::Settings s;
+        s.host = s.blogBase = "http://127.0.0.1:" + std::to_string(port) + "/";
+        s.timeoutMs = 5000;
+        MakerWebService::SetSettings(s);
+    }
+    // A loopback port that was free a moment ago.
+    static uint16_t DeadPort() {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        uint16_t port = 9;
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+        if (fd >= 0) ::close(fd);
+        return port;
     }
 
     std::string Scene() const { return engine->activeScene() ? engine->activeScene()->name() : ""; }
@@ -154,10 +184,18 @@ class MenuSceneTest : public PrefsTest {
         engine->input().QueueKey(key, false);
         Frames(1);
     }
+    // A press and release of a button of a virtual controller, attached on first use: the engine reads
+    // it as it reads a real one.
     void Pad(engine::ControllerButton button) {
-        engine->input().QueueControllerButton(0, button, true);
+        if (!pad) {
+            pad = std::make_unique<engine::VirtualController>();
+            ASSERT_TRUE(pad->ok());
+            Frames(1);
+            ASSERT_EQ(engine->input().controllerCount(), 1);
+        }
+        pad->Press(button);
         Frames(1);
-        engine->input().QueueControllerButton(0, button, false);
+        pad->Release(button);
         Frames(1);
     }
     engine::GameObject* Selected() const {
@@ -168,6 +206,7 @@ class MenuSceneTest : public PrefsTest {
     static constexpr int width = 1280, height = 720;
     std::filesystem::path folder;
     std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<engine::VirtualController> pad;
     MainMenu* main = nullptr;
     MainMenuNavigator* navigator = nullptr;
     MapsWindow* maps = nullptr;

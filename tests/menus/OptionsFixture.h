@@ -24,6 +24,7 @@
 #include "frame/SoundEffects.h"
 #include "menus/MainMenuNavigator.h"
 #include "menus/MainMenuWindowTemplate.h"
+#include "menus/MenuServices.h"
 #include "platform/FileStore.h"
 #include "rules/GameState.h"
 
@@ -42,6 +43,8 @@ class OptionsTest : public PrefsTest {
         GameState::ResetInstanceForTests();
         Localization::SetLanguage("English");
         store->SetInt(GlobalPrefs::languagePrefsKey, 1);
+        // Online play as the game's own server reports it, so the shots carry the badge.
+        OverrideMenuOnlineMultiplayerState(OnlineMultiplayerState::Breakdown);
         engine::Engine::Options options;
         options.width = width;
         options.height = height;
@@ -53,6 +56,7 @@ class OptionsTest : public PrefsTest {
     }
     void TearDown() override {
         engine.reset();
+        OverrideMenuOnlineMultiplayerState(std::nullopt);
         SoundEffects::Player = nullptr;
         GameState::ResetInstanceForTests();
         platform::FileStore::SetDataFolder("");

@@ -29,6 +29,7 @@
 #include "menus/MainMenu.h"
 #include "menus/MainMenuNavigator.h"
 #include "menus/MapsWindow.h"
+#include "menus/MenuServices.h"
 #include "menus/PlayerColorChoice.h"
 #include "menus/PlayersListWindow.h"
 #include "menus/SettingsWindow.h"
@@ -78,6 +79,8 @@ class Run {
         options.headless = !window;
         options.title = "Menu screens";
         window_ = window;
+        // Online play as the game's own server reports it while online play is not built.
+        OverrideMenuOnlineMultiplayerState(OnlineMultiplayerState::Breakdown);
         engine_ = std::make_unique<engine::Engine>(options);
         app::RegisterGameScenes(*engine_);
     }
