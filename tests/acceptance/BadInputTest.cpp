@@ -159,10 +159,7 @@ TEST_F(SavedMatchTest, AKillDuringAnAutosaveKeepsThePreviousOne) {
 
 // A resize, and a window made 0 by 0 (minimised), in the middle of a human turn: the game goes on where it
 // stood, and the controls are laid out inside the new size.
-// Disabled until the match scene has one card row: the HUD builds a row of its own (BuildGamePlayHud) beside
-// the one the scene wires to the driver, and the row on screen, the HUD's, enlarges no card when clicked, so
-// the human's turn stands at the card choice (Describe() reads "card none presented -1").
-TEST_F(SavedMatchTest, DISABLED_ResizeAndMinimiseMidMatchChangeOnlyTheLayout) {
+TEST_F(SavedMatchTest, ResizeAndMinimiseMidMatchChangeOnlyTheLayout) {
     ASSERT_NO_FATAL_FAILURE(StartAMatch());
     MousePlayer player(*this);
     ASSERT_TRUE(Play(

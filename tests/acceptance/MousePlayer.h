@@ -49,14 +49,7 @@ class MousePlayer {
                c->isPlayerHumanAndLocal(g->CurrentPlayer()->ID()) && !g->IsCurrentGameEnded();
     }
 
-    // The match's card row (the scene holds more than one panel of the kind: the one with cards in it).
-    CardsPanel* Cards() const {
-        CardsPanel* found = nullptr;
-        for (CardsPanel* p : t.engine->FindObjectsOfType<CardsPanel>(true))
-            if (found == nullptr || (p->smallCardsPanel && !p->smallCardsPanel->SmallCards().empty()))
-                found = p;
-        return found;
-    }
+    CardsPanel* Cards() const { return t.engine->FindObjectOfType<CardsPanel>(true); }
 
     // Where the game stands, for a failure's message.
     std::string Describe() const {
@@ -210,6 +203,15 @@ class MousePlayer {
             t.ClickAt(at);
             return true;
         }
+        // The enlarged card moves and grows into place first; its rows take clicks once it stands there.
+        if (big != presented) {
+            presented = big;
+            presentedAt = t.engine->clock().time();
+        }
+        if (t.engine->clock().time() - presentedAt <
+            BigCardView::presentMoveDuration + BigCardView::presentScaleDuration + 0.1)
+            return false;
+        t.Look();
         ActionsSetView* row = plan->ShipUsed                   ? big->actionsSet3.get()
                               : plan->SelectedActionSetId == 1 ? big->actionsSet2.get()
                                                                : big->actionsSet1.get();
@@ -344,4 +346,6 @@ class MousePlayer {
     std::shared_ptr<ComplexPlayerTurnInfo> plan;
     std::size_t nextMove = 0;
     int clicksDone = 0;
+    const BigCardView* presented = nullptr;
+    double presentedAt = 0;
 };

@@ -22,6 +22,7 @@
 #include "engine/Random.h"
 #include "engine/RenderSwitch.h"
 #include "engine/Scene.h"
+#include "engine/VirtualController.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
@@ -63,7 +64,7 @@ class PlayTest : public ::testing::Test {
         height = h;
         LaunchScreen::ResetForTests();
         GameState::ResetInstanceForTests();
-        SetMenuOnlineMultiplayerStateForTests(std::nullopt);
+        OverrideMenuOnlineMultiplayerState(std::nullopt);
         NewGameData::SetInstance(nullptr);
         app::PrepareGame();
         engine::Engine::Options options;
@@ -80,6 +81,8 @@ class PlayTest : public ::testing::Test {
         app::StartGame(*engine);
     }
     void Shutdown() {
+        // Detached while SDL's joystick side still stands.
+        pad.reset();
         engine.reset();
         GameState::ResetInstanceForTests();
         NewGameData::SetInstance(nullptr);
@@ -189,10 +192,16 @@ class PlayTest : public ::testing::Test {
         engine->input().QueueKey(key, false);
         Frames(1);
     }
+    // A press on a controller SDL lists (a virtual device), read by the engine as a real pad's.
     void Pad(engine::ControllerButton button) {
-        engine->input().QueueControllerButton(0, button, true);
+        if (!pad) {
+            pad = std::make_unique<engine::VirtualController>();
+            Frames(1);
+        }
+        ASSERT_TRUE(pad->ok()) << "no virtual controller";
+        pad->Press(button);
         Frames(1);
-        engine->input().QueueControllerButton(0, button, false);
+        pad->Release(button);
         Frames(1);
     }
     engine::GameObject* Selected() const {
@@ -202,6 +211,7 @@ class PlayTest : public ::testing::Test {
 
     std::filesystem::path folder;
     std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<engine::VirtualController> pad;
     int width = 1280, height = 720;
     bool window = false;
     std::chrono::steady_clock::time_point last;
