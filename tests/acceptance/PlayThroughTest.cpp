@@ -7,10 +7,7 @@ namespace {
 // middle of a turn; the game started again and continued from its autosave to the results; back to the menu.
 using PlayThroughTest = PlayWalk;
 
-// Disabled until the match scene has one card row: the HUD builds a row of its own (BuildGamePlayHud) beside
-// the one the scene wires to the driver, and the row on screen, the HUD's, enlarges no card when clicked, so
-// the human's turn stands at the card choice (Describe() reads "card none presented -1").
-TEST_F(PlayThroughTest, DISABLED_AWholeGameByMouseWithAQuitAndAContinue) {
+TEST_F(PlayThroughTest, AWholeGameByMouseWithAQuitAndAContinue) {
     Boot();
     ASSERT_NO_FATAL_FAILURE(ChooseEnglish());
     ASSERT_NO_FATAL_FAILURE(NewGame(4, true, true, false));
