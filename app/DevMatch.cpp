@@ -102,6 +102,7 @@ int RunDevMatch(engine::Engine& engine, const DevMatchOptions& options) {
             const std::string path = options.shotsFolder + "/" + phase + ".png";
             if (engine.graphics().SaveScreenshot(path)) std::printf("shot %s\n", path.c_str());
             saved.insert(phase);
+            if (options.onShot) options.onShot(phase);
             shootNext = false;
         }
         GameplayController* c = Controller();

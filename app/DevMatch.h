@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -14,6 +15,8 @@ struct DevMatchOptions {
     bool bot = false;
     std::string shotsFolder;  // none: no shots
     long maxFrames = 2'000'000;
+    // Called with the phase's name right after its shot is saved, while the engine still holds that frame.
+    std::function<void(const std::string& phase)> onShot;
 };
 
 // Installs the per-scene bot (when asked) so that a reloaded match gets one again.

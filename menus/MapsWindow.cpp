@@ -74,8 +74,8 @@ void MapListElement::Refresh() {
     if (mapNameLabel) mapNameLabel->text = data.MapName;
     if (mapDescriptionLabel) {
         mapDescriptionLabel->text = data.MapDescription;
-        mapDescriptionLabel->resizeTextMinSize =
-            GlobalPrefs::IsAsianLanguageExeptKoreanSet() ? 18 : defaultMinFontSize;
+        // The label scales its floor to the language's minimum: 18 in Chinese and Japanese.
+        mapDescriptionLabel->resizeTextMinSize = defaultMinFontSize;
     }
     refreshInfoButtons();
 }

@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -148,6 +149,7 @@ bool FontLibrary::UseLanguage(const std::string& englishName) {
     auto it = families_.find("Language:" + englishName);
     if (it == families_.end()) return false;
     families_["Default"] = Family{it->second.faces, {}};
+    currentMinimum_ = MinimumSize(englishName);
     return true;
 }
 
@@ -159,6 +161,11 @@ std::string FontLibrary::LanguageFamily(const std::string& englishName) const {
 int FontLibrary::MinimumSize(const std::string& englishName) const {
     auto it = minimumSizes_.find(englishName);
     return it == minimumSizes_.end() ? 16 : it->second;
+}
+
+int FontLibrary::ScaledMinimum(int baseFloor) const {
+    if (currentMinimum_ == kBaseMinimumSize) return baseFloor;
+    return static_cast<int>(std::lround(static_cast<double>(baseFloor) * currentMinimum_ / kBaseMinimumSize));
 }
 
 FontLibrary::~FontLibrary() {

@@ -49,6 +49,12 @@ class FontLibrary {
     // The family holding a language's chain ("Default" before LoadConfig), and its smallest text size.
     std::string LanguageFamily(const std::string& englishName) const;
     int MinimumSize(const std::string& englishName) const;
+    // The smallest text size of the language in use (the base before any), and a best-fit floor drawn
+    // for the base scaled to it: every label shrinks no further in Japanese than its own floor allows
+    // in English, times 18/16.
+    static constexpr int kBaseMinimumSize = 16;
+    int currentMinimumSize() const { return currentMinimum_; }
+    int ScaledMinimum(int baseFloor) const;
 
     // An open font for face i of the family at a pixel size; null when it cannot be opened.
     TTF_Font* Font(const std::string& family, int face, bool bold, int pixelSize);
@@ -83,6 +89,7 @@ class FontLibrary {
     };
     std::map<OpenKey, Open> open_;
     std::map<std::string, int> minimumSizes_;
+    int currentMinimum_ = kBaseMinimumSize;
     Face latin_;
     std::set<std::string> warnedFamilies_;
     std::set<char32_t> warnedGlyphs_;

@@ -33,7 +33,7 @@ Text::LayoutKey Text::layoutKey() const {
     return {text,
             font,
             fontSize,
-            resizeTextMinSize,
+            effectiveMinSize(),
             resizeTextMaxSize,
             fontStyle,
             alignment,
@@ -45,10 +45,15 @@ Text::LayoutKey Text::layoutKey() const {
 }
 
 bool Text::HasLayoutKey(const LayoutKey& k) const {
-    return k.fontSize == fontSize && k.minSize == resizeTextMinSize && k.maxSize == resizeTextMaxSize &&
+    return k.fontSize == fontSize && k.minSize == effectiveMinSize() && k.maxSize == resizeTextMaxSize &&
            k.style == fontStyle && k.alignment == alignment && k.wrap == horizontalOverflow &&
            k.vertical == verticalOverflow && k.lineSpacing == lineSpacing && k.rich == supportRichText &&
            k.bestFit == resizeTextForBestFit && k.text == text && k.font == font;
+}
+
+int Text::effectiveMinSize() const {
+    UISystem* ui = UISystem::Current();
+    return ui != nullptr ? ui->fonts().ScaledMinimum(resizeTextMinSize) : resizeTextMinSize;
 }
 
 float Text::CanvasScale() const {
@@ -115,7 +120,7 @@ bool Text::Prepare(const Rect& rect, float pixelScale) {
     const float maxHeight = verticalOverflow == VerticalWrapMode::Truncate ? rect.height * pixelScale : -1;
     int size = fontSize;
     if (resizeTextForBestFit) {
-        int lo = std::max(1, std::min(resizeTextMinSize, resizeTextMaxSize));
+        int lo = std::max(1, std::min(effectiveMinSize(), resizeTextMaxSize));
         int hi = std::max(lo, resizeTextMaxSize);
         size = lo;
         while (lo <= hi) {

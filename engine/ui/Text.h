@@ -51,6 +51,10 @@ class Text : public Graphic, public ILayoutElement {
     float preferredWidth() const override;
     float preferredHeight() const override;
 
+    // The smallest size best fit shrinks to: resizeTextMinSize is drawn for the base languages and is
+    // scaled to the minimum of the language in use (fonts.json), so every label keeps that language's
+    // larger minimum.
+    int effectiveMinSize() const;
     // The font size the last layout used (the best fit when that is on).
     int fontSizeUsed() const { return usedSize_; }
     // The last layout, in pixels.

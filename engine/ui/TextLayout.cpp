@@ -164,7 +164,9 @@ TextBlock LayoutText(std::string_view utf8, const TextSettings& settings, GlyphM
     }
 
     if (settings.maxHeight >= 0) {
-        std::size_t fit = 0;
+        // The first line stays even in a box shorter than it: a face with a taller line (the CJK ones)
+        // must not make a one-line label vanish.
+        std::size_t fit = 1;
         while (fit < block.lines.size() && fit * block.lineHeight + glyphHeight <= settings.maxHeight + 0.01f)
             ++fit;
         if (fit < block.lines.size()) {

@@ -70,9 +70,11 @@ TEST_F(MapsTest, DescriptionsNeverShrinkBelowTheLanguagesMinimum) {
     Open();
     for (const auto& [language, minimum] : cases) {
         GlobalPrefs::Language(language);
+        Localization::SetLanguage(GlobalConsts::GetEnglishLanguageName(language));
         Card(2)->Refresh();
-        EXPECT_EQ(Card(2)->mapDescriptionLabel->resizeTextMinSize, minimum) << static_cast<int>(language);
+        EXPECT_EQ(Card(2)->mapDescriptionLabel->effectiveMinSize(), minimum) << static_cast<int>(language);
     }
+    Localization::SetLanguage("English");
 }
 
 TEST_F(MapsTest, AnOpenDescriptionBlocksClicksOnTheMapUntilItIsClosedAndFaded) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/FontLibrary.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/UISystem.h"
@@ -234,6 +235,41 @@ TEST_F(LayoutGroupTest, LayoutsRebuildOnlyWhenSomethingChanged) {
     Rt(loose)->SetAnchoredPosition({30, 0});
     Step();
     EXPECT_EQ(engine.ui().lastFrame().layoutsRebuilt, 0) << "moving an element outside any layout";
+}
+
+// A text too long for its box shrinks to its floor, which each language's minimum of fonts.json scales:
+// the map descriptions' 16 becomes 18 in Japanese and Chinese, a small label's 10 becomes 11.
+TEST_F(LayoutGroupTest, BestFitStopsAtTheLanguagesMinimum) {
+    FontLibrary& fonts = UISystem::Current()->fonts();
+    ASSERT_TRUE(fonts.LoadConfig(std::string(GAME_ASSETS_DIR) + "/fonts/fonts.json"));
+    struct Case {
+        const char* language;
+        int floor, expected;
+    };
+    const Case cases[] = {{"English", 16, 16},
+                          {"Japanese", 16, 18},
+                          {"Chinese-Simplified", 16, 18},
+                          {"Chinese-Traditional", 16, 18},
+                          {"Korean", 16, 16},
+                          {"German", 10, 10},
+                          {"Japanese", 10, 11}};
+    GameObject* o = Box("fit", {120, 20});
+    auto* t = o->AddComponent<Text>();
+    t->text = std::string(400, 'W');
+    t->resizeTextForBestFit = true;
+    t->resizeTextMaxSize = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.floor));
+        ASSERT_TRUE(fonts.UseLanguage(c.language));
+        t->resizeTextMinSize = c.floor;
+        EXPECT_EQ(t->effectiveMinSize(), c.expected);
+        t->Prepare(Rt(o)->rect(), 1);
+        EXPECT_EQ(t->fontSizeUsed(), c.expected);
+    }
+    // A change of language alone lays the label out again.
+    ASSERT_TRUE(fonts.UseLanguage("English"));
+    EXPECT_TRUE(t->Prepare(Rt(o)->rect(), 1));
+    EXPECT_EQ(t->fontSizeUsed(), 10);
 }
 
 }  // namespace

@@ -143,6 +143,12 @@ TEST(TextLayoutTest, LinesThatDoNotFitTheHeightAreDropped) {
     EXPECT_TRUE(block.truncated);
     settings.lineSpacing = 2;
     EXPECT_EQ(LayoutText("aaa bbb ccc", settings, metrics).lines.size(), 1u);
+    // A box shorter than one line keeps that line.
+    settings.maxHeight = 6;
+    EXPECT_EQ(Lines(LayoutText("aaa", settings, metrics)), (std::vector<std::string>{"aaa"}));
+    EXPECT_FALSE(LayoutText("aaa", settings, metrics).truncated);
+    EXPECT_EQ(Lines(LayoutText("aaa bbb", settings, metrics)), (std::vector<std::string>{"aaa"}));
+    EXPECT_TRUE(LayoutText("aaa bbb", settings, metrics).truncated);
 }
 
 TEST(TextLayoutTest, MissingGlyphsAreListedOnce) {
