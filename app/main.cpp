@@ -1,27 +1,26 @@
 // The game program: the launch scene, the menu and the match.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "app/DevMatch.h"
-#include "app/GameScenes.h"
+#include "app/GameSetup.h"
 #include "app/NewGameSetup.h"
-#include "board/FxSingleton.h"
-#include "board/MapView.h"
 #include "engine/CommandLine.h"
 #include "engine/Engine.h"
 #include "engine/Graphics.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
-#include "frame/FrameServices.h"
+#include "frame/GlobalPrefs.h"
+#include "frame/Localization.h"
 #include "frame/SceneLoader.h"
-#include "frame/TarqAtlasesCollector.h"
+#include "rules/GlobalConsts.h"
 #include "rules/LocalizationTable.h"
-#include "services/ServicesSetup.h"
 
 namespace {
 
@@ -40,6 +39,8 @@ constexpr const char* kUsage =
     "  --bot                 a computer player plays the human seats of the match, which\n"
     "                        runs to the results of the set (exit 0) or --frames (exit 1)\n"
     "  --shots DIR           with --match: save a PNG of each phase into DIR\n"
+    "  --lang NAME           the interface language by its English name (German, Japanese, ...),\n"
+    "                        kept as the chosen one in the data folder\n"
     "The data folder (preferences, saved games) is $GAME_DATA_DIR, else the user's data folder.\n";
 
 // Asks for the match once the menu has come up, so the launch runs as it always does.
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     bool fullscreen = false;
     std::optional<NewGameData> match;
     std::optional<std::uint32_t> seed;
+    std::optional<Language> language;
     app::DevMatchOptions dev;
     engine::cli::ArgCursor args(argc, argv, kUsage);
     while (args.Next()) {
@@ -108,6 +110,14 @@ int main(int argc, char** argv) {
             const auto n = engine::cli::ParseInt(v);
             if (!n || *n < 0 || *n > 4294967295L) args.Bad(v);
             seed = static_cast<std::uint32_t>(*n);
+        } else if (args.Arg() == "--lang") {
+            const std::string v = args.Value();
+            const auto known = Localization::KnownLanguages();
+            const auto it = std::find_if(known.begin(), known.end(), [&](Language l) {
+                return GlobalConsts::GetEnglishLanguageName(l) == v;
+            });
+            if (it == known.end()) args.Bad(v);
+            language = *it;
         } else if (args.Arg() == "--bot") {
             dev.bot = true;
         } else if (args.Arg() == "--shots") {
@@ -125,22 +135,17 @@ int main(int argc, char** argv) {
     if (options.headless || dev.bot) options.clock = engine::Clock::Mode::Virtual;
     options.createAudioDevice = !options.headless;
 
-    InstallFrameServices();
+    app::PrepareGame();
+    if (language) {
+        GlobalPrefs::Language(*language);
+        Localization::SetLanguage(GlobalConsts::GetEnglishLanguageName(*language));
+    }
     engine::Engine engine(options);
     if (!engine.graphics().ok()) return 1;
     if (fullscreen && engine.graphics().window() != nullptr)
         SDL_SetWindowFullscreen(engine.graphics().window(), SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (seed) engine::Random::Seed(*seed);
-    // The board's sound player and the maps' ambience templates, before any scene asks for them.
-    FxSingleton::Install();
-    MapView::RegisterAmbienceTemplates();
-    app::RegisterGameScenes(engine);
-    InstallServices();
-    // The atlases outlive every scene: panels built with a scene take their sprites while it is being built,
-    // when a collector made anew would not have woken yet.
-    if (TarqAtlasesCollector* atlases = TarqAtlasesCollector::Instance())
-        engine::DontDestroyOnLoad(atlases->gameObject());
-    engine.scenes().LoadScene(0);
+    app::StartGame(engine);
     if (match) {
         engine::GameObject* starter = engine::GameObject::Create("Match On Start");
         engine::DontDestroyOnLoad(starter);
