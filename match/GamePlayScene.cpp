@@ -24,6 +24,7 @@
 #include "frame/ui/PopUpTemplates.h"
 #include "frame/ui/PopUpWindow.h"
 #include "match/GameplayController.h"
+#include "match/MatchAchievements.h"
 #include "match/hud/ActionPanels.h"
 #include "match/hud/BidAndOrderPanel.h"
 #include "match/hud/CardsPanel.h"
@@ -122,6 +123,8 @@ class ScenePanels : public MatchPanels {
         if (choosePlayer && choosePlayer->IsVisbile()) choosePlayer->Close();
     }
     bool EndGameIsVisible() const override { return endGamePanel && endGamePanel->IsVisbile(); }
+    void AchievementsCheckOnHumanEndTurn() override { MatchAchievements::Current().CheckOnHumanEndTurn(); }
+    void AchievementsCheckOnEndGame() override { MatchAchievements::Current().CheckOnEndGame(); }
     void EndGamePresentEndGamePanel(int gameIndex) override {
         if (endGamePanel) endGamePanel->PresentEndGamePanel(gameIndex);
     }

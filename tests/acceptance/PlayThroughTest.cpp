@@ -1,4 +1,5 @@
 #include "PlayWalk.h"
+#include "frame/GlobalPrefs.h"
 
 namespace {
 
@@ -58,6 +59,9 @@ TEST_F(PlayThroughTest, AWholeGameByMouseWithAQuitAndAContinue) {
     EXPECT_TRUE(player.hintSeen || again.hintSeen) << "a hint was shown";
     EXPECT_GT(player.regionClicks + again.regionClicks, 0);
     EXPECT_GT(player.turnsEnded + again.turnsEnded, 2);
+    // The achievements saw the human's turns and the end of the game.
+    EXPECT_EQ(GlobalPrefs::AmountOfFinishedGames(), 1);
+    EXPECT_GT(GlobalPrefs::AmountOfTotalVPs(), 0);
     ASSERT_TRUE(RunUntil([&] {
         auto* end = engine->FindObjectOfType<EndGamePanel>();
         return end != nullptr && end->IsVisbile() && !end->proceedingShowAnimation();
