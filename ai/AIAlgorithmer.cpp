@@ -490,7 +490,13 @@ double AIAlgorithmer::GetHeuristicVictoryPointsForGoodsCollection(const AIGoods&
     AIGoods goods = goodsIn;
     goods.AddMissingBasicGoods();
     const std::array<int, 5>& tiers = gameState->pointsOnTiers;
-    const double base = goods.VictoryPoints(tiers);
+    // Without universal goods the points are a sum by good, and a raise changes only its own term.
+    std::array<int, AIGoods::MaxEntries> alone{};
+    const bool bySum = goods.PointsByEntry(tiers, alone);
+    int points = 0;
+    if (bySum)
+        for (int i = 0; i < goods.Count(); ++i) points += alone[static_cast<std::size_t>(i)];
+    const double base = bySum ? points : goods.VictoryPoints(tiers);
     if (!IsHardLevel(playerType)) return base;  // the expectation table is all zeros
     double sum = 0;
     const int k = std::clamp(gameState->RemainingRoundsAmount(), 0, 5);
@@ -505,6 +511,15 @@ double AIAlgorithmer::GetHeuristicVictoryPointsForGoodsCollection(const AIGoods&
                 const double v = e[static_cast<std::size_t>(c - 1)];
                 for (int j = 0; j < c; ++j) e[static_cast<std::size_t>(j)] -= v;
             }
+        }
+        if (bySum) {
+            int before = alone[static_cast<std::size_t>(i)];
+            for (int raise = 0; raise < k; ++raise) {
+                const int now = AIGoods::PointsOfGood(type, goods[i].amount + raise + 1, tiers);
+                sum += (now - before) * e[static_cast<std::size_t>(raise)];
+                before = now;
+            }
+            continue;
         }
         std::array<int, AIGoods::MaxRaise + 1> raisedPoints{};
         if (goods.RaisedPoints(i, k, tiers, raisedPoints)) {
@@ -529,17 +544,31 @@ double AIAlgorithmer::GetHeuristicVictoryPointsForGoodsCollection(const AIGoods&
 double AIAlgorithmer::calculateHeuristicOfSelectedCard_FarAnyPlayer_goods(
     const GoodInfo& goodsInfoFromCard, const std::vector<int>& ownedGoods, int playerIndex,
     bool& isBuilderAllowedForPlayer) const {
-    const AIStateSnapshot& game = *gameState;
     isBuilderAllowedForPlayer = false;
-    const PlayerData* player = game.Player(playerIndex);
-    if (player == nullptr) return 0;
-    AIGoods goods(player->OwnedGoods);
+    AIGoods goods;
+    if (!goodsBeforeTokens(goodsInfoFromCard, playerIndex, goods)) return 0;
+    const double before = GetHeuristicVictoryPointsForGoodsCollection(goods, goodsInfoFromCard);
+    return goodsWithTokens(goods, before, goodsInfoFromCard, ownedGoods, playerIndex,
+                           isBuilderAllowedForPlayer);
+}
+
+bool AIAlgorithmer::goodsBeforeTokens(const GoodInfo& goodsInfoFromCard, int playerIndex,
+                                      AIGoods& goods) const {
+    const PlayerData* player = gameState->Player(playerIndex);
+    if (player == nullptr) return false;
+    goods = AIGoods(player->OwnedGoods);
     for (const GoodInfo& token : player->OwnedGoodsFromTokens) goods.Take(token.GoodType, token.Amount);
     if (playerIndex == playerID) goods.Add(goodsInfoFromCard.GoodType, goodsInfoFromCard.Amount);
     // The first valuation completes the collection itself, so token goods then join the zero entries
     // where they stand; the order of the entries is the order the expectation terms are summed in.
     goods.AddMissingBasicGoods();
-    const double before = GetHeuristicVictoryPointsForGoodsCollection(goods, goodsInfoFromCard);
+    return true;
+}
+
+double AIAlgorithmer::goodsWithTokens(AIGoods goods, double before, const GoodInfo& goodsInfoFromCard,
+                                      const std::vector<int>& ownedGoods, int playerIndex,
+                                      bool& isBuilderAllowedForPlayer) const {
+    const AIStateSnapshot& game = *gameState;
     for (std::size_t k = 0; k < regsWithGoods.size() && k < ownedGoods.size(); ++k) {
         if (ownedGoods[k] == playerIndex + 1)
             goods.Add(game.regions[static_cast<std::size_t>(regsWithGoods[k])].goodToken, 1);
@@ -579,6 +608,7 @@ const AIAlgorithmer::RawGoods& AIAlgorithmer::rawGoods(std::uint64_t key, const 
         cache->good = goodInfo;
         cache->byPattern.clear();
         cache->byPlayerTokens.clear();
+        cache->base.fill(PlayerBase{});
     }
     const auto [it, inserted] = cache->byPattern.try_emplace(key);
     if (!inserted) return it->second;
@@ -590,9 +620,20 @@ const AIAlgorithmer::RawGoods& AIAlgorithmer::rawGoods(std::uint64_t key, const 
             if (pattern[k] == p + 1) held |= std::uint64_t{1} << k;
         const auto [own, fresh] =
             cache->byPlayerTokens.try_emplace((held << 3) | static_cast<std::uint64_t>(p));
-        if (fresh)
-            own->second.value = calculateHeuristicOfSelectedCard_FarAnyPlayer_goods(goodInfo, pattern, p,
-                                                                                    own->second.builders);
+        if (fresh) {
+            // The value before the board's tokens is the same for every pattern: valued once a card.
+            PlayerBase& base = cache->base[static_cast<std::size_t>(p)];
+            if (!base.ready) {
+                base.exists = goodsBeforeTokens(goodInfo, p, base.goods);
+                base.before =
+                    base.exists ? GetHeuristicVictoryPointsForGoodsCollection(base.goods, goodInfo) : 0;
+                base.ready = true;
+            }
+            own->second.builders = false;
+            own->second.value = base.exists ? goodsWithTokens(base.goods, base.before, goodInfo, pattern, p,
+                                                              own->second.builders)
+                                            : 0;
+        }
         raw.value[static_cast<std::size_t>(p)] = own->second.value;
         raw.builders[static_cast<std::size_t>(p)] = own->second.builders;
     }

@@ -102,6 +102,12 @@ class AIAlgorithmer {
                                                                const std::vector<int>& ownedGoods,
                                                                int playerIndex,
                                                                bool& isBuilderAllowedForPlayer) const;
+    // The two halves of the above: the collection the card leaves before the board's tokens (false for no
+    // player), and the value once the tokens the player holds in the pattern join it.
+    bool goodsBeforeTokens(const GoodInfo& goodsInfoFromCard, int playerIndex, AIGoods& goods) const;
+    double goodsWithTokens(AIGoods goods, double before, const GoodInfo& goodsInfoFromCard,
+                           const std::vector<int>& ownedGoods, int playerIndex,
+                           bool& isBuilderAllowedForPlayer) const;
     double GetHeuristicVictoryPointsForGoodsCollection(const AIGoods& goods,
                                                        const GoodInfo& goodsInfoFromCard) const;
     double heuristicNumberOfTropps(int region, int troops, int cities, int playerID) const;
@@ -231,8 +237,15 @@ class AIAlgorithmer {
         double value = 0;
         bool builders = false;
     };
+    struct PlayerBase {
+        AIGoods goods;  // the player's goods before the board's tokens
+        double before = 0;
+        bool exists = false;
+        bool ready = false;
+    };
     struct GoodsOfCard {
         GoodInfo good;
+        std::array<PlayerBase, PlayerSlots> base{};
         std::unordered_map<std::uint64_t, RawGoods> byPattern;
         std::unordered_map<std::uint64_t, PlayerGoods> byPlayerTokens;
     };

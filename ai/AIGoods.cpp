@@ -144,6 +144,15 @@ int AIGoods::VictoryPoints(const std::array<int, 5>& pointsOnTiers) const {
     return best[static_cast<std::size_t>(k)];
 }
 
+bool AIGoods::PointsByEntry(const std::array<int, 5>& pointsOnTiers, std::array<int, MaxEntries>& out) const {
+    if (UniversalAmount() > 0) return false;
+    for (int i = 0; i < count_; ++i)
+        out[static_cast<std::size_t>(i)] =
+            PointsOfGood(entries_[static_cast<std::size_t>(i)].type,
+                         entries_[static_cast<std::size_t>(i)].amount, pointsOnTiers);
+    return true;
+}
+
 bool AIGoods::RaisedPoints(int i, int n, const std::array<int, 5>& pointsOnTiers,
                            std::array<int, MaxRaise + 1>& out) const {
     if (i < 0 || i >= count_ || n < 0 || n > MaxRaise) return false;

@@ -38,6 +38,9 @@ class AIGoods {
     static constexpr int MaxRaise = 5;
     bool RaisedPoints(int i, int n, const std::array<int, 5>& pointsOnTiers,
                       std::array<int, MaxRaise + 1>& out) const;
+    // The points of each entry alone, when VictoryPoints is their sum (no universal goods held); false,
+    // and nothing written, when universal goods are held.
+    bool PointsByEntry(const std::array<int, 5>& pointsOnTiers, std::array<int, MaxEntries>& out) const;
     static int PointsOfGood(GoodType type, int amount, const std::array<int, 5>& pointsOnTiers);
     static int MaxAmountOfGood(GoodType type);
 
