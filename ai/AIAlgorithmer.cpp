@@ -1,6 +1,7 @@
 #include "ai/AIAlgorithmer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cfloat>
 #include <cmath>
@@ -12,6 +13,10 @@
 namespace {
 
 constexpr std::array<double, 5> kGoodsExpectationHard{0.4, 0.2, 0.1, 0.02, 0.005};
+
+bool SameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
 
 bool IsHardLevel(PlayerType type) {
     return type == PlayerType::AIHard || type == PlayerType::AITest;
@@ -132,6 +137,7 @@ void AIAlgorithmer::initVariables(const AICandidate* move) {
         heuristicNumberOfControlPoints.assign(n, {});
         heuristicMaxNumberOfControlPoints.assign(n, 0);
         heuristicWinningPlayerID.assign(n, -1);
+        enemyCityHolders.assign(n, 0);
         HeuristicValue.assign(n, 0);
         IndRegWithGoods.assign(n, -1);
         Importance.assign(game.continents.size(), 0);
@@ -352,9 +358,15 @@ double AIAlgorithmer::heuristicNumberOfTropps(int region, int troops, int cities
 void AIAlgorithmer::calculateEnemyArmiesInRegion(int r) {
     const std::size_t i = static_cast<std::size_t>(r);
     std::array<double, 5>& points = heuristicNumberOfControlPoints[i];
+    // What the continent's scoring read of the opponents here before: it is kept while this stays.
+    const std::array<double, 5> was = points;
+    const int wasWinner = heuristicWinningPlayerID[i];
+    const double wasBest = heuristicMaxNumberOfControlPoints[i];
     points.fill(0);
     int winner = -1;
     double best = 0;
+    std::uint8_t cityHolders = 0;
+    bool same = true;
     for (int p = 0; p < PlayerSlots; ++p) {
         if (p == playerID) continue;
         const int cities = OwnedCitiesCopy[i][static_cast<std::size_t>(p)];
@@ -368,16 +380,21 @@ void AIAlgorithmer::calculateEnemyArmiesInRegion(int r) {
             winner = -1;
         }
         points[static_cast<std::size_t>(p)] = b;
+        same = same && SameBits(b, was[static_cast<std::size_t>(p)]);
+        if (cities > 0) cityHolders |= static_cast<std::uint8_t>(1u << p);
     }
     heuristicWinningPlayerID[i] = winner;
     heuristicMaxNumberOfControlPoints[i] = best;
+    same = same && winner == wasWinner && SameBits(best, wasBest) && cityHolders == enemyCityHolders[i];
+    enemyCityHolders[i] = cityHolders;
     const std::size_t c = static_cast<std::size_t>(scoreContinentOf[i]);
-    if (c < continentEnemies.size()) continentEnemies[c].ready = false;
+    if (!same && c < continentEnemies.size()) continentEnemies[c].ready = false;
 }
 
 void AIAlgorithmer::calculateEnemyArmies() {
+    // The AI's own counts were set anew too: each continent's record is looked up again.
     for (int r = 0; r < numberOfRegions; ++r) calculateEnemyArmiesInRegion(r);
-    scoringReady = false;
+    std::fill(continentTouched.begin(), continentTouched.end(), 1);
 }
 
 void AIAlgorithmer::prepareScoring() {
@@ -392,6 +409,9 @@ void AIAlgorithmer::prepareScoring() {
     caches->recordTroops.resize(RecordsPerContinent * n);
     caches->recordCities.resize(RecordsPerContinent * n);
     caches->continentRecords.assign(RecordsPerContinent * game.continents.size(), ContinentRecord{});
+    // Records of an earlier request or scoring hold smaller epochs than any continent now.
+    continentEpoch.assign(game.continents.size(), 0);
+    for (std::uint64_t& epoch : continentEpoch) epoch = ++caches->epoch;
     recentRecord.assign(game.continents.size(), 0);
     std::fill(continentTouched.begin(), continentTouched.end(), 1);
     int adds = 0, tokens = 0;
@@ -691,19 +711,19 @@ const std::vector<double>& AIAlgorithmer::getAllBoardHeuristic(std::vector<int>&
         ContinentEnemies& enemies = continentEnemies[c];
         if (!enemies.ready) {
             prepareContinentEnemies(c);
-            for (std::size_t k = 0; k < RecordsPerContinent; ++k)
-                caches->continentRecords[c * RecordsPerContinent + k].valid = false;
+            continentEpoch[c] = ++caches->epoch;  // every record of the continent is stale
         }
+        const std::uint64_t epoch = continentEpoch[c];
         // Untouched since the last position: the record used then. Else the record of the continent's
         // counts, found by their hash: a search moves between a few states of a continent.
         std::size_t found = static_cast<std::size_t>(recentRecord[c]);
-        if (continentTouched[c] || !caches->continentRecords[c * RecordsPerContinent + found].valid) {
+        if (continentTouched[c] || caches->continentRecords[c * RecordsPerContinent + found].epoch != epoch) {
             const std::uint64_t hash = ownCountsHash(c);
             const std::size_t k = static_cast<std::size_t>(hash % RecordsPerContinent);
             const ContinentRecord& candidate = caches->continentRecords[c * RecordsPerContinent + k];
             continentTouched[c] = 0;
             recentRecord[c] = static_cast<int>(k);
-            if (!candidate.valid || candidate.hash != hash || !recordMatches(c, k)) {
+            if (candidate.epoch != epoch || candidate.hash != hash || !recordMatches(c, k)) {
                 scoreContinent(c, k, pattern);
                 caches->continentRecords[c * RecordsPerContinent + k].hash = hash;
                 continue;
@@ -845,7 +865,7 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, std::vector<
         }
     }
     if (leader >= 0 && leader < players) add(static_cast<std::size_t>(leader), continent.victoryPoints);
-    record.valid = true;
+    record.epoch = continentEpoch[c];
 }
 
 double AIAlgorithmer::getBoardAndGoodsHeuristic(std::vector<int>& goodsPlayersControl,

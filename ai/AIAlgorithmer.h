@@ -253,8 +253,8 @@ class AIAlgorithmer {
     // requests (an object takes a set and gives it back), so a request reuses the memory the last one
     // reserved.
     struct ContinentRecord {
-        bool valid = false;
-        std::uint64_t hash = 0;  // of the AI's counts it was recorded with
+        std::uint64_t epoch = 0;  // valid while it equals its continent's
+        std::uint64_t hash = 0;   // of the AI's counts it was recorded with
         int addBegin = 0, addCount = 0;
         int tokenBegin = 0, tokenCount = 0;
     };
@@ -267,6 +267,7 @@ class AIAlgorithmer {
         // The board scoring's continent records (RecordsPerContinent a continent): the AI's counts of each
         // region when its continent was recorded, and the additions and pattern entries to replay.
         std::vector<ContinentRecord> continentRecords;
+        std::uint64_t epoch = 0;  // the last epoch given to a continent's records
         std::vector<int> recordTroops, recordCities;
         std::vector<std::int8_t> recordAddSlot;
         std::vector<double> recordAddValue;
@@ -302,6 +303,9 @@ class AIAlgorithmer {
     std::vector<int> scoreContinentOf;     // the continent whose range holds the region (past the last: none)
     std::vector<ContinentEnemies> continentEnemies;
     std::vector<int> recentRecord;  // per continent, the record used last
+    std::vector<std::uint64_t> continentEpoch;
+    // Per region, the opponents holding cities there (bit by player) when last counted.
+    std::vector<std::uint8_t> enemyCityHolders;
     // Per continent: the AI's counts there changed since the last position scored (else they are those
     // of the record used last).
     std::vector<std::uint8_t> continentTouched;
