@@ -14,6 +14,26 @@ namespace {
 
 constexpr std::array<double, 5> kGoodsExpectationHard{0.4, 0.2, 0.1, 0.02, 0.005};
 
+// The expectation of further goods of a type by how many are left: fewer than five left lowers the
+// chances, none left leaves none. Below 1 and above 5 the terms are those of 0 and 5.
+const std::array<double, 5>& GoodsExpectation(int left) {
+    static const std::array<std::array<double, 5>, 6> table = [] {
+        std::array<std::array<double, 5>, 6> t{};
+        for (int l = 0; l <= 5; ++l) {
+            std::array<double, 5> e = kGoodsExpectationHard;
+            for (int c = 5; c >= 1; --c) {
+                if (l < c) {
+                    const double v = e[static_cast<std::size_t>(c - 1)];
+                    for (int j = 0; j < c; ++j) e[static_cast<std::size_t>(j)] -= v;
+                }
+            }
+            t[static_cast<std::size_t>(l)] = e;
+        }
+        return t;
+    }();
+    return table[static_cast<std::size_t>(std::clamp(left, 0, 5))];
+}
+
 bool SameBits(double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
@@ -34,6 +54,7 @@ AIAlgorithmer::AIAlgorithmer(std::shared_ptr<const AIStateSnapshot> game, int pl
       aiparameters(std::move(aiparameters)),
       caches(TakeCaches()) {
     if (!gameState) gameState = std::make_shared<AIStateSnapshot>();
+    goodsPoints = AIGoods::PointsTable(gameState->pointsOnTiers);
     numberOfRegions = static_cast<int>(gameState->regions.size());
     connectionOrder.resize(static_cast<std::size_t>(numberOfRegions));
     for (int r = 0; r < numberOfRegions; ++r) {
@@ -509,10 +530,15 @@ double AIAlgorithmer::GetHeuristicVictoryPointsForGoodsCollection(const AIGoods&
     if (playerType == PlayerType::AIEasy) return 0;
     AIGoods goods = goodsIn;
     goods.AddMissingBasicGoods();
+    return completedGoodsValue(goods, goodsInfoFromCard);
+}
+
+double AIAlgorithmer::completedGoodsValue(const AIGoods& goods, const GoodInfo& goodsInfoFromCard) const {
+    if (playerType == PlayerType::AIEasy) return 0;
     const std::array<int, 5>& tiers = gameState->pointsOnTiers;
     // Without universal goods the points are a sum by good, and a raise changes only its own term.
     std::array<int, AIGoods::MaxEntries> alone{};
-    const bool bySum = goods.PointsByEntry(tiers, alone);
+    const bool bySum = goods.PointsByEntry(goodsPoints, alone);
     int points = 0;
     if (bySum)
         for (int i = 0; i < goods.Count(); ++i) points += alone[static_cast<std::size_t>(i)];
@@ -523,19 +549,13 @@ double AIAlgorithmer::GetHeuristicVictoryPointsForGoodsCollection(const AIGoods&
     for (int i = 0; i < goods.Count(); ++i) {
         const GoodType type = goods[i].type;
         if (type == GoodType::Universal || type == GoodType::NoGood) continue;
-        std::array<double, 5> e = kGoodsExpectationHard;
         int left = gameState->goodsLeft[static_cast<std::size_t>(type)];
         if (goodsInfoFromCard.GoodType == type) left -= goodsInfoFromCard.Amount;
-        for (int c = 5; c >= 1; --c) {
-            if (left < c) {
-                const double v = e[static_cast<std::size_t>(c - 1)];
-                for (int j = 0; j < c; ++j) e[static_cast<std::size_t>(j)] -= v;
-            }
-        }
+        const std::array<double, 5>& e = GoodsExpectation(left);
         if (bySum) {
             int before = alone[static_cast<std::size_t>(i)];
             for (int raise = 0; raise < k; ++raise) {
-                const int now = AIGoods::PointsOfGood(type, goods[i].amount + raise + 1, tiers);
+                const int now = goodsPoints.Of(type, goods[i].amount + raise + 1);
                 sum += (now - before) * e[static_cast<std::size_t>(raise)];
                 before = now;
             }
@@ -549,14 +569,14 @@ double AIAlgorithmer::GetHeuristicVictoryPointsForGoodsCollection(const AIGoods&
                        e[static_cast<std::size_t>(raise)];
             continue;
         }
-        int before = goods.VictoryPoints(tiers);
+        AIGoods raised = goods;
+        int before = raised.VictoryPoints(tiers);
         for (int raise = 0; raise < k; ++raise) {
-            goods[i].amount += 1;
-            const int now = goods.VictoryPoints(tiers);
+            raised[i].amount += 1;
+            const int now = raised.VictoryPoints(tiers);
             sum += (now - before) * e[static_cast<std::size_t>(raise)];
             before = now;
         }
-        goods[i].amount -= k;
     }
     return base + sum;
 }
@@ -593,7 +613,7 @@ double AIAlgorithmer::goodsWithTokens(AIGoods goods, double before, const GoodIn
         if (ownedGoods[k] == playerIndex + 1)
             goods.Add(game.regions[static_cast<std::size_t>(regsWithGoods[k])].goodToken, 1);
     }
-    const double after = GetHeuristicVictoryPointsForGoodsCollection(goods, goodsInfoFromCard);
+    const double after = completedGoodsValue(goods, goodsInfoFromCard);
     const double result = game.goodsTokenGame ? before + (after - before) * goodsOnBoardWeight : after;
     isBuilderAllowedForPlayer = !game.builderCardUsed && goods.Contains(AIGoods(game.buildersGoods));
     return result;

@@ -110,6 +110,8 @@ class AIAlgorithmer {
                            bool& isBuilderAllowedForPlayer) const;
     double GetHeuristicVictoryPointsForGoodsCollection(const AIGoods& goods,
                                                        const GoodInfo& goodsInfoFromCard) const;
+    // The same of a collection that holds every basic good already.
+    double completedGoodsValue(const AIGoods& goods, const GoodInfo& goodsInfoFromCard) const;
     double heuristicNumberOfTropps(int region, int troops, int cities, int playerID) const;
     void calculateEnemyArmies();
     void calculateEnemyArmiesInRegion(int region);
@@ -311,6 +313,7 @@ class AIAlgorithmer {
     std::vector<std::uint8_t> continentTouched;
 
     const GoodInfo* currentCardGood = nullptr;
+    AIGoods::PointsTable goodsPoints;  // of the request's tier points
     bool requestPrepared = false;
     static const AIStateSnapshot::PlayerData kNoPlayer;
 };

@@ -144,12 +144,18 @@ int AIGoods::VictoryPoints(const std::array<int, 5>& pointsOnTiers) const {
     return best[static_cast<std::size_t>(k)];
 }
 
-bool AIGoods::PointsByEntry(const std::array<int, 5>& pointsOnTiers, std::array<int, MaxEntries>& out) const {
+AIGoods::PointsTable::PointsTable(const std::array<int, 5>& pointsOnTiers) {
+    for (int b = 0; b < 5; ++b)
+        for (int a = 0; a <= MaxAmount; ++a)
+            byAmount_[static_cast<std::size_t>(b)][static_cast<std::size_t>(a)] =
+                PointsOfGood(static_cast<GoodType>(b + 2), a, pointsOnTiers);
+}
+
+bool AIGoods::PointsByEntry(const PointsTable& points, std::array<int, MaxEntries>& out) const {
     if (UniversalAmount() > 0) return false;
     for (int i = 0; i < count_; ++i)
-        out[static_cast<std::size_t>(i)] =
-            PointsOfGood(entries_[static_cast<std::size_t>(i)].type,
-                         entries_[static_cast<std::size_t>(i)].amount, pointsOnTiers);
+        out[static_cast<std::size_t>(i)] = points.Of(entries_[static_cast<std::size_t>(i)].type,
+                                                     entries_[static_cast<std::size_t>(i)].amount);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 #include "rules/Enums.h"
@@ -38,9 +39,25 @@ class AIGoods {
     static constexpr int MaxRaise = 5;
     bool RaisedPoints(int i, int n, const std::array<int, 5>& pointsOnTiers,
                       std::array<int, MaxRaise + 1>& out) const;
+    // PointsOfGood of every basic good and amount for one set of tier points, looked up.
+    class PointsTable {
+      public:
+        static constexpr int MaxAmount = 8;  // the most any tier asks; more scores the same
+        PointsTable() = default;
+        explicit PointsTable(const std::array<int, 5>& pointsOnTiers);
+        int Of(GoodType type, int amount) const {
+            const int b = static_cast<int>(type) - 2;
+            if (b < 0 || b > 4) return 0;
+            return byAmount_[static_cast<std::size_t>(b)]
+                            [static_cast<std::size_t>(std::clamp(amount, 0, MaxAmount))];
+        }
+
+      private:
+        std::array<std::array<int, MaxAmount + 1>, 5> byAmount_{};
+    };
     // The points of each entry alone, when VictoryPoints is their sum (no universal goods held); false,
     // and nothing written, when universal goods are held.
-    bool PointsByEntry(const std::array<int, 5>& pointsOnTiers, std::array<int, MaxEntries>& out) const;
+    bool PointsByEntry(const PointsTable& points, std::array<int, MaxEntries>& out) const;
     static int PointsOfGood(GoodType type, int amount, const std::array<int, 5>& pointsOnTiers);
     static int MaxAmountOfGood(GoodType type);
 

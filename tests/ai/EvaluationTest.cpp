@@ -197,3 +197,16 @@ TEST(AIGoodsTest, RaisedPointsMatchRaisingAndScoringAgain) {
         }
     }
 }
+
+TEST(AIGoodsTest, PointsTableMatchesThePointsOfEveryGoodAndAmount) {
+    // Amounts past the last tier and below zero included: the table clamps them.
+    for (const std::array<int, 5>& tiers :
+         {std::array<int, 5>{0, 1, 2, 3, 6}, std::array<int, 5>{0, 2, 3, 7, 9}}) {
+        const AIGoods::PointsTable table(tiers);
+        for (int t = 0; t <= 6; ++t)
+            for (int amount = -2; amount <= 14; ++amount)
+                EXPECT_EQ(table.Of(static_cast<GoodType>(t), amount),
+                          AIGoods::PointsOfGood(static_cast<GoodType>(t), amount, tiers))
+                    << t << " " << amount;
+    }
+}
