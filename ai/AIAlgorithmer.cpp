@@ -341,7 +341,7 @@ bool AIAlgorithmer::randomGate() const {
 // ---- Patterns and the goods cache ---------------------------------------------------------------------
 
 void AIAlgorithmer::resetPatterns() {
-    caches->patternIndex.clear();
+    caches->patternIndex.Clear();
     caches->patternKeys.clear();
     caches->patterns.clear();
     lastPatternIndex = -1;
@@ -356,14 +356,54 @@ std::uint64_t AIAlgorithmer::patternKey(const std::vector<int>& pattern) {
     return key;
 }
 
+std::pair<int, bool> AIAlgorithmer::KeyIndex::Insert(std::uint64_t key, int next) {
+    if (2 * (size_ + 1) > stamps_.size()) Grow();
+    const std::size_t mask = stamps_.size() - 1;
+    for (std::size_t h = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);;
+         h = (h + 1) & mask) {
+        if (stamps_[h] != stamp_) {
+            stamps_[h] = stamp_;
+            keys_[h] = key;
+            values_[h] = next;
+            ++size_;
+            return {next, true};
+        }
+        if (keys_[h] == key) return {values_[h], false};
+    }
+}
+
+void AIAlgorithmer::KeyIndex::Clear() {
+    size_ = 0;
+    if (++stamp_ == 0) {  // the stamps came round: no slot may look used
+        std::fill(stamps_.begin(), stamps_.end(), 0u);
+        stamp_ = 1;
+    }
+}
+
+void AIAlgorithmer::KeyIndex::Grow() {
+    std::vector<std::uint64_t> keys = std::move(keys_);
+    std::vector<int> values = std::move(values_);
+    std::vector<std::uint32_t> stamps = std::move(stamps_);
+    const std::size_t capacity = std::max<std::size_t>(64, 2 * stamps.size());
+    keys_.assign(capacity, 0);
+    values_.assign(capacity, 0);
+    stamps_.assign(capacity, 0);
+    shift_ = 64 - std::countr_zero(capacity);
+    const std::uint32_t live = stamp_;
+    stamp_ = 1;
+    size_ = 0;
+    for (std::size_t k = 0; k < stamps.size(); ++k)
+        if (stamps[k] == live) Insert(keys[k], values[k]);
+}
+
 int AIAlgorithmer::internPattern(std::uint64_t key) {
     std::vector<PatternEntry>& patterns = caches->patterns;
-    const auto [it, inserted] = caches->patternIndex.try_emplace(key, static_cast<int>(patterns.size()));
+    const auto [index, inserted] = caches->patternIndex.Insert(key, static_cast<int>(patterns.size()));
     if (inserted) {
         caches->patternKeys.push_back(key);
         patterns.emplace_back();
     }
-    return it->second;
+    return index;
 }
 
 // ---- Evaluation ---------------------------------------------------------------------------------------
@@ -646,20 +686,24 @@ const AIAlgorithmer::RawGoods& AIAlgorithmer::rawGoods(std::uint64_t key, const 
         if (caches->cardsUsed == cards.size()) cards.emplace_back();
         cache = &cards[caches->cardsUsed++];
         cache->good = goodInfo;
+        cache->patternSlots.Clear();
         cache->byPattern.clear();
+        cache->tokenSlots.Clear();
         cache->byPlayerTokens.clear();
         cache->base.fill(PlayerBase{});
     }
-    const auto [it, inserted] = cache->byPattern.try_emplace(key);
-    if (!inserted) return it->second;
-    RawGoods& raw = it->second;
+    const auto [slot, inserted] = cache->patternSlots.Insert(key, static_cast<int>(cache->byPattern.size()));
+    if (!inserted) return cache->byPattern[static_cast<std::size_t>(slot)];
+    RawGoods& raw = cache->byPattern.emplace_back();
     const std::size_t tokens = std::min(regsWithGoods.size(), pattern.size());
     for (int p = 0; p < gameState->NumberOfPlayers() && p < PlayerSlots; ++p) {
         std::uint64_t held = 0;
         for (std::size_t k = 0; k < tokens; ++k)
             if (pattern[k] == p + 1) held |= std::uint64_t{1} << k;
-        const auto [own, fresh] =
-            cache->byPlayerTokens.try_emplace((held << 3) | static_cast<std::uint64_t>(p));
+        const auto [ownSlot, fresh] = cache->tokenSlots.Insert(
+            (held << 3) | static_cast<std::uint64_t>(p), static_cast<int>(cache->byPlayerTokens.size()));
+        if (fresh) cache->byPlayerTokens.emplace_back();
+        PlayerGoods& own = cache->byPlayerTokens[static_cast<std::size_t>(ownSlot)];
         if (fresh) {
             // The value before the board's tokens is the same for every pattern: valued once a card.
             PlayerBase& base = cache->base[static_cast<std::size_t>(p)];
@@ -669,13 +713,13 @@ const AIAlgorithmer::RawGoods& AIAlgorithmer::rawGoods(std::uint64_t key, const 
                     base.exists ? GetHeuristicVictoryPointsForGoodsCollection(base.goods, goodInfo) : 0;
                 base.ready = true;
             }
-            own->second.builders = false;
-            own->second.value = base.exists ? goodsWithTokens(base.goods, base.before, goodInfo, pattern, p,
-                                                              own->second.builders)
-                                            : 0;
+            own.builders = false;
+            own.value = base.exists
+                            ? goodsWithTokens(base.goods, base.before, goodInfo, pattern, p, own.builders)
+                            : 0;
         }
-        raw.value[static_cast<std::size_t>(p)] = own->second.value;
-        raw.builders[static_cast<std::size_t>(p)] = own->second.builders;
+        raw.value[static_cast<std::size_t>(p)] = own.value;
+        raw.builders[static_cast<std::size_t>(p)] = own.builders;
     }
     return raw;
 }

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -208,6 +207,24 @@ class AIAlgorithmer {
     }
     bool isOwnTokenRegion(int region) const;
 
+    // Dense indices of 64-bit keys for the caches below, by open addressing in tables kept with them: a
+    // clear is a new stamp rather than a pass over the table, and a cache reuses the memory it grew to.
+    class KeyIndex {
+      public:
+        // The index of key; when it is new, it gets `next`.
+        std::pair<int, bool> Insert(std::uint64_t key, int next);
+        void Clear();
+
+      private:
+        void Grow();
+        std::vector<std::uint64_t> keys_;
+        std::vector<int> values_;
+        std::vector<std::uint32_t> stamps_;  // a slot is used when it holds the current stamp
+        std::uint32_t stamp_ = 1;
+        std::size_t size_ = 0;
+        int shift_ = 64;
+    };
+
     // The goods value of a pattern, cached for the current step (heuristicsOfGoods) under a dense index
     // that is also the pattern's place in hashedGoods.
     struct PatternEntry {
@@ -248,8 +265,10 @@ class AIAlgorithmer {
     struct GoodsOfCard {
         GoodInfo good;
         std::array<PlayerBase, PlayerSlots> base{};
-        std::unordered_map<std::uint64_t, RawGoods> byPattern;
-        std::unordered_map<std::uint64_t, PlayerGoods> byPlayerTokens;
+        KeyIndex patternSlots;  // pattern key -> byPattern
+        std::vector<RawGoods> byPattern;
+        KeyIndex tokenSlots;  // player and the tokens he holds -> byPlayerTokens
+        std::vector<PlayerGoods> byPlayerTokens;
     };
     // The request's caches of patterns, goods values and board scoring records: kept per thread between
     // requests (an object takes a set and gives it back), so a request reuses the memory the last one
@@ -261,7 +280,7 @@ class AIAlgorithmer {
         int tokenBegin = 0, tokenCount = 0;
     };
     struct Caches {
-        std::unordered_map<std::uint64_t, int> patternIndex;
+        KeyIndex patternIndex;
         std::vector<std::uint64_t> patternKeys;
         std::vector<PatternEntry> patterns;
         std::vector<GoodsOfCard> goodsByCard;
