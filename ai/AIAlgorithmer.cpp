@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cfloat>
 #include <cmath>
+#include <numeric>
 
 #include "ai/AIAlgorithmerRegular.h"
 #include "engine/Log.h"
@@ -59,8 +60,9 @@ AIAlgorithmer::AIAlgorithmer(std::shared_ptr<const AIStateSnapshot> game, int pl
     connectionOrder.resize(static_cast<std::size_t>(numberOfRegions));
     for (int r = 0; r < numberOfRegions; ++r) {
         const auto& region = gameState->regions[static_cast<std::size_t>(r)];
-        for (int c = 0; c < region.connectionCount; ++c)
-            connectionOrder[static_cast<std::size_t>(r)].push_back(region.firstConnection + c);
+        std::vector<int>& order = connectionOrder[static_cast<std::size_t>(r)];
+        order.resize(static_cast<std::size_t>(std::max(region.connectionCount, 0)));
+        std::iota(order.begin(), order.end(), region.firstConnection);
     }
     playerInfo = gameState->Player(playerID);
     if (playerInfo == nullptr) playerInfo = &kNoPlayer;
