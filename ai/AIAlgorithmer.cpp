@@ -420,35 +420,46 @@ double AIAlgorithmer::heuristicNumberOfTropps(int region, int troops, int cities
 
 void AIAlgorithmer::calculateEnemyArmiesInRegion(int r) {
     const std::size_t i = static_cast<std::size_t>(r);
+    const auto& region = gameState->regions[i];
+    const bool start = region.isStart;
+    const int mountainCity = region.mountainCityPlayer;
+    const bool freeMountain = mountainCity == -1 && region.mountain;
+    const double extra = weight_ExtraTroppsForCastle;
+    const int cityPower = gameState->cityPower;
+    const std::array<int, 5>& troops = OwnedTroopsCopy[i];
+    const std::array<int, 5>& cities = OwnedCitiesCopy[i];
     std::array<double, 5>& points = heuristicNumberOfControlPoints[i];
-    // What the continent's scoring read of the opponents here before: it is kept while this stays.
-    const std::array<double, 5> was = points;
-    const int wasWinner = heuristicWinningPlayerID[i];
-    const double wasBest = heuristicMaxNumberOfControlPoints[i];
-    points.fill(0);
     int winner = -1;
     double best = 0;
     std::uint8_t cityHolders = 0;
+    // The continent's scoring read the opponents' points here before: it is kept while they stay (the
+    // winner and the best follow from them).
     bool same = true;
     for (int p = 0; p < PlayerSlots; ++p) {
-        if (p == playerID) continue;
-        const int cities = OwnedCitiesCopy[i][static_cast<std::size_t>(p)];
-        const double b =
-            heuristicNumberOfTropps(r, OwnedTroopsCopy[i][static_cast<std::size_t>(p)], cities, p) +
-            cities * gameState->cityPower;
+        const std::size_t s = static_cast<std::size_t>(p);
+        if (p == playerID) {
+            points[s] = 0;
+            continue;
+        }
+        // heuristicNumberOfTropps and the cities' power, step by step as there.
+        const int c = cities[s];
+        double value = troops[s];
+        if (c >= 1 || start) value += extra;
+        if (p == mountainCity || (c >= 1 && freeMountain)) value += 1;
+        const double b = value + c * cityPower;
         if (b > best) {
             winner = p;
             best = b;
         } else if (b == best) {
             winner = -1;
         }
-        points[static_cast<std::size_t>(p)] = b;
-        same = same && SameBits(b, was[static_cast<std::size_t>(p)]);
-        if (cities > 0) cityHolders |= static_cast<std::uint8_t>(1u << p);
+        same = same && SameBits(b, points[s]);
+        points[s] = b;
+        if (c > 0) cityHolders |= static_cast<std::uint8_t>(1u << p);
     }
     heuristicWinningPlayerID[i] = winner;
     heuristicMaxNumberOfControlPoints[i] = best;
-    same = same && winner == wasWinner && SameBits(best, wasBest) && cityHolders == enemyCityHolders[i];
+    same = same && cityHolders == enemyCityHolders[i];
     enemyCityHolders[i] = cityHolders;
     const std::size_t c = static_cast<std::size_t>(scoreContinentOf[i]);
     if (!same && c < continentEnemies.size()) continentEnemies[c].ready = false;
