@@ -79,6 +79,17 @@ std::pair<std::uint32_t, bool> AIAlgorithmerRegular::StateSet::Insert(std::uint6
     }
 }
 
+template <class Same>
+std::int64_t AIAlgorithmerRegular::StateSet::Find(std::uint64_t hash, const Same& same) const {
+    if (slots_.empty()) return -1;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask; live(i); i = (i + 1) & mask) {
+        const Entry& e = entries_[slots_[i]];
+        if (e.hash == hash && same(e.state)) return slots_[i];
+    }
+    return -1;
+}
+
 void AIAlgorithmerRegular::StateSet::Grow() {
     slots_.assign(std::max<std::size_t>(4096, slots_.size() * 2), 0u);
     const std::size_t mask = slots_.size() - 1;
@@ -131,7 +142,8 @@ void AIAlgorithmerRegular::Tables::ReleaseRequest() {
 }
 
 void AIAlgorithmerRegular::TablesBack::operator()(Tables* tables) const {
-    if (tables->scored.Size() > Tables::KeptScored || tables->found.size() > Tables::KeptScored)
+    if (tables->scored.Size() > Tables::KeptScored || tables->found.size() > Tables::KeptScored ||
+        tables->scoredPattern.size() > Tables::KeptScored)
         tables->ReleaseRequest();
     auto& pool = FreeTables();
     if (pool.size() < kKeptTables)
@@ -172,11 +184,13 @@ int AIAlgorithmerRegular::typeIndex(ActionType type) {
 }
 
 AIAlgorithmerRegular::ResultEntry& AIAlgorithmerRegular::result(int pattern, int type, int level) {
-    const std::size_t needed = caches->patterns.size() * 5 * (MaxLevel + 1);
+    const std::size_t i =
+        (static_cast<std::size_t>(pattern) * 5 + static_cast<std::size_t>(type)) * (MaxLevel + 1) +
+        static_cast<std::size_t>(level);
     std::vector<ResultEntry>& results = tables->results;
-    if (results.size() < needed) results.resize(needed);
-    return results[(static_cast<std::size_t>(pattern) * 5 + static_cast<std::size_t>(type)) * (MaxLevel + 1) +
-                   static_cast<std::size_t>(level)];
+    // Grown to every pattern known so far (an entry past the end reads as none stored).
+    if (i >= results.size()) results.resize(caches->patterns.size() * 5 * (MaxLevel + 1));
+    return results[i];
 }
 
 const AIAlgorithmerRegular::ResultEntry* AIAlgorithmerRegular::StoredResult(int patternIndex, ActionType type,
@@ -299,7 +313,7 @@ void AIAlgorithmerRegular::rotateConnections(int region) {
 
 namespace {
 
-constexpr int kMoveParts = 10;  // army changes -4..4 and the coin entry
+constexpr int kMoveParts = 10;  // army changes -4..4 (no change has the part zero) and the coin entry
 
 std::uint64_t Mix(std::uint64_t x) {
     x += 0x9E3779B97F4A7C15ull;
@@ -311,39 +325,61 @@ std::uint64_t Mix(std::uint64_t x) {
 }  // namespace
 
 // The move search's state hash: the xor of one part per region with an army change (by the change) and
-// per coin region entered, so that the order of the moves does not matter.
-void AIAlgorithmerRegular::moveStateDelta(int region, int d) {
-    int& v = tables->moveDelta[static_cast<std::size_t>(region)];
-    const std::uint64_t* parts = tables->moveParts.data() + static_cast<std::size_t>(region) * kMoveParts;
-    if (v != 0) {
-        moveHash ^= parts[v + MaxMoveDepth];
-        --moveChanged;
-    }
-    v += d;
-    if (v != 0) {
-        moveHash ^= parts[v + MaxMoveDepth];
-        ++moveChanged;
-    }
-}
+// per coin region entered, so that the order of the moves does not matter. The walk keeps the tables'
+// arrays at hand: the search changes them for every move it tries.
+struct AIAlgorithmerRegular::MoveWalk {
+    AIAlgorithmerRegular& ai;
+    const MoveLink* links;
+    int* delta;
+    int* entered;
+    const std::uint64_t* parts;
+    // The state's summary, held here while the search tries moves and handed to the AI for a lookup.
+    std::uint64_t hash = 0;
+    int changed = 0, coinRegions = 0, coins = 0;
 
-void AIAlgorithmerRegular::moveStateStep(int connection, int sign) {
-    moveStateDelta(connectionSource[static_cast<std::size_t>(connection)], -sign);
-    moveStateEnter(connection, sign);
-}
+    explicit MoveWalk(AIAlgorithmerRegular& owner)
+        : ai(owner),
+          links(owner.tables->moveLinks.data()),
+          delta(owner.tables->moveDelta.data()),
+          entered(owner.tables->moveEntered.data()),
+          parts(owner.tables->moveParts.data()),
+          hash(owner.moveHash),
+          changed(owner.moveChanged),
+          coinRegions(owner.moveCoinRegions),
+          coins(owner.moveCoins) {}
 
-void AIAlgorithmerRegular::moveStateEnter(int connection, int sign) {
-    const int target = gameState->connections[static_cast<std::size_t>(connection)].target;
-    moveStateDelta(target, sign);
-    const int here = NumberOfCoinsInRegionCopy[static_cast<std::size_t>(target)];
-    if (here <= 0) return;
-    int& entered = tables->moveEntered[static_cast<std::size_t>(target)];
-    const bool was = entered > 0;
-    entered += sign;
-    if (was == (entered > 0)) return;
-    moveHash ^= tables->moveParts[static_cast<std::size_t>(target) * kMoveParts + kMoveParts - 1];
-    moveCoinRegions += sign;
-    moveCoins += sign * here;
-}
+    void Publish() const {
+        ai.moveHash = hash;
+        ai.moveChanged = changed;
+        ai.moveCoinRegions = coinRegions;
+        ai.moveCoins = coins;
+    }
+    void Delta(int region, int d) {
+        int& v = delta[region];
+        const std::uint64_t* p = parts + static_cast<std::ptrdiff_t>(region) * kMoveParts + MaxMoveDepth;
+        const int was = v;
+        const int now = was + d;
+        v = now;
+        hash ^= p[was] ^ p[now];
+        changed += (now != 0 ? 1 : 0) - (was != 0 ? 1 : 0);
+    }
+    // The target's part of a step.
+    void Enter(const MoveLink& link, int sign) {
+        Delta(link.target, sign);
+        if (link.targetCoins <= 0) return;
+        int& e = entered[link.target];
+        const bool was = e > 0;
+        e += sign;
+        if (was == (e > 0)) return;
+        hash ^= parts[static_cast<std::ptrdiff_t>(link.target) * kMoveParts + kMoveParts - 1];
+        coinRegions += sign;
+        coins += sign * link.targetCoins;
+    }
+    void Step(const MoveLink& link, int sign) {
+        Delta(link.source, -sign);
+        Enter(link, sign);
+    }
+};
 
 void AIAlgorithmerRegular::moveStateOf(const Factory::PathList& moves, MoveState& state) {
     // The search keeps the path's changes per region: only the path's regions can hold one, each taken
@@ -367,9 +403,10 @@ void AIAlgorithmerRegular::moveStateOf(const Factory::PathList& moves, MoveState
         if (tables->moveEntered[i] > 0)
             state.coins[static_cast<std::size_t>(coins++)] = static_cast<std::int16_t>(region);
     };
+    const MoveLink* links = tables->moveLinks.data();
     for (int c : moves) {
-        take(connectionSource[static_cast<std::size_t>(c)]);
-        take(gameState->connections[static_cast<std::size_t>(c)].target);
+        take(links[c].source);
+        take(links[c].target);
     }
     state.changes = static_cast<std::uint8_t>(n);
     state.coinRegions = static_cast<std::uint8_t>(coins);
@@ -377,13 +414,13 @@ void AIAlgorithmerRegular::moveStateOf(const Factory::PathList& moves, MoveState
 
 bool AIAlgorithmerRegular::moveStateIs(const MoveState& state) const {
     if (state.changes != moveChanged || state.coinRegions != moveCoinRegions) return false;
+    const int* delta = tables->moveDelta.data();
     for (int i = 0; i < state.changes; ++i)
-        if (tables->moveDelta[static_cast<std::size_t>(state.regions[static_cast<std::size_t>(i)])] !=
-            state.deltas[static_cast<std::size_t>(i)])
+        if (delta[state.regions[static_cast<std::size_t>(i)]] != state.deltas[static_cast<std::size_t>(i)])
             return false;
+    const int* entered = tables->moveEntered.data();
     for (int i = 0; i < state.coinRegions; ++i)
-        if (tables->moveEntered[static_cast<std::size_t>(state.coins[static_cast<std::size_t>(i)])] <= 0)
-            return false;
+        if (entered[state.coins[static_cast<std::size_t>(i)]] <= 0) return false;
     return true;
 }
 
@@ -396,57 +433,136 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
     tables->moveSeen.resize(static_cast<std::size_t>(numberOfRegions), 0u);
     std::vector<std::uint64_t>& parts = tables->moveParts;
     for (std::size_t i = parts.size(); i < static_cast<std::size_t>(numberOfRegions) * kMoveParts; ++i)
-        parts.push_back(Mix(i));
+        parts.push_back(i % kMoveParts == static_cast<std::size_t>(MaxMoveDepth) ? 0 : Mix(i));
+    std::vector<MoveLink>& flat = tables->moveLinks;
+    flat.resize(links.size());
+    for (std::size_t c = 0; c < links.size(); ++c) {
+        const int target = links[c].target;
+        flat[c] = {connectionSource[c], target, NumberOfCoinsInRegionCopy[static_cast<std::size_t>(target)],
+                   links[c].overWater};
+    }
     moveHash = 0;
     moveChanged = moveCoinRegions = moveCoins = 0;
     if (replaySearch(howDeepLand, howDeepWater)) return;
+    MoveWalk walk(*this);
     // The easy level turns its connection order as it goes: its searches are not kept to be replayed.
     const bool rotate = playerType == PlayerType::AIEasy && !avalibleMoves.empty();
     recordingSearch = moveBase >= 0 && !rotate;
+    std::vector<int>& keep = tables->moveKeep;
+    keep.resize(static_cast<std::size_t>(numberOfRegions));
+    for (std::size_t r = 0; r < keep.size(); ++r) keep[r] = gameState->regions[r].mountain ? 1 : 0;
+    std::vector<int>& rank = tables->moveRank;
+    std::vector<std::uint32_t>& mark = tables->siblingMark;
+    rank.resize(links.size());
+    mark.resize(links.size(), 0u);
+    int next = 0;
+    for (const std::vector<int>& order : connectionOrder)
+        for (int c : order) rank[static_cast<std::size_t>(c)] = next++;
+    const std::size_t words = (static_cast<std::size_t>(numberOfRegions) + 63) / 64;
+    std::vector<std::uint64_t>& adjacent = tables->adjacent;
+    adjacent.assign(words * static_cast<std::size_t>(numberOfRegions), 0u);
+    for (const MoveLink& link : flat)
+        adjacent[static_cast<std::size_t>(link.source) * words +
+                 static_cast<std::size_t>(link.target) / 64] |= std::uint64_t{1} << (link.target % 64);
+    std::vector<std::uint32_t>& parents = tables->fifoParent;
+    std::vector<int>& lasts = tables->fifoLast;
+    constexpr std::uint32_t kNoParent = 0xFFFFFFFFu;
+    std::uint32_t markedParent = kNoParent;
     const std::size_t firstFound = tables->found.size();
     movesFIFO.clear();
+    parents.clear();
+    lasts.clear();
     Factory::PathList* empty = Factory::getFreeObject();
     movesFIFO.push_back(empty);
+    parents.push_back(kNoParent);
+    lasts.push_back(-1);
     addBoardToDictionary_forMoveTreeAlg(*empty, 0, false, goodInfo);
+    const auto reaches = [&](int from, int to) {
+        return (adjacent[static_cast<std::size_t>(from) * words + static_cast<std::size_t>(to) / 64] >>
+                (to % 64)) &
+               1u;
+    };
     for (std::size_t head = 0; head < movesFIFO.size(); ++head) {
         Factory::PathList* path = movesFIFO[head];
         bool sea = false;
+        // The coin regions entered before the path's last move: a move straight back that enters none
+        // beyond them ends in the state before that move, which the search has met already.
+        int coinRegionsBeforeLast = 0;
+        const MoveLink* last = nullptr;
         for (int c : *path) {
-            changeOwnTroops(static_cast<std::size_t>(connectionSource[static_cast<std::size_t>(c)]), -1);
-            changeOwnTroops(static_cast<std::size_t>(links[static_cast<std::size_t>(c)].target), 1);
-            moveStateStep(c, +1);
-            sea = sea || links[static_cast<std::size_t>(c)].overWater;
+            const MoveLink& link = flat[static_cast<std::size_t>(c)];
+            coinRegionsBeforeLast = walk.coinRegions;
+            last = &link;
+            changeOwnTroops(static_cast<std::size_t>(link.source), -1);
+            changeOwnTroops(static_cast<std::size_t>(link.target), 1);
+            walk.Step(link, +1);
+            sea = sea || link.water;
         }
+        // The paths queued from the same path as this one, by their last move: a move m tried before this
+        // path's last move x from there, and queued, had x tried after it, so this path followed by m ends
+        // in a state met already. x could follow m: m takes an army from x's source only when m leaves from
+        // there, and then this path still has one to move there after x (else m is not tried here).
+        const std::uint32_t parent = parents[head];
+        if (!rotate && parent != kNoParent && parent != markedParent) {
+            markedParent = parent;
+            if (++tables->siblingStamp == 0) {
+                std::fill(mark.begin(), mark.end(), 0u);
+                tables->siblingStamp = 1;
+            }
+            for (std::size_t j = head; j < movesFIFO.size() && parents[j] == parent; ++j)
+                mark[static_cast<std::size_t>(lasts[j])] = tables->siblingStamp;
+        }
+        const std::uint32_t stamp = tables->siblingStamp;
+        const int lastRank = last != nullptr && !rotate ? rank[static_cast<std::size_t>(lasts[head])] : -1;
         for (int r = 0; r < numberOfRegions && budgetLeft(); ++r) {
             const std::size_t ri = static_cast<std::size_t>(r);
-            if (OwnedTroopsCopy[ri][me] <= (gameState->regions[ri].mountain ? 1 : 0)) continue;
+            if (OwnedTroopsCopy[ri][me] <= keep[ri]) continue;
             if (rotate) rotateConnections(r);
             if (connectionOrder[ri].empty()) continue;
+            // A move on from the last move's target: straight back, or on to a region the last move's
+            // source reaches itself, while that target holds no coins first entered by the last move, ends
+            // in the state of the path without its last move, or of that path with the one direct move.
+            const bool back = last != nullptr && last->target == r;
             // Every move from here takes the same army out of the region: taken once for all of them.
             changeOwnTroops(ri, -1);
-            moveStateDelta(r, -1);
+            walk.Delta(r, -1);
             for (int c : connectionOrder[ri]) {
-                const auto& link = links[static_cast<std::size_t>(c)];
+                const std::size_t ci = static_cast<std::size_t>(c);
+                const MoveLink& link = flat[ci];
+                // Whether the move enters a coin region no move of the path entered.
+                const int coinsEntered = link.targetCoins > 0 && walk.entered[link.target] == 0 ? 1 : 0;
+                if ((back && link.target == last->source &&
+                     walk.coinRegions + coinsEntered == coinRegionsBeforeLast) ||
+                    (back && walk.coinRegions == coinRegionsBeforeLast &&
+                     reaches(last->source, link.target)) ||
+                    (rank[ci] < lastRank && mark[ci] == stamp))
+                    continue;  // met before
                 changeOwnTroops(static_cast<std::size_t>(link.target), 1);
-                moveStateEnter(c, +1);
+                walk.Enter(link, +1);
                 path->push_back(c);
-                const bool s = sea || link.overWater;
+                const bool s = sea || link.water;
                 const int length = static_cast<int>(path->size());
+                walk.Publish();
                 if (addBoardToDictionary_forMoveTreeAlg(*path, length, s, goodInfo) &&
-                    length < (s ? howDeepWater : howDeepLand))
+                    length < (s ? howDeepWater : howDeepLand)) {
                     movesFIFO.push_back(Factory::getFreeObjectCopyOf(*path));
+                    parents.push_back(static_cast<std::uint32_t>(head));
+                    lasts.push_back(c);
+                }
                 path->pop_back();
-                moveStateEnter(c, -1);
+                walk.Enter(link, -1);
                 changeOwnTroops(static_cast<std::size_t>(link.target), -1);
             }
-            moveStateDelta(r, 1);
+            walk.Delta(r, 1);
             changeOwnTroops(ri, 1);
         }
         for (int c : *path) {
-            changeOwnTroops(static_cast<std::size_t>(connectionSource[static_cast<std::size_t>(c)]), 1);
-            changeOwnTroops(static_cast<std::size_t>(links[static_cast<std::size_t>(c)].target), -1);
-            moveStateStep(c, -1);
+            const MoveLink& link = flat[static_cast<std::size_t>(c)];
+            changeOwnTroops(static_cast<std::size_t>(link.source), 1);
+            changeOwnTroops(static_cast<std::size_t>(link.target), -1);
+            walk.Step(link, -1);
         }
+        walk.Publish();
         Factory::releaseObject(path);
         movesFIFO[head] = nullptr;
     }
@@ -505,18 +621,36 @@ bool AIAlgorithmerRegular::replaySearch(int howDeepLand, int howDeepWater) {
 std::uint32_t AIAlgorithmerRegular::scoredMoveState(std::uint32_t stepEntry) {
     const std::uint8_t base = static_cast<std::uint8_t>(moveBase);
     const std::uint64_t hash = moveHash ^ Mix(0x5EEDull + base);
-    const auto [entry, fresh] = tables->scored.Insert(
-        hash, [&](const MoveState& state) { return state.base == base && moveStateIs(state); },
-        [&](MoveState& state) {
+    const auto same = [&](const MoveState& state) { return state.base == base && moveStateIs(state); };
+    // The set's entries were its first rows: it stops growing before any row of a state outside it.
+    bool fresh = false;
+    std::uint32_t row = 0;
+    if (tables->scored.Size() < Tables::MaxScored) {
+        const auto inserted = tables->scored.Insert(hash, same, [&](MoveState& state) {
             state = tables->moveStates.State(stepEntry);
             state.base = base;
         });
+        row = inserted.first;
+        fresh = inserted.second;
+    } else {
+        // Past the shared set the rows grow to their bound at once: the memory a large search touches,
+        // without the copies of growing by steps.
+        if (tables->scoredPattern.capacity() < Tables::MaxRows) {
+            tables->scoredPattern.reserve(Tables::MaxRows);
+            tables->scoredBoard.reserve(Tables::MaxRows * allHeuristics.size());
+            tables->found.reserve(Tables::MaxRows);
+        }
+        const std::int64_t kept = tables->scored.Find(hash, same);
+        fresh = kept < 0;
+        row = fresh ? static_cast<std::uint32_t>(tables->scoredPattern.size())
+                    : static_cast<std::uint32_t>(kept);
+    }
     if (fresh) {
         const std::vector<double>& board = getAllBoardHeuristic(goodsYouControl);
         tables->scoredBoard.insert(tables->scoredBoard.end(), board.begin(), board.end());
         tables->scoredPattern.push_back(patternKey(goodsYouControl));
     }
-    return entry;
+    return row;
 }
 
 double AIAlgorithmerRegular::scoreKept(std::uint32_t scored) {
@@ -549,13 +683,17 @@ bool AIAlgorithmerRegular::addBoardToDictionary_forMoveTreeAlg(const Factory::Pa
     for (int i = 0; i < ind; ++i)
         items[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(moves[static_cast<std::size_t>(i)]);
     double v = 0;
-    if (moveBase >= 0 && tables->scored.Size() < Tables::MaxScored) {
+    if (moveBase >= 0 && (tables->scored.Size() < Tables::MaxScored ||
+                          (recordingSearch && tables->scoredPattern.size() < Tables::MaxRows))) {
         // The board values of a state depend only on the start position and the state: kept for the
         // request, as a search from the same position in another step meets the same states.
         const std::uint32_t scored = scoredMoveState(entry);
         v = scoreKept(scored);
+        if (moveCoins != static_cast<std::int16_t>(moveCoins))
+            recordingSearch = false;  // coins no real board holds
         if (recordingSearch)
-            tables->found.push_back({items, static_cast<std::uint8_t>(ind), usedSea, moveCoins, scored});
+            tables->found.push_back({items, static_cast<std::uint8_t>(ind), usedSea,
+                                     static_cast<std::int16_t>(moveCoins), scored});
     } else {
         v = scorePosition();
         recordingSearch = false;  // a search with a state not kept is not replayed

@@ -15,6 +15,9 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
   public:
     // Evaluations of one step beyond which the searches stop (only crafted input comes near it).
     static constexpr long long MaxEvaluationsPerStep = 400000;
+    // The move states of a request whose board values its searches share; past them a search keeps the
+    // values of its own states only (to be replayed).
+    static constexpr std::size_t MaxSharedStates = std::size_t{1} << 13;
 
     AIAlgorithmerRegular(std::shared_ptr<const AIStateSnapshot> game, int playerID, PlayerType playerType,
                          std::optional<std::vector<double>> aiparameters);
@@ -120,6 +123,9 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         // same(state) confirms a hash match.
         template <class Same, class Make>
         std::pair<std::uint32_t, bool> Insert(std::uint64_t hash, const Same& same, const Make& make);
+        // The entry of a state already held, or none (-1).
+        template <class Same>
+        std::int64_t Find(std::uint64_t hash, const Same& same) const;
         const MoveState& State(std::uint32_t entry) const { return entries_[entry].state; }
 
       private:
@@ -128,6 +134,8 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
             std::uint32_t slot = 0;
             MoveState state;
         };
+        // A slot holds an entry number; it is live when that entry knows it as its slot, so clearing is
+        // resetting the entries (no memory given back, none to wipe).
         bool live(std::size_t slot) const {
             const std::uint32_t e = slots_[slot];
             return e < entries_.size() && entries_[e].slot == slot;
@@ -135,6 +143,11 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         void Grow();
         std::vector<std::uint32_t> slots_;
         std::vector<Entry> entries_;
+    };
+    // One connection as the move search walks it: the coins of its target are fixed while a search runs.
+    struct MoveLink {
+        int source = 0, target = 0, targetCoins = 0;
+        bool water = false;
     };
 
     // The search's tables: kept per thread between requests (an object takes a set and gives it back), so
@@ -145,12 +158,25 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         KeySet<2 * MaxDestroyDepth> visitedDestroys;
         std::vector<ResultEntry> results;
         std::vector<Factory::PathList*> movesFIFO;
+        // Per path of the queue: the queue index of the path it extends and its last connection.
+        std::vector<std::uint32_t> fifoParent;
+        std::vector<int> fifoLast;
+        // Per connection: its place in the order the search tries moves, and the stamp of the group of
+        // queued paths whose last move it is; per region: the armies a move must leave there.
+        std::vector<int> moveRank;
+        std::vector<std::uint32_t> siblingMark;
+        std::uint32_t siblingStamp = 0;
+        std::vector<int> moveKeep;
+        std::vector<int> movable;             // the regions with an army to move at the search's start
+        std::vector<std::uint64_t> adjacent;  // per region, a bit per region one of its connections reaches
         // The state of the move search's current path: the AI's army change and the entries into coin
         // regions, per region.
         std::vector<int> moveDelta, moveEntered;
         std::vector<std::uint32_t> moveSeen;  // per region, the stamp of the last state that took it
         std::uint32_t moveStamp = 0;
-        std::vector<std::uint64_t> moveParts;  // the hash parts: per region, 9 army changes and a coin entry
+        // The hash parts: per region, 9 army changes (none for no change) and a coin entry.
+        std::vector<std::uint64_t> moveParts;
+        std::vector<MoveLink> moveLinks;
 
         // Over the whole request: the positions the move search started from (every player's armies and
         // cities and the coins, per region), the board values and token pattern of each state it scored
@@ -165,7 +191,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
             std::array<std::int16_t, MaxMoveDepth> items{};
             std::uint8_t len = 0;
             bool sea = false;
-            int coins = 0;
+            std::int16_t coins = 0;
             std::uint32_t scored = 0;
         };
         struct Search {
@@ -175,9 +201,12 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         std::vector<FoundState> found;
         std::vector<Search> searches;
         void ClearRequest();
-        // The request's kept states: their number at the most, and above which a set given back lets
-        // their memory go (a large search keeps no more than its own tables between requests).
-        static constexpr std::size_t MaxScored = std::size_t{1} << 13;
+        // The request's kept states: their number at the most in the set shared by its searches, and of
+        // board values kept in all (past the set's bound a search keeps the values of its own states, to be
+        // replayed); above KeptScored a set given back lets their memory go (a large search keeps no more
+        // than its own tables between requests).
+        static constexpr std::size_t MaxScored = MaxSharedStates;
+        static constexpr std::size_t MaxRows = std::size_t{1} << 14;
         static constexpr std::size_t KeptScored = 1024;
         void ReleaseRequest();
     };
@@ -198,13 +227,11 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
                           bool settlersUsed, int settlersPrev);
     void rotateConnections(int region);
     bool isArmyMove(const AIPlannedMove& m) const;
-    // The move search's state, changed move by move.
-    void moveStateStep(int connection, int sign);
-    void moveStateEnter(int connection, int sign);  // the target's part of a step
-    void moveStateDelta(int region, int d);
+    // The move search's state, changed move by move (over the tables' arrays, see the source).
+    struct MoveWalk;
     bool moveStateIs(const MoveState& state) const;
     void moveStateOf(const Factory::PathList& moves, MoveState& state);
-    // The scored state of the current search path (board values kept), and its value.
+    // The board values' row of the current search path's state (kept, or scored now), and its value.
     std::uint32_t scoredMoveState(std::uint32_t stepEntry);
     double scoreKept(std::uint32_t scored);
     int findBase();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -190,6 +192,62 @@ TEST(SearchPinTest, RequestsShareNoTablesAndReuseThemCleanly) {
     EXPECT_EQ(stepResults(again, [&] { other.getMove(); }), undisturbed);
 }
 
+namespace {
+
+// One candidate evaluated on an object: every stored result of its first step, then its value, moves and
+// work.
+struct Evaluated {
+    std::vector<std::tuple<int, int, int, double, std::vector<int>>> firstStep;  // every stored result
+    double score = 0;
+    std::vector<std::array<int, 4>> moves;
+    AIAlgorithmer::SearchCounters work;
+    bool operator==(const Evaluated&) const = default;
+};
+
+Evaluated Evaluate(AIAlgorithmerRegular& ai, std::size_t index) {
+    Evaluated e;
+    AICandidate c = ai.avalibleMoves.at(index);
+    const AIAlgorithmer::SearchCounters before = ai.counters;
+    ai.analysePosition(c.ActionInfo.at(0), c);
+    for (int p = 0; p < ai.PatternCount(); ++p)
+        for (int t = 0; t < 5; ++t)
+            for (int level = 0; level <= AIAlgorithmer::MaxLevel; ++level) {
+                const ActionType types[] = {ActionType::PlaceNewArmies, ActionType::MoveArmies,
+                                            ActionType::MoveArmiesOverWater, ActionType::BuildCity,
+                                            ActionType::DestroyArmies};
+                const auto* r = ai.StoredResult(p, types[t], level);
+                if (r == nullptr) continue;
+                std::vector<int> items;
+                for (int k = 0; k < r->len; ++k) items.push_back(r->items[k] * 8 + r->ids[k]);
+                e.firstStep.emplace_back(p, t, level, r->score, items);
+            }
+    e.score = ai.calculateHeuristicOfSelectedCard_full(c, true, 0);
+    for (const AIPlannedMove& m : c.DoneMoves)
+        e.moves.push_back({static_cast<int>(m.type), m.target, m.source, m.targetId});
+    e.work = ai.counters;
+    e.work.candidates -= before.candidates;
+    e.work.evaluationSteps -= before.evaluationSteps;
+    e.work.searchStates -= before.searchStates;
+    e.work.positionsScored -= before.positionsScored;
+    return e;
+}
+
+// Every candidate of the request evaluated on one object after the others, against each alone; the
+// number compared.
+int ExpectCandidatesAsAlone(const std::shared_ptr<const AIStateSnapshot>& s, PlayerType type) {
+    AIAlgorithmerRegular warm(s, s->currentPlayerId, type, std::nullopt);
+    warm.initVariables(nullptr);
+    for (std::size_t i = 0; i < warm.avalibleMoves.size(); ++i) {
+        AIAlgorithmerRegular cold(s, s->currentPlayerId, type, std::nullopt);
+        cold.initVariables(nullptr);
+        const Evaluated alone = Evaluate(cold, i);
+        EXPECT_EQ(Evaluate(warm, i), alone) << "candidate " << i;
+    }
+    return static_cast<int>(warm.avalibleMoves.size());
+}
+
+}  // namespace
+
 // A request keeps what its move searches found from each start position and replays a search run again
 // from the same position and depths: every candidate evaluated after the others must come out as it does
 // in a request that evaluates it alone, in its value, its moves and its work.
@@ -210,52 +268,47 @@ TEST(SearchPinTest, CandidatesAfterOthersComeOutAsAlone) {
     }
     ASSERT_GE(requests.size(), 6u);
 
-    struct Evaluated {
-        std::vector<std::tuple<int, int, int, double, std::vector<int>>> firstStep;  // every stored result
-        double score = 0;
-        std::vector<std::array<int, 4>> moves;
-        AIAlgorithmer::SearchCounters work;
-        bool operator==(const Evaluated&) const = default;
-    };
-    auto evaluate = [](AIAlgorithmerRegular& ai, std::size_t index) {
-        Evaluated e;
-        AICandidate c = ai.avalibleMoves.at(index);
-        const AIAlgorithmer::SearchCounters before = ai.counters;
-        ai.analysePosition(c.ActionInfo.at(0), c);
-        for (int p = 0; p < ai.PatternCount(); ++p)
-            for (int t = 0; t < 5; ++t)
-                for (int level = 0; level <= AIAlgorithmer::MaxLevel; ++level) {
-                    const ActionType types[] = {ActionType::PlaceNewArmies, ActionType::MoveArmies,
-                                                ActionType::MoveArmiesOverWater, ActionType::BuildCity,
-                                                ActionType::DestroyArmies};
-                    const auto* r = ai.StoredResult(p, types[t], level);
-                    if (r == nullptr) continue;
-                    std::vector<int> items;
-                    for (int k = 0; k < r->len; ++k) items.push_back(r->items[k] * 8 + r->ids[k]);
-                    e.firstStep.emplace_back(p, t, level, r->score, items);
-                }
-        e.score = ai.calculateHeuristicOfSelectedCard_full(c, true, 0);
-        for (const AIPlannedMove& m : c.DoneMoves)
-            e.moves.push_back({static_cast<int>(m.type), m.target, m.source, m.targetId});
-        e.work = ai.counters;
-        e.work.candidates -= before.candidates;
-        e.work.evaluationSteps -= before.evaluationSteps;
-        e.work.searchStates -= before.searchStates;
-        e.work.positionsScored -= before.positionsScored;
-        return e;
-    };
     int compared = 0;
-    for (const auto& s : requests) {
-        const PlayerType type = s->Player(s->currentPlayerId)->type;
-        AIAlgorithmerRegular warm(s, s->currentPlayerId, type, std::nullopt);
-        warm.initVariables(nullptr);
-        for (std::size_t i = 0; i < warm.avalibleMoves.size(); ++i) {
-            AIAlgorithmerRegular cold(s, s->currentPlayerId, type, std::nullopt);
-            cold.initVariables(nullptr);
-            const Evaluated alone = evaluate(cold, i);
-            EXPECT_EQ(evaluate(warm, i), alone) << "candidate " << i;
-            ++compared;
+    for (const auto& s : requests)
+        compared += ExpectCandidatesAsAlone(s, s->Player(s->currentPlayerId)->type);
+    EXPECT_GT(compared, 20);
+}
+
+// The searches of a two-player board full of armies pass the states whose board values a request shares:
+// past them a search keeps its own states' values, and one run again is replayed from those. Every
+// candidate must still come out as alone, and the work of the first step of a large search must be what a
+// request that searches it alone does.
+TEST(SearchPinTest, SearchesPastTheSharedStatesReplayAsAlone) {
+    struct Request {
+        std::shared_ptr<const AIStateSnapshot> snapshot;
+        long long states = 0;
+    };
+    std::vector<Request> requests;
+    SelfPlay::Settings settings;
+    settings.seats = {H, H};
+    settings.mapNumbers = {6};
+    settings.seed = 1001;
+    SelfPlay::Play(settings, [&](const SelfPlay::Decision& d, const GameState& game) {
+        if (d.kind == SelfPlay::DecisionKind::Turn)
+            requests.push_back({AIStateSnapshot::FromGame(game), d.counters.searchStates});
+    });
+    // The two requests with the most work.
+    std::sort(requests.begin(), requests.end(),
+              [](const Request& a, const Request& b) { return a.states > b.states; });
+    ASSERT_GE(requests.size(), 2u);
+    requests.resize(2);
+    bool large = false;
+    for (const Request& r : requests) {
+        const auto& s = r.snapshot;
+        ExpectCandidatesAsAlone(s, H);
+        AIAlgorithmerRegular ai(s, s->currentPlayerId, H, std::nullopt);
+        ai.initVariables(nullptr);
+        for (const AICandidate& c : ai.avalibleMoves) {
+            const long long before = ai.counters.searchStates;
+            ai.analysePosition(c.ActionInfo.at(0), c);
+            large = large || ai.counters.searchStates - before >
+                                 static_cast<long long>(AIAlgorithmerRegular::MaxSharedStates);
         }
     }
-    EXPECT_GT(compared, 20);
+    EXPECT_TRUE(large) << "no first step searched past the shared states";
 }
