@@ -577,13 +577,18 @@ bool UISystem::DrawCached(LayerCache& cache, const Visit& root, RenderContext& c
                 std::fabs(move.ty - std::round(move.ty)) < 1e-3f;
     }
     const bool opaque = root.groups.alpha >= 1;
-    if (!(valid && (exact || (moving && upright)))) {
+    // A scale or a fade of the whole follows the bitmap; a slide by parts of a pixel is drawn piece by piece,
+    // where each piece keeps the pixel it rounds to.
+    const Vector3 scale = root.object->transform().localScale();
+    const bool scaled = scale.x != 1 || scale.y != 1 ||
+                        (valid && upright && !exact && !Same(move, Affine::Translation({move.tx, move.ty})));
+    const bool animated = moving && (scaled || !opaque);
+    if (!(valid && (exact || (animated && upright)))) {
         // Redrawn only once the content holds still; a steady translucency of the whole is drawn piece by
         // piece, as it blends each piece on its own.
-        if (changing || (!moving && !opaque)) return false;
+        if (changing || (moving && !animated) || (!moving && !opaque)) return false;
         // In motion it is drawn at the scale it comes to rest at, where its labels stay laid out.
         Affine at = root.toScreen;
-        const Vector3 scale = root.object->transform().localScale();
         if (moving && !root.clipped && scale.x > 0 && scale.y > 0 && (scale.x != 1 || scale.y != 1))
             at = root.toScreen * Affine::Scaling(1 / scale.x, 1 / scale.y);
         std::shared_ptr<Texture> bitmap;

@@ -282,6 +282,8 @@ SmallCardView* BuildSmallCardView(GameObject* slot) {
     Rt(o)->SetAnchors({0, 0}, {1, 1});
     Rt(o)->SetSizeDelta({-6, 0});
     Rt(o)->SetAnchoredPosition({0, 0});
+    // Its own bitmap: a card sliding into the row leaves the others copied.
+    o->AddComponent<engine::ui::LayerCache>();
     auto* card = o->AddComponent<SmallCardView>();
     Image* glow = nullptr;
     card->backgroundImage = Face(o, 10, &glow);

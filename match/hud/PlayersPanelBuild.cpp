@@ -124,6 +124,8 @@ PlayerInfoView* BuildPlayerInfoView(GameObject* container) {
     GameObject* row = Node("PlayerInfoView", container, {0, 1}, {0.5f, 1}, {0, 0}, {0, kHeader + kBottom});
     row->GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1});
     row->GetComponent<RectTransform>()->SetSizeDelta({0, kHeader + kBottom});
+    // A row that changes leaves the other rows copied.
+    row->AddComponent<engine::ui::LayerCache>();
     auto* view = row->AddComponent<PlayerInfoView>();
     view->playerInfoViewRectTransform = row->GetComponent<RectTransform>();
 
