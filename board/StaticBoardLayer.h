@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -40,9 +42,27 @@ class StaticBoardLayer : public engine::Renderer {
     static constexpr float MovingPixelsPerUnit = 40;
 
   private:
-    // Draws the picture and the baked sprites into the current target through into's mapping; returns
-    // the pixels they cover.
-    engine::Rect DrawContents(engine::RenderContext& into) const;
+    // A baked sprite scaled to the size it shows on screen, kept while it shows: a glow that fades is
+    // blended into the cache from it, unscaled, as the renderer would blend it (whose colour and alpha
+    // modulation falls to its slowest blitter).
+    struct Scaled {
+        const engine::Sprite* sprite = nullptr;
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> plain;  // its texels at that size, untinted, RGBA
+        bool used = false;
+    };
+    // Draws the picture into the current target through into's mapping; returns the pixels it covers.
+    engine::Rect DrawPicture(engine::RenderContext& into) const;
+    // Draws the baked sprites over it, widening covered by what of them shows. Without atScreen they draw
+    // as themselves (the moving camera's cache is not at the screen's scale).
+    void DrawBaked(engine::RenderContext& into, bool atScreen, engine::Rect& covered);
+    // Draws a baked sprite through its screen-size copy; false when it has none (turned, small or
+    // unreadable), to draw as itself.
+    bool DrawScaled(engine::RenderContext& into, const engine::SpriteRenderer& r,
+                    const engine::Vector2 pixels[4], engine::Vector2 uvMin, engine::Vector2 uvMax);
+    void ReleaseScaled(bool unusedOnly);
+    std::map<const engine::SpriteRenderer*, Scaled> scaled_;
+
     bool DrawMoving(engine::RenderContext& context, std::size_t bakedState);
     engine::Color OutsideColor(engine::Color sea) const;
     void Release();
