@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -137,6 +138,18 @@ bool Near(float a, float b) {
     return std::fabs(a - b) < 0.01f;
 }
 
+// x * y / 255 rounded down for every pair of bytes: the blend's products, looked up.
+using Products = std::array<std::array<std::uint8_t, 256>, 256>;
+const Products& ProductTable() {
+    static const Products table = [] {
+        Products t{};
+        for (int x = 0; x < 256; ++x)
+            for (int y = 0; y < 256; ++y) t[x][y] = static_cast<std::uint8_t>(x * y / 255);
+        return t;
+    }();
+    return table;
+}
+
 }  // namespace
 
 bool StaticBoardLayer::DrawScaled(engine::RenderContext& into, const engine::SpriteRenderer& r,
@@ -200,25 +213,24 @@ bool StaticBoardLayer::DrawScaled(engine::RenderContext& into, const engine::Spr
     if (SDL_RenderReadPixels(target, &shown, format, under.data(), shown.w * 4) != 0) return false;
     // Blended as the renderer blends a tinted copy: colour and alpha modulated, the colour weighted by
     // that alpha, each step rounded down.
-    const int cr = r.color.R8(), cg = r.color.G8(), cb = r.color.B8(), ca = r.color.A8();
+    const Products& times = ProductTable();
+    const std::uint8_t *byRed = times[r.color.R8()].data(), *byGreen = times[r.color.G8()].data(),
+                       *byBlue = times[r.color.B8()].data(), *byAlpha = times[r.color.A8()].data();
     for (int row = 0; row < shown.h; ++row) {
         std::uint8_t* d = under.data() + static_cast<std::size_t>(row) * shown.w * 4;
         const std::uint8_t* s =
             entry.plain.data() +
             (static_cast<std::size_t>(shown.y - to.y + row) * to.w + (shown.x - to.x)) * 4;
         for (int i = 0; i < shown.w; ++i, d += 4, s += 4) {
-            const int a = s[3] * ca / 255;
+            const std::uint8_t a = byAlpha[s[3]];
             if (a == 0) continue;
-            int sr = s[0] * cr / 255, sg = s[1] * cg / 255, sb = s[2] * cb / 255;
-            if (a < 255) {
-                sr = sr * a / 255;
-                sg = sg * a / 255;
-                sb = sb * a / 255;
-            }
-            d[red] = static_cast<std::uint8_t>(sr + (255 - a) * d[red] / 255);
-            d[1] = static_cast<std::uint8_t>(sg + (255 - a) * d[1] / 255);
-            d[blue] = static_cast<std::uint8_t>(sb + (255 - a) * d[blue] / 255);
-            d[3] = static_cast<std::uint8_t>(a + (255 - a) * d[3] / 255);
+            // At full alpha the weighting leaves the colour as it is.
+            const std::uint8_t* weight = times[a].data();
+            const std::uint8_t* rest = times[255 - a].data();
+            d[red] = static_cast<std::uint8_t>(weight[byRed[s[0]]] + rest[d[red]]);
+            d[1] = static_cast<std::uint8_t>(weight[byGreen[s[1]]] + rest[d[1]]);
+            d[blue] = static_cast<std::uint8_t>(weight[byBlue[s[2]]] + rest[d[blue]]);
+            d[3] = static_cast<std::uint8_t>(a + rest[d[3]]);
         }
     }
     SDL_UpdateTexture(cache, &shown, under.data(), shown.w * 4);
