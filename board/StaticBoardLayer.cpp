@@ -67,7 +67,7 @@ void StaticBoardLayer::Release() {
     if (cache_ != nullptr) SDL_DestroyTexture(cache_);
     cache_ = nullptr;
     cacheRenderer_ = nullptr;
-    ReleaseScaled(false);
+    ReleaseScaled(scaled_, false);
 }
 
 void StaticBoardLayer::ReleaseWhole() {
@@ -75,6 +75,7 @@ void StaticBoardLayer::ReleaseWhole() {
     whole_ = nullptr;
     wholeRenderer_ = nullptr;
     wholeFresh_ = false;
+    ReleaseScaled(wholeScaled_, false);
 }
 
 engine::Rect StaticBoardLayer::WorldBounds() const {
@@ -99,7 +100,7 @@ engine::Rect StaticBoardLayer::DrawPicture(engine::RenderContext& into) const {
     return engine::Rect(topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y);
 }
 
-void StaticBoardLayer::DrawBaked(engine::RenderContext& into, bool atScreen, engine::Rect& covered) {
+void StaticBoardLayer::DrawBaked(engine::RenderContext& into, ScaledCopies& copies, engine::Rect& covered) {
     // In their sorting order, as they would draw themselves: glows under the shade, selections over it.
     std::vector<const engine::SpriteRenderer*> inOrder;
     for (const auto& ref : baked)
@@ -126,7 +127,7 @@ void StaticBoardLayer::DrawBaked(engine::RenderContext& into, bool atScreen, eng
             uvMin = {r->sprite->rect.x / w, r->sprite->rect.y / h};
             uvMax = {r->sprite->rect.xMax() / w, r->sprite->rect.yMax() / h};
         }
-        if (atScreen && DrawScaled(into, *r, pixels, uvMin, uvMax)) continue;
+        if (DrawScaled(into, copies, *r, pixels, uvMin, uvMax)) continue;
         into.DrawQuad(pixels, r->color, texture, uvMin, uvMax);
     }
     covered = engine::Rect(left, top, right - left, bottom - top);
@@ -152,9 +153,9 @@ const Products& ProductTable() {
 
 }  // namespace
 
-bool StaticBoardLayer::DrawScaled(engine::RenderContext& into, const engine::SpriteRenderer& r,
-                                  const engine::Vector2 pixels[4], engine::Vector2 uvMin,
-                                  engine::Vector2 uvMax) {
+bool StaticBoardLayer::DrawScaled(engine::RenderContext& into, ScaledCopies& copies,
+                                  const engine::SpriteRenderer& r, const engine::Vector2 pixels[4],
+                                  engine::Vector2 uvMin, engine::Vector2 uvMax) {
     engine::Texture* texture = r.sprite->texture.get();
     if (texture == nullptr) return false;
     const engine::Vector2 &bl = pixels[0], &br = pixels[1], &tr = pixels[2], &tl = pixels[3];
@@ -180,7 +181,7 @@ bool StaticBoardLayer::DrawScaled(engine::RenderContext& into, const engine::Spr
         std::swap(red, blue);
     else if (format != SDL_PIXELFORMAT_RGBA32)
         return false;
-    Scaled& entry = scaled_[&r];
+    Scaled& entry = copies[&r];
     entry.used = true;
     if (entry.sprite != r.sprite.get() || entry.w != to.w || entry.h != to.h) {
         // The texels scaled as the renderer scales a copy in place, alpha and all.
@@ -237,14 +238,14 @@ bool StaticBoardLayer::DrawScaled(engine::RenderContext& into, const engine::Spr
     return true;
 }
 
-void StaticBoardLayer::ReleaseScaled(bool unusedOnly) {
-    for (auto it = scaled_.begin(); it != scaled_.end();) {
+void StaticBoardLayer::ReleaseScaled(ScaledCopies& copies, bool unusedOnly) {
+    for (auto it = copies.begin(); it != copies.end();) {
         if (unusedOnly && it->second.used) {
             it->second.used = false;
             ++it;
             continue;
         }
-        it = scaled_.erase(it);
+        it = copies.erase(it);
     }
 }
 
@@ -298,7 +299,8 @@ bool StaticBoardLayer::DrawMoving(engine::RenderContext& context, std::size_t ba
         engine::RenderContext whole(context.graphics(), target, {bounds.center().x, bounds.center().y, 0},
                                     MovingPixelsPerUnit, width, height);
         engine::Rect covered = DrawPicture(whole);
-        DrawBaked(whole, false, covered);
+        DrawBaked(whole, wholeScaled_, covered);
+        ReleaseScaled(wholeScaled_, true);
         SDL_SetRenderTarget(target, previous);
         wholeFresh_ = true;
         wholeBaked_ = bakedState;
@@ -385,8 +387,8 @@ bool StaticBoardLayer::Draw(engine::RenderContext& context) {
         // Only what the layer covers is copied each frame: the camera's clear shows the same sea around it,
         // and a second map beside this one stays uncovered.
         engine::Rect covers = DrawPicture(context);
-        DrawBaked(context, true, covers);
-        ReleaseScaled(true);
+        DrawBaked(context, scaled_, covers);
+        ReleaseScaled(scaled_, true);
         const SDL_Rect covered = PixelRect(covers, context.width(), context.height());
         SDL_SetRenderTarget(target, previous);
         SDL_SetTextureBlendMode(cache_, SDL_BLENDMODE_NONE);

@@ -53,15 +53,18 @@ class StaticBoardLayer : public engine::Renderer {
     };
     // Draws the picture into the current target through into's mapping; returns the pixels it covers.
     engine::Rect DrawPicture(engine::RenderContext& into) const;
-    // Draws the baked sprites over it, widening covered by what of them shows. Without atScreen they draw
-    // as themselves (the moving camera's cache is not at the screen's scale).
-    void DrawBaked(engine::RenderContext& into, bool atScreen, engine::Rect& covered);
+    // A cache's scaled copies of the baked sprites, by sprite renderer.
+    using ScaledCopies = std::map<const engine::SpriteRenderer*, Scaled>;
+    // Draws the baked sprites over it, widening covered by what of them shows; copies are those kept for
+    // into's target.
+    void DrawBaked(engine::RenderContext& into, ScaledCopies& copies, engine::Rect& covered);
     // Draws a baked sprite through its screen-size copy; false when it has none (turned, small or
     // unreadable), to draw as itself.
-    bool DrawScaled(engine::RenderContext& into, const engine::SpriteRenderer& r,
+    bool DrawScaled(engine::RenderContext& into, ScaledCopies& copies, const engine::SpriteRenderer& r,
                     const engine::Vector2 pixels[4], engine::Vector2 uvMin, engine::Vector2 uvMax);
-    void ReleaseScaled(bool unusedOnly);
-    std::map<const engine::SpriteRenderer*, Scaled> scaled_;
+    // Lets go of the copies a drawing did not use (all with unusedOnly false).
+    static void ReleaseScaled(ScaledCopies& copies, bool unusedOnly);
+    ScaledCopies scaled_, wholeScaled_;
 
     bool DrawMoving(engine::RenderContext& context, std::size_t bakedState);
     engine::Color OutsideColor(engine::Color sea) const;
