@@ -67,7 +67,6 @@ void StaticBoardLayer::Release() {
     if (cache_ != nullptr) SDL_DestroyTexture(cache_);
     cache_ = nullptr;
     cacheRenderer_ = nullptr;
-    ReleaseScaled(scaled_, false);
 }
 
 void StaticBoardLayer::ReleaseWhole() {
@@ -75,7 +74,6 @@ void StaticBoardLayer::ReleaseWhole() {
     whole_ = nullptr;
     wholeRenderer_ = nullptr;
     wholeFresh_ = false;
-    ReleaseScaled(wholeScaled_, false);
 }
 
 engine::Rect StaticBoardLayer::WorldBounds() const {
@@ -100,7 +98,7 @@ engine::Rect StaticBoardLayer::DrawPicture(engine::RenderContext& into) const {
     return engine::Rect(topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y);
 }
 
-void StaticBoardLayer::DrawBaked(engine::RenderContext& into, ScaledCopies& copies, engine::Rect& covered) {
+void StaticBoardLayer::DrawBaked(engine::RenderContext& into, engine::Rect& covered) {
     // In their sorting order, as they would draw themselves: glows under the shade, selections over it.
     std::vector<const engine::SpriteRenderer*> inOrder;
     for (const auto& ref : baked)
@@ -127,7 +125,7 @@ void StaticBoardLayer::DrawBaked(engine::RenderContext& into, ScaledCopies& copi
             uvMin = {r->sprite->rect.x / w, r->sprite->rect.y / h};
             uvMax = {r->sprite->rect.xMax() / w, r->sprite->rect.yMax() / h};
         }
-        if (DrawScaled(into, copies, *r, pixels, uvMin, uvMax)) continue;
+        if (DrawScaled(into, *r, pixels, uvMin, uvMax)) continue;
         into.DrawQuad(pixels, r->color, texture, uvMin, uvMax);
     }
     covered = engine::Rect(left, top, right - left, bottom - top);
@@ -153,9 +151,9 @@ const Products& ProductTable() {
 
 }  // namespace
 
-bool StaticBoardLayer::DrawScaled(engine::RenderContext& into, ScaledCopies& copies,
-                                  const engine::SpriteRenderer& r, const engine::Vector2 pixels[4],
-                                  engine::Vector2 uvMin, engine::Vector2 uvMax) {
+bool StaticBoardLayer::DrawScaled(engine::RenderContext& into, const engine::SpriteRenderer& r,
+                                  const engine::Vector2 pixels[4], engine::Vector2 uvMin,
+                                  engine::Vector2 uvMax) {
     engine::Texture* texture = r.sprite->texture.get();
     if (texture == nullptr) return false;
     const engine::Vector2 &bl = pixels[0], &br = pixels[1], &tr = pixels[2], &tl = pixels[3];
@@ -181,32 +179,25 @@ bool StaticBoardLayer::DrawScaled(engine::RenderContext& into, ScaledCopies& cop
         std::swap(red, blue);
     else if (format != SDL_PIXELFORMAT_RGBA32)
         return false;
-    Scaled& entry = copies[&r];
-    entry.used = true;
-    if (entry.sprite != r.sprite.get() || entry.w != to.w || entry.h != to.h) {
-        // The texels scaled as the renderer scales a copy in place, alpha and all.
-        entry.plain.assign(static_cast<std::size_t>(to.w) * to.h * 4, 0);
-        entry.sprite = nullptr;
-        SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(entry.plain.data(), to.w, to.h, 32, to.w * 4,
-                                                               SDL_PIXELFORMAT_RGBA32);
-        if (view == nullptr) return false;
-        const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
-        SDL_Rect texels{static_cast<int>(std::lround(std::min(uvMin.x, uvMax.x) * tw)),
-                        static_cast<int>(std::lround(std::min(uvMin.y, uvMax.y) * th)),
-                        static_cast<int>(std::lround(std::fabs(uvMax.x - uvMin.x) * tw)),
-                        static_cast<int>(std::lround(std::fabs(uvMax.y - uvMin.y) * th))};
-        SDL_Rect whole{0, 0, to.w, to.h};
-        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-        SDL_GetSurfaceBlendMode(source, &mode);
-        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-        const bool drawn = SDL_BlitScaled(source, &texels, view, &whole) == 0;
-        SDL_SetSurfaceBlendMode(source, mode);
-        SDL_FreeSurface(view);
-        if (!drawn) return false;
-        entry.sprite = r.sprite.get();
-        entry.w = to.w;
-        entry.h = to.h;
-    }
+    // The texels scaled as the renderer scales a copy in place, alpha and all; scaled again each time, as
+    // a copy kept per sprite would cost more memory than the scaling costs time.
+    std::vector<std::uint8_t> plain(static_cast<std::size_t>(to.w) * to.h * 4, 0);
+    SDL_Surface* view =
+        SDL_CreateRGBSurfaceWithFormatFrom(plain.data(), to.w, to.h, 32, to.w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (view == nullptr) return false;
+    const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+    SDL_Rect texels{static_cast<int>(std::lround(std::min(uvMin.x, uvMax.x) * tw)),
+                    static_cast<int>(std::lround(std::min(uvMin.y, uvMax.y) * th)),
+                    static_cast<int>(std::lround(std::fabs(uvMax.x - uvMin.x) * tw)),
+                    static_cast<int>(std::lround(std::fabs(uvMax.y - uvMin.y) * th))};
+    SDL_Rect whole{0, 0, to.w, to.h};
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetSurfaceBlendMode(source, &mode);
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    const bool drawn = SDL_BlitScaled(source, &texels, view, &whole) == 0;
+    SDL_SetSurfaceBlendMode(source, mode);
+    SDL_FreeSurface(view);
+    if (!drawn) return false;
     const SDL_Rect shown{std::max(0, to.x), std::max(0, to.y),
                          std::min(into.width(), to.x + to.w) - std::max(0, to.x),
                          std::min(into.height(), to.y + to.h) - std::max(0, to.y)};
@@ -220,8 +211,7 @@ bool StaticBoardLayer::DrawScaled(engine::RenderContext& into, ScaledCopies& cop
     for (int row = 0; row < shown.h; ++row) {
         std::uint8_t* d = under.data() + static_cast<std::size_t>(row) * shown.w * 4;
         const std::uint8_t* s =
-            entry.plain.data() +
-            (static_cast<std::size_t>(shown.y - to.y + row) * to.w + (shown.x - to.x)) * 4;
+            plain.data() + (static_cast<std::size_t>(shown.y - to.y + row) * to.w + (shown.x - to.x)) * 4;
         for (int i = 0; i < shown.w; ++i, d += 4, s += 4) {
             const std::uint8_t a = byAlpha[s[3]];
             if (a == 0) continue;
@@ -236,17 +226,6 @@ bool StaticBoardLayer::DrawScaled(engine::RenderContext& into, ScaledCopies& cop
     }
     SDL_UpdateTexture(cache, &shown, under.data(), shown.w * 4);
     return true;
-}
-
-void StaticBoardLayer::ReleaseScaled(ScaledCopies& copies, bool unusedOnly) {
-    for (auto it = copies.begin(); it != copies.end();) {
-        if (unusedOnly && it->second.used) {
-            it->second.used = false;
-            ++it;
-            continue;
-        }
-        it = copies.erase(it);
-    }
 }
 
 engine::Color StaticBoardLayer::OutsideColor(engine::Color sea) const {
@@ -299,8 +278,7 @@ bool StaticBoardLayer::DrawMoving(engine::RenderContext& context, std::size_t ba
         engine::RenderContext whole(context.graphics(), target, {bounds.center().x, bounds.center().y, 0},
                                     MovingPixelsPerUnit, width, height);
         engine::Rect covered = DrawPicture(whole);
-        DrawBaked(whole, wholeScaled_, covered);
-        ReleaseScaled(wholeScaled_, true);
+        DrawBaked(whole, covered);
         SDL_SetRenderTarget(target, previous);
         wholeFresh_ = true;
         wholeBaked_ = bakedState;
@@ -387,8 +365,7 @@ bool StaticBoardLayer::Draw(engine::RenderContext& context) {
         // Only what the layer covers is copied each frame: the camera's clear shows the same sea around it,
         // and a second map beside this one stays uncovered.
         engine::Rect covers = DrawPicture(context);
-        DrawBaked(context, scaled_, covers);
-        ReleaseScaled(scaled_, true);
+        DrawBaked(context, covers);
         const SDL_Rect covered = PixelRect(covers, context.width(), context.height());
         SDL_SetRenderTarget(target, previous);
         SDL_SetTextureBlendMode(cache_, SDL_BLENDMODE_NONE);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -42,29 +40,15 @@ class StaticBoardLayer : public engine::Renderer {
     static constexpr float MovingPixelsPerUnit = 40;
 
   private:
-    // A baked sprite scaled to the size it shows on screen, kept while it shows: a glow that fades is
-    // blended into the cache from it, unscaled, as the renderer would blend it (whose colour and alpha
-    // modulation falls to its slowest blitter).
-    struct Scaled {
-        const engine::Sprite* sprite = nullptr;
-        int w = 0, h = 0;
-        std::vector<std::uint8_t> plain;  // its texels at that size, untinted, RGBA
-        bool used = false;
-    };
     // Draws the picture into the current target through into's mapping; returns the pixels it covers.
     engine::Rect DrawPicture(engine::RenderContext& into) const;
-    // A cache's scaled copies of the baked sprites, by sprite renderer.
-    using ScaledCopies = std::map<const engine::SpriteRenderer*, Scaled>;
-    // Draws the baked sprites over it, widening covered by what of them shows; copies are those kept for
-    // into's target.
-    void DrawBaked(engine::RenderContext& into, ScaledCopies& copies, engine::Rect& covered);
-    // Draws a baked sprite through its screen-size copy; false when it has none (turned, small or
-    // unreadable), to draw as itself.
-    bool DrawScaled(engine::RenderContext& into, ScaledCopies& copies, const engine::SpriteRenderer& r,
+    // Draws the baked sprites over it, widening covered by what of them shows.
+    void DrawBaked(engine::RenderContext& into, engine::Rect& covered);
+    // Blends a baked sprite into the cache from its texels scaled to the size it shows, by the renderer's
+    // own arithmetic (whose tinted scaled copy falls to its slowest blitter); false when it cannot (turned,
+    // mirrored, small or unreadable), to draw as itself.
+    bool DrawScaled(engine::RenderContext& into, const engine::SpriteRenderer& r,
                     const engine::Vector2 pixels[4], engine::Vector2 uvMin, engine::Vector2 uvMax);
-    // Lets go of the copies a drawing did not use (all with unusedOnly false).
-    static void ReleaseScaled(ScaledCopies& copies, bool unusedOnly);
-    ScaledCopies scaled_, wholeScaled_;
 
     bool DrawMoving(engine::RenderContext& context, std::size_t bakedState);
     engine::Color OutsideColor(engine::Color sea) const;
