@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -82,7 +83,7 @@ engine::Rect StaticBoardLayer::WorldBounds() const {
     return engine::Rect(p.x - size.x * sprite->pivot.x, p.y - size.y * sprite->pivot.y, size.x, size.y);
 }
 
-engine::Rect StaticBoardLayer::DrawContents(engine::RenderContext& into) const {
+engine::Rect StaticBoardLayer::DrawPicture(engine::RenderContext& into) const {
     SDL_Renderer* target = into.target();
     const engine::Rect bounds = WorldBounds();
     const engine::Vector2 topLeft = into.WorldToPixel({bounds.x, bounds.yMax(), 0});
@@ -94,14 +95,17 @@ engine::Rect StaticBoardLayer::DrawContents(engine::RenderContext& into) const {
         into.CopyTrimmed(picture, from, to);
         SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
     }
+    return engine::Rect(topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y);
+}
+
+void StaticBoardLayer::DrawBaked(engine::RenderContext& into, engine::Rect& covered) {
     // In their sorting order, as they would draw themselves: glows under the shade, selections over it.
     std::vector<const engine::SpriteRenderer*> inOrder;
     for (const auto& ref : baked)
         if (const engine::SpriteRenderer* r = ref.get()) inOrder.push_back(r);
     std::stable_sort(inOrder.begin(), inOrder.end(),
                      [](const auto* a, const auto* b) { return a->sortingOrder < b->sortingOrder; });
-    // What the layer covers, in the target's pixels: the picture and the baked sprites that show.
-    float left = topLeft.x, top = topLeft.y, right = bottomRight.x, bottom = bottomRight.y;
+    float left = covered.x, top = covered.y, right = covered.xMax(), bottom = covered.yMax();
     for (const engine::SpriteRenderer* r : inOrder) {
         if (!r->enabled() || !r->gameObject()->activeInHierarchy() || !r->sprite || r->color.a <= 0) continue;
         engine::Vector3 corners[4];
@@ -121,9 +125,107 @@ engine::Rect StaticBoardLayer::DrawContents(engine::RenderContext& into) const {
             uvMin = {r->sprite->rect.x / w, r->sprite->rect.y / h};
             uvMax = {r->sprite->rect.xMax() / w, r->sprite->rect.yMax() / h};
         }
+        if (DrawScaled(into, *r, pixels, uvMin, uvMax)) continue;
         into.DrawQuad(pixels, r->color, texture, uvMin, uvMax);
     }
-    return engine::Rect(left, top, right - left, bottom - top);
+    covered = engine::Rect(left, top, right - left, bottom - top);
+}
+
+namespace {
+
+bool Near(float a, float b) {
+    return std::fabs(a - b) < 0.01f;
+}
+
+// x * y / 255 rounded down for every pair of bytes: the blend's products, looked up.
+using Products = std::array<std::array<std::uint8_t, 256>, 256>;
+const Products& ProductTable() {
+    static const Products table = [] {
+        Products t{};
+        for (int x = 0; x < 256; ++x)
+            for (int y = 0; y < 256; ++y) t[x][y] = static_cast<std::uint8_t>(x * y / 255);
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+bool StaticBoardLayer::DrawScaled(engine::RenderContext& into, const engine::SpriteRenderer& r,
+                                  const engine::Vector2 pixels[4], engine::Vector2 uvMin,
+                                  engine::Vector2 uvMax) {
+    engine::Texture* texture = r.sprite->texture.get();
+    if (texture == nullptr) return false;
+    const engine::Vector2 &bl = pixels[0], &br = pixels[1], &tr = pixels[2], &tl = pixels[3];
+    if (!Near(bl.y, br.y) || !Near(tl.y, tr.y) || !Near(bl.x, tl.x) || !Near(br.x, tr.x)) return false;
+    // A mirrored copy takes another way through the renderer: it draws as itself.
+    if ((br.x < bl.x) != (uvMax.x < uvMin.x) || (bl.y < tl.y) != (uvMax.y < uvMin.y)) return false;
+    const float x = std::min(bl.x, br.x), y = std::min(bl.y, tl.y);
+    const float w = std::fabs(br.x - bl.x), h = std::fabs(bl.y - tl.y);
+    // Whole pixels, as the renderer places a copy; small ones stay with the quad's own drawing.
+    const SDL_Rect to{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
+    if (w * h < 64 * 64 || to.w > 4096 || to.h > 4096) return false;
+    if (to.x >= into.width() || to.y >= into.height() || to.x + to.w <= 0 || to.y + to.h <= 0) return true;
+    SDL_Renderer* target = into.target();
+    SDL_Texture* cache = SDL_GetRenderTarget(target);
+    SDL_Surface* source = texture->surface();
+    std::uint32_t format = 0;
+    if (cache == nullptr || source == nullptr || source->format->format != SDL_PIXELFORMAT_RGBA32 ||
+        SDL_QueryTexture(cache, &format, nullptr, nullptr, nullptr) != 0)
+        return false;
+    // Where red and blue lie in a pixel of the cache (green and alpha lie alike in both).
+    int red = 0, blue = 2;
+    if (format == SDL_PIXELFORMAT_ARGB8888)
+        std::swap(red, blue);
+    else if (format != SDL_PIXELFORMAT_RGBA32)
+        return false;
+    // The texels scaled as the renderer scales a copy in place, alpha and all; scaled again each time, as
+    // a copy kept per sprite would cost more memory than the scaling costs time.
+    std::vector<std::uint8_t> plain(static_cast<std::size_t>(to.w) * to.h * 4, 0);
+    SDL_Surface* view =
+        SDL_CreateRGBSurfaceWithFormatFrom(plain.data(), to.w, to.h, 32, to.w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (view == nullptr) return false;
+    const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+    SDL_Rect texels{static_cast<int>(std::lround(std::min(uvMin.x, uvMax.x) * tw)),
+                    static_cast<int>(std::lround(std::min(uvMin.y, uvMax.y) * th)),
+                    static_cast<int>(std::lround(std::fabs(uvMax.x - uvMin.x) * tw)),
+                    static_cast<int>(std::lround(std::fabs(uvMax.y - uvMin.y) * th))};
+    SDL_Rect whole{0, 0, to.w, to.h};
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetSurfaceBlendMode(source, &mode);
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    const bool drawn = SDL_BlitScaled(source, &texels, view, &whole) == 0;
+    SDL_SetSurfaceBlendMode(source, mode);
+    SDL_FreeSurface(view);
+    if (!drawn) return false;
+    const SDL_Rect shown{std::max(0, to.x), std::max(0, to.y),
+                         std::min(into.width(), to.x + to.w) - std::max(0, to.x),
+                         std::min(into.height(), to.y + to.h) - std::max(0, to.y)};
+    std::vector<std::uint8_t> under(static_cast<std::size_t>(shown.w) * shown.h * 4);
+    if (SDL_RenderReadPixels(target, &shown, format, under.data(), shown.w * 4) != 0) return false;
+    // Blended as the renderer blends a tinted copy: colour and alpha modulated, the colour weighted by
+    // that alpha, each step rounded down.
+    const Products& times = ProductTable();
+    const std::uint8_t *byRed = times[r.color.R8()].data(), *byGreen = times[r.color.G8()].data(),
+                       *byBlue = times[r.color.B8()].data(), *byAlpha = times[r.color.A8()].data();
+    for (int row = 0; row < shown.h; ++row) {
+        std::uint8_t* d = under.data() + static_cast<std::size_t>(row) * shown.w * 4;
+        const std::uint8_t* s =
+            plain.data() + (static_cast<std::size_t>(shown.y - to.y + row) * to.w + (shown.x - to.x)) * 4;
+        for (int i = 0; i < shown.w; ++i, d += 4, s += 4) {
+            const std::uint8_t a = byAlpha[s[3]];
+            if (a == 0) continue;
+            // At full alpha the weighting leaves the colour as it is.
+            const std::uint8_t* weight = times[a].data();
+            const std::uint8_t* rest = times[255 - a].data();
+            d[red] = static_cast<std::uint8_t>(weight[byRed[s[0]]] + rest[d[red]]);
+            d[1] = static_cast<std::uint8_t>(weight[byGreen[s[1]]] + rest[d[1]]);
+            d[blue] = static_cast<std::uint8_t>(weight[byBlue[s[2]]] + rest[d[blue]]);
+            d[3] = static_cast<std::uint8_t>(a + rest[d[3]]);
+        }
+    }
+    SDL_UpdateTexture(cache, &shown, under.data(), shown.w * 4);
+    return true;
 }
 
 engine::Color StaticBoardLayer::OutsideColor(engine::Color sea) const {
@@ -175,7 +277,8 @@ bool StaticBoardLayer::DrawMoving(engine::RenderContext& context, std::size_t ba
         SDL_RenderClear(target);
         engine::RenderContext whole(context.graphics(), target, {bounds.center().x, bounds.center().y, 0},
                                     MovingPixelsPerUnit, width, height);
-        DrawContents(whole);
+        engine::Rect covered = DrawPicture(whole);
+        DrawBaked(whole, covered);
         SDL_SetRenderTarget(target, previous);
         wholeFresh_ = true;
         wholeBaked_ = bakedState;
@@ -261,7 +364,9 @@ bool StaticBoardLayer::Draw(engine::RenderContext& context) {
         SDL_RenderClear(target);
         // Only what the layer covers is copied each frame: the camera's clear shows the same sea around it,
         // and a second map beside this one stays uncovered.
-        const SDL_Rect covered = PixelRect(DrawContents(context), context.width(), context.height());
+        engine::Rect covers = DrawPicture(context);
+        DrawBaked(context, covers);
+        const SDL_Rect covered = PixelRect(covers, context.width(), context.height());
         SDL_SetRenderTarget(target, previous);
         SDL_SetTextureBlendMode(cache_, SDL_BLENDMODE_NONE);
         covered_ = {covered.x, covered.y, covered.w, covered.h};

@@ -40,9 +40,16 @@ class StaticBoardLayer : public engine::Renderer {
     static constexpr float MovingPixelsPerUnit = 40;
 
   private:
-    // Draws the picture and the baked sprites into the current target through into's mapping; returns
-    // the pixels they cover.
-    engine::Rect DrawContents(engine::RenderContext& into) const;
+    // Draws the picture into the current target through into's mapping; returns the pixels it covers.
+    engine::Rect DrawPicture(engine::RenderContext& into) const;
+    // Draws the baked sprites over it, widening covered by what of them shows.
+    void DrawBaked(engine::RenderContext& into, engine::Rect& covered);
+    // Blends a baked sprite into the cache from its texels scaled to the size it shows, by the renderer's
+    // own arithmetic (whose tinted scaled copy falls to its slowest blitter); false when it cannot (turned,
+    // mirrored, small or unreadable), to draw as itself.
+    bool DrawScaled(engine::RenderContext& into, const engine::SpriteRenderer& r,
+                    const engine::Vector2 pixels[4], engine::Vector2 uvMin, engine::Vector2 uvMax);
+
     bool DrawMoving(engine::RenderContext& context, std::size_t bakedState);
     engine::Color OutsideColor(engine::Color sea) const;
     void Release();

@@ -4,16 +4,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <typeinfo>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Graphics.h"
 #include "engine/Input.h"
 #include "engine/RenderContext.h"
+#include "engine/Texture.h"
+#include "engine/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayerCache.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
@@ -244,61 +250,67 @@ void SetClip(RenderContext& context, const Rect* screen) {
 }
 }  // namespace
 
+namespace {
+CanvasGroup::Effect Combine(CanvasGroup::Effect parent, const RectTransform* rt) {
+    CanvasGroup::Effect e = parent;
+    if (rt->groups().empty()) return e;
+    for (auto* g : rt->groups()) {
+        if (!g->isActiveAndEnabled()) continue;
+        if (g->ignoreParentGroups) e = CanvasGroup::Effect{};
+    }
+    for (auto* g : rt->groups()) {
+        if (!g->isActiveAndEnabled()) continue;
+        e.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+        e.interactable = e.interactable && g->interactable;
+        e.blocksRaycasts = e.blocksRaycasts && g->blocksRaycasts;
+    }
+    return e;
+}
+
+// Visits an element and, while the visitor says so, what lies below it, in drawing order.
+template <typename F>
+void Descend(const UISystem::Visit& f, F& visit) {
+    if (!visit(f)) return;
+    bool clipped = f.clipped;
+    Rect clip = f.clip;
+    if (RectMask::On(f.object)) {
+        const Rect own = ScreenBounds(f.toScreen, f.local);
+        clip = clipped ? Intersect(clip, own) : own;
+        clipped = true;
+    }
+    for (std::size_t i = 0; i < f.object->childCount(); ++i) {
+        GameObject* child = f.object->GetChild(i);
+        if (!child->activeSelf()) continue;
+        auto* rt = child->GetComponent<RectTransform>();
+        if (rt == nullptr) continue;
+        if (Canvas* nested = rt->ownCanvas();
+            nested != nullptr && nested->isActiveAndEnabled() && nested->overrideSorting)
+            continue;  // draws on its own, at its order
+        Descend({child, rt, f.toScreen * rt->LocalMatrixIn(f.local), rt->RectIn(f.local),
+                 Combine(f.groups, rt), clipped, clip},
+                visit);
+    }
+}
+
+UISystem::Visit RootVisit(Canvas* canvas, RectTransform* rootRect) {
+    return {canvas->gameObject(),
+            rootRect,
+            rootRect->LocalToScreen(),
+            rootRect->rect(),
+            CanvasGroup::On(canvas->gameObject()),
+            false,
+            {}};
+}
+}  // namespace
+
 void UISystem::Walk(Canvas* canvas, const std::function<void(const Visit&)>& visit) {
     auto* rootRect = canvas->GetComponent<RectTransform>();
     if (rootRect == nullptr) return;
-    struct Frame {
-        GameObject* object;
-        RectTransform* rect;
-        Affine toScreen;
-        Rect local;
-        CanvasGroup::Effect groups;
-        bool clipped;
-        Rect clip;
+    auto all = [&visit](const Visit& v) {
+        visit(v);
+        return true;
     };
-    auto combine = [](CanvasGroup::Effect parent, const RectTransform* rt) {
-        CanvasGroup::Effect e = parent;
-        if (rt->groups().empty()) return e;
-        for (auto* g : rt->groups()) {
-            if (!g->isActiveAndEnabled()) continue;
-            if (g->ignoreParentGroups) e = CanvasGroup::Effect{};
-        }
-        for (auto* g : rt->groups()) {
-            if (!g->isActiveAndEnabled()) continue;
-            e.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
-            e.interactable = e.interactable && g->interactable;
-            e.blocksRaycasts = e.blocksRaycasts && g->blocksRaycasts;
-        }
-        return e;
-    };
-    std::function<void(const Frame&)> descend = [&](const Frame& f) {
-        visit({f.object, f.rect, f.toScreen, f.local, f.groups, f.clipped, f.clip});
-        bool clipped = f.clipped;
-        Rect clip = f.clip;
-        if (RectMask::On(f.object)) {
-            const Rect own = ScreenBounds(f.toScreen, f.local);
-            clip = clipped ? Intersect(clip, own) : own;
-            clipped = true;
-        }
-        for (std::size_t i = 0; i < f.object->childCount(); ++i) {
-            GameObject* child = f.object->GetChild(i);
-            if (!child->activeSelf()) continue;
-            auto* rt = child->GetComponent<RectTransform>();
-            if (rt == nullptr) continue;
-            if (Canvas* nested = rt->ownCanvas();
-                nested != nullptr && nested->isActiveAndEnabled() && nested->overrideSorting)
-                continue;  // draws on its own, at its order
-            descend({child, rt, f.toScreen * rt->LocalMatrixIn(f.local), rt->RectIn(f.local),
-                     combine(f.groups, rt), clipped, clip});
-        }
-    };
-    descend({canvas->gameObject(),
-             rootRect,
-             rootRect->LocalToScreen(),
-             rootRect->rect(),
-             CanvasGroup::On(canvas->gameObject()),
-             false,
-             {}});
+    Descend(RootVisit(canvas, rootRect), all);
 }
 
 std::vector<RaycastHit> UISystem::Raycast(Vector2 screen) {
@@ -337,21 +349,320 @@ bool UISystem::pressBeganOverUI() const {
     return events != nullptr && events->pressBeganOverUI();
 }
 
+namespace {
+
+// FNV-1a over the values that decide how a layer looks.
+struct ContentHash {
+    std::uint64_t value = 1469598103934665603ull;
+    void Bytes(const void* data, std::size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) value = (value ^ p[i]) * 1099511628211ull;
+    }
+    template <typename T>
+    void Put(const T& v) {
+        Bytes(&v, sizeof v);
+    }
+    template <typename... T>
+    void All(const T&... values) {
+        (Put(values), ...);
+    }
+    void Put(const std::string& v) {
+        Put(v.size());
+        Bytes(v.data(), v.size());
+    }
+    void Put(const Color& c) { All(c.r, c.g, c.b, c.a); }
+    void Put(const Rect& r) { All(r.x, r.y, r.width, r.height); }
+    void Put(const Affine& m) {
+        const float v[6] = {m.a, m.b, m.c, m.d, m.tx, m.ty};
+        Bytes(v, sizeof v);
+    }
+};
+
+// A graphic's look, or false for a kind the cache cannot read (its look may hang on more).
+bool HashGraphic(const Graphic* g, ContentHash& h) {
+    h.Put(g);
+    h.Put(g->color);
+    h.Put(g->tint());
+    if (typeid(*g) == typeid(Image)) {
+        const auto* i = static_cast<const Image*>(g);
+        h.All(i->sprite().get(), i->type, i->preserveAspect, i->fillCenter, i->fillMethod, i->fillOrigin,
+              i->fillClockwise, i->fillAmount());
+        return true;
+    }
+    if (typeid(*g) == typeid(Text)) {
+        const auto* t = static_cast<const Text*>(g);
+        h.All(t->text, t->font, t->fontSize, t->fontStyle, t->alignment, t->horizontalOverflow,
+              t->verticalOverflow, t->lineSpacing, t->supportRichText, t->resizeTextForBestFit,
+              t->effectiveMinSize(), t->resizeTextMaxSize);
+        return true;
+    }
+    return false;
+}
+
+bool Same(const Affine& x, const Affine& y) {
+    return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
+}
+
+// What lies below a cache's object: its look in the object's own space (so that a move, a scale or a
+// fade of the whole is no change), and where it reaches on the screen.
+struct LayerContent {
+    std::uint64_t hash = 0;
+    bool readable = true;
+    bool any = false;
+    Rect own;  // in the root's own space
+};
+
+LayerContent ReadLayer(const UISystem::Visit& root) {
+    LayerContent out;
+    Affine toRoot;
+    if (!root.toScreen.Invert(toRoot)) {
+        out.readable = false;
+        return out;
+    }
+    // Walked in the root's own space: the products of the local maps below it stay the same to the bit
+    // while the root moves.
+    UISystem::Visit start = root;
+    start.toScreen = Affine{};
+    start.groups.alpha = 1;
+    if (root.clipped) {
+        const Vector2 lo = toRoot.Apply(root.clip.min()), hi = toRoot.Apply(root.clip.max());
+        start.clip = {std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::fabs(hi.x - lo.x),
+                      std::fabs(hi.y - lo.y)};
+    }
+    ContentHash h;
+    Rect bounds;
+    auto read = [&](const UISystem::Visit& v) {
+        if (!out.readable) return false;
+        h.Put(v.object);
+        h.Put(v.groups.alpha);
+        if (v.groups.alpha <= 0 || v.rect->graphics().empty()) return true;
+        bool drawn = false;
+        for (const Graphic* g : v.rect->graphics()) {
+            if (!g->isActiveAndEnabled()) continue;
+            drawn = true;
+            // An invisible graphic draws nothing, whatever it holds (a glow faded out).
+            if (g->color.a * g->tint().a <= 0) {
+                h.Put(g);
+                continue;
+            }
+            if (!HashGraphic(g, h)) {
+                out.readable = false;
+                return false;
+            }
+        }
+        if (!drawn) return true;
+        if (v.object->GetComponent<MeshModifier>() != nullptr) {
+            out.readable = false;
+            return false;
+        }
+        h.Put(v.toScreen);
+        h.Put(v.local);
+        h.Put(v.clipped);
+        if (v.clipped) h.Put(v.clip);
+        Rect b = ScreenBounds(v.toScreen, v.local);
+        if (v.clipped) b = Intersect(b, v.clip);
+        if (b.width <= 0 || b.height <= 0) return true;
+        if (!out.any) {
+            bounds = b;
+            out.any = true;
+        } else {
+            const float x0 = std::min(bounds.x, b.x), y0 = std::min(bounds.y, b.y);
+            const float x1 = std::max(bounds.xMax(), b.xMax()), y1 = std::max(bounds.yMax(), b.yMax());
+            bounds = {x0, y0, x1 - x0, y1 - y0};
+        }
+        return true;
+    };
+    Descend(start, read);
+    out.hash = h.value;
+    out.own = bounds;
+    return out;
+}
+
+// The element's own graphics, as the canvas draws them.
+void DrawElement(const UISystem::Visit& v, RenderContext& context, int order) {
+    if (v.groups.alpha <= 0 || v.rect->graphics().empty()) return;
+    if (v.clipped && (v.clip.width <= 0 || v.clip.height <= 0)) return;
+    if (v.clipped) SetClip(context, &v.clip);
+    for (auto* g : v.rect->graphics()) {
+        if (!g->isActiveAndEnabled()) continue;
+        UIDrawState state{context, v.toScreen, v.local, v.groups.alpha, order};
+        g->Draw(state);
+    }
+    if (v.clipped) SetClip(context, nullptr);
+}
+
+// Draws the layer below root into the cache's bitmap at the root's present place, its own alpha left
+// out. The target starts clear, so what it holds is premultiplied: the colours are divided back out.
+bool RedrawLayer(LayerCache& cache, const UISystem::Visit& root, const Affine& at,
+                 const LayerContent& content, RenderContext& context, int order, int& x, int& y, int& width,
+                 int& height, std::shared_ptr<Texture>& bitmap, std::vector<DrawRecord>& records) {
+    SDL_Renderer* renderer = context.target();
+    if (renderer == nullptr) return false;
+    const Rect bounds = ScreenBounds(at, content.own);
+    x = static_cast<int>(std::floor(bounds.x));
+    y = static_cast<int>(std::floor(bounds.y));
+    width = static_cast<int>(std::ceil(bounds.xMax())) - x;
+    height = static_cast<int>(std::ceil(bounds.yMax())) - y;
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return false;
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (target == nullptr) return false;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    if (SDL_SetRenderTarget(renderer, target) != 0) {
+        SDL_DestroyTexture(target);
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderClear(renderer);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    RenderContext layer(context.graphics(), renderer, nullptr, width, height);
+    const Affine shift = Affine::Translation({static_cast<float>(-x), static_cast<float>(-y)});
+    UISystem::Visit start = root;
+    start.toScreen = shift * at;
+    start.groups.alpha = 1;
+    if (start.clipped) start.clip = {root.clip.x - x, root.clip.y - y, root.clip.width, root.clip.height};
+    auto draw = [&](const UISystem::Visit& v) {
+        DrawElement(v, layer, order);
+        return true;
+    };
+    Descend(start, draw);
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    const bool read = pixels != nullptr && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                                                pixels->pixels, pixels->pitch) == 0;
+    SDL_SetRenderTarget(renderer, previous);
+    SDL_DestroyTexture(target);
+    if (!read) {
+        if (pixels != nullptr) SDL_FreeSurface(pixels);
+        return false;
+    }
+    for (int row = 0; row < height; ++row) {
+        auto* p = static_cast<std::uint8_t*>(pixels->pixels) + row * pixels->pitch;
+        for (int col = 0; col < width; ++col, p += 4) {
+            const unsigned a = p[3];
+            if (a == 0 || a == 255) continue;
+            for (int k = 0; k < 3; ++k)
+                p[k] = static_cast<std::uint8_t>(std::min(255u, (p[k] * 255u + a - 1) / a));
+        }
+    }
+    bitmap = Texture::FromSurface(pixels, cache.gameObject()->name());
+    records = std::move(layer.records());
+    return bitmap != nullptr;
+}
+
+}  // namespace
+
+bool UISystem::DrawCached(LayerCache& cache, const Visit& root, RenderContext& context, int order) {
+    if (root.groups.alpha <= 0) return true;
+    const LayerContent content = ReadLayer(root);
+    const bool moving =
+        !cache.seen_ || !Same(cache.lastRoot_, root.toScreen) || cache.lastAlpha_ != root.groups.alpha;
+    const bool changing = !cache.seen_ || cache.lastContent_ != content.hash;
+    cache.seen_ = true;
+    cache.lastRoot_ = root.toScreen;
+    cache.lastAlpha_ = root.groups.alpha;
+    cache.lastContent_ = content.hash;
+    if (!content.readable) return false;
+    if (!content.any) return true;
+    const bool valid = cache.bitmap_ && cache.content_ == content.hash &&
+                       cache.screenWidth_ == context.width() && cache.screenHeight_ == context.height();
+    // The bitmap's place to the root's present one.
+    Affine back, move;
+    bool upright = false, exact = false;
+    if (valid && cache.root_.Invert(back)) {
+        move = root.toScreen * back;
+        upright = move.AxisAligned() && move.a > 0 && move.d > 0;
+        exact = upright && std::fabs(move.a - 1) < 1e-5f && std::fabs(move.d - 1) < 1e-5f &&
+                std::fabs(move.tx - std::round(move.tx)) < 1e-3f &&
+                std::fabs(move.ty - std::round(move.ty)) < 1e-3f;
+    }
+    const bool opaque = root.groups.alpha >= 1;
+    // A scale or a fade of the whole follows the bitmap; a slide by parts of a pixel is drawn piece by piece,
+    // where each piece keeps the pixel it rounds to.
+    const Vector3 scale = root.object->transform().localScale();
+    const bool scaled = scale.x != 1 || scale.y != 1 ||
+                        (valid && upright && !exact && !Same(move, Affine::Translation({move.tx, move.ty})));
+    const bool animated = moving && (scaled || !opaque);
+    if (!(valid && (exact || (animated && upright)))) {
+        // Redrawn only once the content holds still; a steady translucency of the whole is drawn piece by
+        // piece, as it blends each piece on its own.
+        if (changing || (moving && !animated) || (!moving && !opaque)) return false;
+        // In motion it is drawn at the scale it comes to rest at, where its labels stay laid out.
+        Affine at = root.toScreen;
+        if (moving && !root.clipped && scale.x > 0 && scale.y > 0 && (scale.x != 1 || scale.y != 1))
+            at = root.toScreen * Affine::Scaling(1 / scale.x, 1 / scale.y);
+        std::shared_ptr<Texture> bitmap;
+        std::vector<DrawRecord> records;
+        int x = 0, y = 0, w = 0, h = 0;
+        if (!RedrawLayer(cache, root, at, content, context, order, x, y, w, h, bitmap, records)) return false;
+        cache.bitmap_ = std::move(bitmap);
+        cache.records_ = std::move(records);
+        cache.content_ = content.hash;
+        cache.root_ = at;
+        cache.x_ = x;
+        cache.y_ = y;
+        cache.width_ = w;
+        cache.height_ = h;
+        cache.screenWidth_ = context.width();
+        cache.screenHeight_ = context.height();
+        ++cache.redraws_;
+        exact = Same(at, root.toScreen);
+        if (!exact && at.Invert(back)) move = root.toScreen * back;
+    } else {
+        ++cache.reuses_;
+    }
+    SDL_Renderer* renderer = context.target();
+    SDL_Texture* texture = cache.bitmap_->Upload(renderer);
+    if (texture == nullptr) return false;
+    const float screenHeight = static_cast<float>(context.height());
+    // Bitmap pixels (origin top left) to window pixels through the move.
+    auto toWindow = [&](Vector2 p) {
+        const Vector2 screen = move.Apply({cache.x_ + p.x, cache.y_ + cache.height_ - p.y});
+        return Vector2{screen.x, screenHeight - screen.y};
+    };
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture,
+                           static_cast<Uint8>(std::lround(std::clamp(root.groups.alpha, 0.0f, 1.0f) * 255)));
+    const Vector2 topLeft = toWindow({0, 0});
+    const Vector2 bottomRight =
+        toWindow({static_cast<float>(cache.width_), static_cast<float>(cache.height_)});
+    if (exact) {
+        const SDL_Rect dst{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
+                           cache.width_, cache.height_};
+        SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    } else {
+        context.CopyTrimmed(texture,
+                            {0, 0, static_cast<float>(cache.width_), static_cast<float>(cache.height_)},
+                            {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y});
+    }
+    SDL_SetTextureAlphaMod(texture, 255);
+    for (const DrawRecord& r : cache.records_) {
+        DrawRecord out = r;
+        const Vector2 a = toWindow({r.rect.x, r.rect.y}), b = toWindow({r.rect.xMax(), r.rect.yMax()});
+        out.rect = {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+        out.color.a *= root.groups.alpha;
+        context.Record(std::move(out));
+    }
+    return true;
+}
+
 void UISystem::Render(RenderContext& context) {
     UpdateLayout();
     for (Canvas* canvas : CanvasesInDrawOrder()) {
+        auto* rootRect = canvas->GetComponent<RectTransform>();
+        if (rootRect == nullptr) continue;
         const int order = canvas->effectiveSortingOrder();
-        Walk(canvas, [&](const Visit& v) {
-            if (v.groups.alpha <= 0 || v.rect->graphics().empty()) return;
-            if (v.clipped && (v.clip.width <= 0 || v.clip.height <= 0)) return;
-            if (v.clipped) SetClip(context, &v.clip);
-            for (auto* g : v.rect->graphics()) {
-                if (!g->isActiveAndEnabled()) continue;
-                UIDrawState state{context, v.toScreen, v.local, v.groups.alpha, order};
-                g->Draw(state);
+        auto draw = [&](const Visit& v) {
+            if (v.object != canvas->gameObject()) {
+                if (LayerCache* cache = LayerCache::On(v.object);
+                    cache != nullptr && DrawCached(*cache, v, context, order))
+                    return false;
             }
-            if (v.clipped) SetClip(context, nullptr);
-        });
+            DrawElement(v, context, order);
+            return true;
+        };
+        Descend(RootVisit(canvas, rootRect), draw);
     }
     last_ = current_;
 }

@@ -23,6 +23,7 @@ namespace engine::ui {
 
 class Canvas;
 class FontLibrary;
+class LayerCache;
 class Graphic;
 class RectTransform;
 class Text;
@@ -100,6 +101,8 @@ class UISystem {
     void CheckCanvasSizes();
     void Rebuild(RectTransform* root);
     void AddRoot(RectTransform* root);
+    // Draws a cache's layer from its bitmap; false when it is to be drawn piece by piece.
+    bool DrawCached(LayerCache& cache, const Visit& root, RenderContext& context, int order);
 
     Engine& engine_;
     std::unique_ptr<FontLibrary> fonts_;

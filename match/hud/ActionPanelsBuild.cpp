@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayerCache.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -48,6 +49,7 @@ ExpectedActionsPanel* BuildExpectedActionsPanel(GameObject* canvas) {
         Node("ExpectedActionsArea", canvas, {0, 1}, {0, 1}, {0, 0}, {kAreaWidth, kStripHeight + 10});
     GameObject* root =
         Node("ExpectedActionsPanel", area, {1, 1}, {1, 1}, {-10, 0}, {kAreaWidth - 16, kStripHeight});
+    root->AddComponent<engine::ui::LayerCache>();
     auto* panel = root->AddComponent<ExpectedActionsPanel>();
     panel->pinedEdge = EdgePinedPanel::PinedEdge::Up;
     Image* back = Panel("Background", root, HudArt::kParchment, 12);

@@ -4,6 +4,7 @@
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayerCache.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "frame/Localize.h"
@@ -115,6 +116,7 @@ Controls* MakeControls(const std::string& name, GameObject* parent, bool withLev
 BidAndOrderPanel* BuildBidAndOrderPanel(GameObject* canvas) {
     GameObject* root = Node("BidAndOrderPanel", canvas, {0, 0.5f}, {0, 0}, {kWidth, 560});
     root->GetComponent<RectTransform>()->SetPivot({0, 0.5f});
+    root->AddComponent<engine::ui::LayerCache>();
     auto* panel = root->AddComponent<BidAndOrderPanel>();
     panel->pinedEdge = EdgePinedPanel::PinedEdge::Left;
     Panel("Background", root, {0.5f, 0.5f}, {-12, 0}, {kWidth + 24, 560}, HudArt::kParchment, 16);

@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayerCache.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -173,6 +174,8 @@ View* BigCardTree(const std::string& name, GameObject* parent, bool faceUp) {
     const Vector2 size{236, faceUp ? 360.0f : 300.0f};
     GameObject* o = Node(name, parent, {0.5f, 0.5f}, {0.5f, 0}, {0, 0}, size);
     auto* group = o->AddComponent<engine::ui::CanvasGroup>();
+    // Presented, moved and faded as a whole: drawn once, then copied.
+    o->AddComponent<engine::ui::LayerCache>();
     auto* card = o->AddComponent<View>();
     card->bigCardCanvasGroup = group;
     Image* glow = nullptr;
@@ -279,6 +282,8 @@ SmallCardView* BuildSmallCardView(GameObject* slot) {
     Rt(o)->SetAnchors({0, 0}, {1, 1});
     Rt(o)->SetSizeDelta({-6, 0});
     Rt(o)->SetAnchoredPosition({0, 0});
+    // Its own bitmap: a card sliding into the row leaves the others copied.
+    o->AddComponent<engine::ui::LayerCache>();
     auto* card = o->AddComponent<SmallCardView>();
     Image* glow = nullptr;
     card->backgroundImage = Face(o, 10, &glow);

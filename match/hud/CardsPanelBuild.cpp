@@ -6,6 +6,7 @@
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayerCache.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -170,6 +171,7 @@ CardsPanel* BuildCardsPanel(GameObject* canvas) {
     RegisterCardTemplates();
     GameObject* rowRoot =
         Node("SmallCardsPanel", canvas, {0, 0}, {0, 0}, {kLeft, 0}, {kRowWidth + 2 * kPad, kTrayHeight});
+    rowRoot->AddComponent<engine::ui::LayerCache>();
     auto* row = rowRoot->AddComponent<SmallCardsPanel>();
     row->pinedEdge = EdgePinedPanel::PinedEdge::Bottom;
     Image* glow = nullptr;

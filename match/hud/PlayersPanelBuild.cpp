@@ -6,6 +6,7 @@
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayerCache.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "frame/ui/FlatArt.h"
@@ -123,6 +124,8 @@ PlayerInfoView* BuildPlayerInfoView(GameObject* container) {
     GameObject* row = Node("PlayerInfoView", container, {0, 1}, {0.5f, 1}, {0, 0}, {0, kHeader + kBottom});
     row->GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1});
     row->GetComponent<RectTransform>()->SetSizeDelta({0, kHeader + kBottom});
+    // A row that changes leaves the other rows copied.
+    row->AddComponent<engine::ui::LayerCache>();
     auto* view = row->AddComponent<PlayerInfoView>();
     view->playerInfoViewRectTransform = row->GetComponent<RectTransform>();
 
@@ -177,6 +180,7 @@ PlayerInfoView* BuildPlayerInfoView(GameObject* container) {
 
 PlayersPanel* BuildPlayersPanel(GameObject* canvas) {
     GameObject* root = Node("PlayersPanel", canvas, {1, 1}, {1, 1}, {0, -12}, {300, 460});
+    root->AddComponent<engine::ui::LayerCache>();
     GameObject* container = Node("PlayersViewsContainer", root, {0, 1}, {0, 1}, {0, 0}, {0, 0});
     container->GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1});
     container->GetComponent<RectTransform>()->SetSizeDelta({-10, 0});
@@ -189,6 +193,7 @@ PlayersPanel* BuildPlayersPanel(GameObject* canvas) {
 
 CurrentPlayerPanel* BuildCurrentPlayerPanel(GameObject* canvas) {
     GameObject* root = Node("CurrentPlayerPanel", canvas, {0.5f, 1}, {0.5f, 1}, {0, 0}, {440, 92});
+    root->AddComponent<engine::ui::LayerCache>();
     auto* panel = root->AddComponent<CurrentPlayerPanel>();
     panel->pinedEdge = EdgePinedPanel::PinedEdge::Up;
     Image* back = Panel("Background", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 6}, {440, 92}, kParchment, 12);

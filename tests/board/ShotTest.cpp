@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "board/Glow.h"
 #include "board/RegionView.h"
 #include "board/StaticBoardLayer.h"
@@ -92,23 +95,30 @@ TEST(BoardShot, LabelsAndGlowsShowTheOwnersColours) {
     EXPECT_LT(Distance(lit, ownerColor), Distance(bare, ownerColor));
 }
 
+// Map 4 with the owners' glows and a selection's arrows, settled.
+std::unique_ptr<Showcase> GlowsAndArrows(engine::Engine& engine) {
+    engine.scenes().Register("Board", [](engine::Scene&) {});
+    engine.scenes().LoadScene("Board");
+    engine.clock().step(1.0f / 60);
+    auto showcase = std::make_unique<Showcase>(4, 13);
+    if (!showcase->ok()) return showcase;
+    showcase->GlowOwners();
+    showcase->SelectWithArrows();
+    for (int i = 0; i < 60; ++i) engine.clock().step(1.0f / 60);
+    return showcase;
+}
+
 // While the camera keeps moving the board is stretched from a cache of the whole layer: it lands where the
 // sharp drawing of the same view puts it, shade and glows included, and the screen-scale cache is drawn
 // again only once the camera stands still.
 TEST(BoardShot, AMovingCameraShowsTheBoardWhereAStillOneDoes) {
     engine::Engine engine;
-    engine.scenes().Register("Board", [](engine::Scene&) {});
-    engine.scenes().LoadScene("Board");
-    engine.clock().step(1.0f / 60);
-    Showcase showcase(4, 13);
-    ASSERT_TRUE(showcase.ok());
-    showcase.GlowOwners();
-    showcase.SelectWithArrows();
-    for (int i = 0; i < 60; ++i) engine.clock().step(1.0f / 60);
+    const auto showcase = GlowsAndArrows(engine);
+    ASSERT_TRUE(showcase->ok());
     StaticBoardLayer* layer = engine.FindObjectsOfType<StaticBoardLayer>().front();
     auto view = [&](float t) {
-        showcase.camera->orthographicSize = 6 + 6 * t;
-        showcase.camera->transform().SetPosition({3 - 5 * t, 2 - 3 * t, 0});
+        showcase->camera->orthographicSize = 6 + 6 * t;
+        showcase->camera->transform().SetPosition({3 - 5 * t, 2 - 3 * t, 0});
     };
     for (int i = 0; i <= 10; ++i) {
         view(i / 10.0f);
@@ -135,6 +145,52 @@ TEST(BoardShot, AMovingCameraShowsTheBoardWhereAStillOneDoes) {
     }
     EXPECT_LT(sum / static_cast<double>(moving.size()), 0.03) << "on average within a few levels";
     EXPECT_LT(far, static_cast<int>(moving.size()) / 20) << "only edges and pieces' outlines differ";
+}
+
+// Glows and selections part-way through a fade, tinted, go into the screen-scale cache from copies scaled to
+// the size they show: the frame is the one they make drawing themselves right over the board.
+TEST(BoardShot, FadingGlowsInTheCacheMatchThemDrawnAsThemselves) {
+    engine::Engine engine;
+    const auto showcase = GlowsAndArrows(engine);
+    ASSERT_TRUE(showcase->ok());
+    StaticBoardLayer* layer = engine.FindObjectsOfType<StaticBoardLayer>().front();
+    // Part-way alphas and tints over the shade, in each sprite's own colour.
+    int shown = 0;
+    for (const auto& ref : layer->baked) {
+        engine::SpriteRenderer* r = ref.get();
+        if (r == nullptr || !r->isActiveAndEnabled() || !r->sprite || !r->sprite->texture || r->color.a <= 0)
+            continue;
+        const float k = 0.2f + 0.15f * static_cast<float>(shown++ % 5);
+        r->color = engine::Color(r->color.r * (1 - k / 2), r->color.g, r->color.b * (0.5f + k), k);
+    }
+    ASSERT_GT(shown, 3);
+    // Nothing else between the board and the baked sprites, and time held, so only the way they draw differs.
+    int top = 0;
+    for (const auto& ref : layer->baked)
+        if (ref) top = std::max(top, ref->sortingOrder);
+    for (engine::Renderer* r : engine.FindObjectsOfType<engine::Renderer>()) {
+        const bool baked = std::any_of(layer->baked.begin(), layer->baked.end(),
+                                       [r](const auto& ref) { return ref.get() == r; });
+        if (r != layer && !baked && r->sortingOrder <= top) r->SetEnabled(false);
+    }
+    engine.clock().step(0);
+    auto frame = [&] {
+        std::vector<engine::Color> out;
+        for (int y = 0; y < engine.graphics().height(); y += 2)
+            for (int x = 0; x < engine.graphics().width(); x += 2)
+                out.push_back(engine.graphics().ReadPixel(x, y));
+        return out;
+    };
+    const auto cached = frame();
+    for (const auto& ref : layer->baked)
+        if (ref) ref->material = nullptr;
+    layer->baked.clear();
+    engine.clock().step(0);
+    const auto themselves = frame();
+    ASSERT_EQ(cached.size(), themselves.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < cached.size(); ++i) differing += Distance(cached[i], themselves[i]) > 0;
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
