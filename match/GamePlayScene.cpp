@@ -180,8 +180,8 @@ class ScenePanels : public MatchPanels {
     bool TutorialAreAllTutorialMessagesShowed() const override {
         return !tutorial || tutorial->AreAllTutorialMessagesShowed();
     }
-    void HintPresentHintWindow(int hintType) override {
-        if (hint) hint->PresentHintWindow(static_cast<HintMessageType>(hintType));
+    void HintPresentHintWindow(HintMessageType hintType) override {
+        if (hint) hint->PresentHintWindow(hintType);
     }
     bool HintPresentHintWindowWithLastDisplayedHint() override {
         return hint && hint->PresentHintWindowWithLastDisplayedHint();
