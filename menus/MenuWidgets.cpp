@@ -192,8 +192,8 @@ ui::Toggle* MakeToggle(GameObject* o, const std::string& label, int fontSize) {
     markImage->color = MenuLayout::ColorByName("green");
     markImage->raycastTarget = false;
     GameObject* text = Child("Label", o);
-    // Two lines high: a long label wraps before it shrinks.
-    Rt(text)->Stretch(72, 4, 0, 4);
+    // One line high, so a long label shrinks instead of wrapping.
+    Rt(text)->Stretch(72, 18, 0, 18);
     auto* t = text->AddComponent<ui::Text>();
     t->text = label;
     t->fontSize = fontSize;
