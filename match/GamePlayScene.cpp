@@ -180,8 +180,8 @@ class ScenePanels : public MatchPanels {
     bool TutorialAreAllTutorialMessagesShowed() const override {
         return !tutorial || tutorial->AreAllTutorialMessagesShowed();
     }
-    void HintPresentHintWindow(int hintType) override {
-        if (hint) hint->PresentHintWindow(static_cast<HintMessageType>(hintType));
+    void HintPresentHintWindow(HintMessageType hintType) override {
+        if (hint) hint->PresentHintWindow(hintType);
     }
     bool HintPresentHintWindowWithLastDisplayedHint() override {
         return hint && hint->PresentHintWindowWithLastDisplayedHint();
@@ -325,7 +325,9 @@ GameplayController* Build() {
     endTurn->AddComponent<RectTransform>()->Stretch(0, 0, 0, 0);
     Button* endTurnButton = RoundButton("End Turn Button", endTurn, "btn_confirm", {-24, 24}, 96);
     Button* undoButton = RoundButton("Undo Button", hud.canvas, "btn_undo", {-132, 30}, 84);
-    Button* resultsButton = RoundButton("Results Button", hud.canvas, "btn_confirm", {-24, 132}, 72);
+    // Beside the menu button: the players column above them all ends where they begin.
+    Button* resultsButton = RoundButton("Results Button", hud.canvas, "btn_confirm", {-308, 36}, 72);
+    hud.playersPanel->bottomClearance = 24 + 96 + 12;
     resultsButton->gameObject()->SetActive(false);
     controller->endTurnButton = engine::Ref<Button>(endTurnButton);
     controller->endTurnButtonImage = engine::Ref<Image>(endTurnButton->GetComponent<Image>());

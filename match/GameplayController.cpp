@@ -173,7 +173,7 @@ engine::Routine GameplayController::startRoutine() {
     }
     started_ = true;
     co_await engine::WaitSeconds(0.4);
-    showTutorialMessageOrHintIfNeeded(NoMessage);
+    showTutorialMessageOrHintIfNeeded(HintMessageType::NoMessage);
     zoomOutIfNeeded();
 }
 
@@ -482,7 +482,7 @@ void GameplayController::OnSelectFirstPlayerConfirmed(void* sender, int selected
         gameState_->SelectPlayerToStartGameAfterBid(winner->ID(), selectedPlayerID)) {
         setupUIForCurrentPlayer();
         requestAIComplexTurnInfoIfCurrenPlayerIsAI();
-        if (!showPlayerTurnPopUpIfPlayerIsHumanAndLocal()) showHintIfNeeded(NoMessage);
+        if (!showPlayerTurnPopUpIfPlayerIsHumanAndLocal()) showHintIfNeeded(HintMessageType::NoMessage);
         makeAutoSave();
     }
     const HudView view = hudView();
@@ -528,7 +528,7 @@ void GameplayController::proceedEndTurn() {
         return;
     }
     if (!showPlayerTurnPopUpIfPlayerIsHumanAndLocal()) {
-        showHintIfNeeded(NoMessage);
+        showHintIfNeeded(HintMessageType::NoMessage);
         showOrHideLastRoundNotificationIfNeeded();
         panels->MenuButtonRefresh(true);
     }
@@ -545,15 +545,15 @@ bool GameplayController::showPlayerTurnPopUpIfPlayerIsHumanAndLocal() {
 void GameplayController::OnClosePlayerTurnPopUpWindow(bool userConfirmedAction) {
     (void)userConfirmedAction;
     if (panels->TutorialCheckIfThereIsAnyMessageToShow()) return;
-    showHintIfNeeded(NoMessage);
+    showHintIfNeeded(HintMessageType::NoMessage);
     showOrHideLastRoundNotificationIfNeeded();
     panels->MenuButtonRefresh(true);
 }
 
 // ---- Hints ------------------------------------------------------------------------------------------------
 
-void GameplayController::showHintIfNeeded(int forcedHintMessageType, bool ignorePrefsSetting) {
-    if (forcedHintMessageType != NoMessage) {
+void GameplayController::showHintIfNeeded(HintMessageType forcedHintMessageType, bool ignorePrefsSetting) {
+    if (forcedHintMessageType != HintMessageType::NoMessage) {
         panels->HintPresentHintWindow(forcedHintMessageType);
         return;
     }
@@ -562,16 +562,16 @@ void GameplayController::showHintIfNeeded(int forcedHintMessageType, bool ignore
         panels->HintCloseWindow();
         return;
     }
-    int type = NoMessage;
+    HintMessageType type = HintMessageType::NoMessage;
     switch (proceedingOperation_) {
         case Op::MoveArmiesAction:
-            type = MoveArmiesProceeding;
+            type = HintMessageType::MoveArmiesProceeding;
             break;
         case Op::DestroyArmyAction:
-            type = DestroyArmiesProceeding;
+            type = HintMessageType::DestroyArmiesProceeding;
             break;
         case Op::SelectingPlayerForSettlers:
-            type = SelectingPlayerForSettlersProceeding;
+            type = HintMessageType::SelectingPlayerForSettlersProceeding;
             break;
         case Op::ReplayMoves:
             panels->HintCloseWindow();
@@ -582,21 +582,23 @@ void GameplayController::showHintIfNeeded(int forcedHintMessageType, bool ignore
             return;
         case Op::None:
             if (gameState_->selectedActionCard == nullptr) {
-                type = panels->CardsIsAnyCardPresented() ? ChooseAction : ChooseCard;
+                type = panels->CardsIsAnyCardPresented() ? HintMessageType::ChooseAction
+                                                         : HintMessageType::ChooseCard;
             } else if (!gameState_->IsAnyActionExpected()) {
-                type = EndTurn;
+                type = HintMessageType::EndTurn;
             } else {
                 const auto expected = gameState_->GetExpectedActionInfo();
                 const ActionType action = expected ? expected->ActionType : ActionType::NoAction;
                 // Hints share the numbers of the first action kinds.
-                type = static_cast<int>(action) < 6 ? static_cast<int>(action) : NoMessage;
+                type = static_cast<int>(action) < 6 ? static_cast<HintMessageType>(action)
+                                                    : HintMessageType::NoMessage;
                 const PlayerInfo* current = currentPlayer();
                 if (action == ActionType::PlaceNewArmies && current->AvailableTroops() <= 0)
-                    type = MaxNumberOfTroops;
+                    type = HintMessageType::MaxNumberOfTroops;
                 if (action == ActionType::BuildCity && current->AvailableCities() <= 0)
-                    type = MaxNumberOfCities;
+                    type = HintMessageType::MaxNumberOfCities;
             }
-            if (type == NoMessage) {
+            if (type == HintMessageType::NoMessage) {
                 panels->HintCloseWindow();
                 panels->HintClearHistory();
                 return;
@@ -611,7 +613,7 @@ void GameplayController::showHintIfNeeded(int forcedHintMessageType, bool ignore
     }
 }
 
-void GameplayController::showTutorialMessageOrHintIfNeeded(int forcedHintMessageType) {
+void GameplayController::showTutorialMessageOrHintIfNeeded(HintMessageType forcedHintMessageType) {
     if (panels->TutorialCheckIfThereIsAnyMessageToShow()) return;
     const PlayerInfo* current = currentPlayer();
     if (gameState_ == nullptr || current == nullptr || current->PlayerType() != PlayerType::Human ||
@@ -629,18 +631,18 @@ void GameplayController::showTutorialMessageOrHintIfNeeded(int forcedHintMessage
 void GameplayController::OnCloseTuringOffHintsPromtWindowWithConfirmOptionHandler(bool userConfirmedAction) {
     GlobalPrefs::TuringOffHintsPromtShowed(true);
     if (userConfirmedAction) GlobalPrefs::GameInstructorMessagesEnabled(false);
-    showHintIfNeeded(NoMessage);
+    showHintIfNeeded(HintMessageType::NoMessage);
 }
 
 void GameplayController::OnCloseTutorialMessagePopUpWindow() {
-    showHintIfNeeded(NoMessage);
+    showHintIfNeeded(HintMessageType::NoMessage);
 }
 
 void GameplayController::OnPlayerIconClicked(void* sender) {
     (void)sender;
     if (gameState_ != nullptr && !gameState_->IsCurrentGameEnded() &&
         !panels->HintPresentHintWindowWithLastDisplayedHint())
-        showHintIfNeeded(NoMessage, true);
+        showHintIfNeeded(HintMessageType::NoMessage, true);
 }
 
 // ---- Camera, Escape, menu ---------------------------------------------------------------------------------

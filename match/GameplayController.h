@@ -11,6 +11,7 @@
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "match/MatchPanels.h"
+#include "match/hud/HintMessageType.h"
 #include "match/hud/HudView.h"
 #include "rules/ComplexPlayerTurnInfo.h"
 #include "rules/Enums.h"
@@ -45,19 +46,6 @@ class GameplayController : public engine::Component, public CameraScrollDriver {
         SelectingPlayerForSettlers = 3,
         DecidingIfClaimBuilders = 4,
         ReplayMoves = 5,
-    };
-    // Hint kinds by number.
-    enum Hint : int {
-        NoMessage = 0,
-        ChooseCard = 20,
-        ChooseAction = 21,
-        MoveArmiesProceeding = 22,
-        DestroyArmiesProceeding = 23,
-        SelectingPlayerForSettlersProceeding = 24,
-        EndTurn = 25,
-        MaxNumberOfTroops = 26,
-        MaxNumberOfCities = 27,
-        MoveArmiesOverMountains = 28,
     };
 
     static constexpr float aiOrNotLocalPlayerBaseWaitTime = 0.85f;
@@ -123,8 +111,8 @@ class GameplayController : public engine::Component, public CameraScrollDriver {
     void proceedEndTurn();
     bool showPlayerTurnPopUpIfPlayerIsHumanAndLocal();
     void OnClosePlayerTurnPopUpWindow(bool userConfirmedAction);
-    void showHintIfNeeded(int forcedHintMessageType, bool ignorePrefsSetting = false);
-    void showTutorialMessageOrHintIfNeeded(int forcedHintMessageType);
+    void showHintIfNeeded(HintMessageType forcedHintMessageType, bool ignorePrefsSetting = false);
+    void showTutorialMessageOrHintIfNeeded(HintMessageType forcedHintMessageType);
     void OnCloseTuringOffHintsPromtWindowWithConfirmOptionHandler(bool userConfirmedAction);
     void OnCloseTutorialMessagePopUpWindow();
     void OnPlayerIconClicked(void* sender);

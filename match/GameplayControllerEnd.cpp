@@ -118,7 +118,7 @@ void GameplayController::restartGame() {
     panels->CardsHidePresentedCard(false);
     proceedBid();
     panels->TutorialHideCurrentMessage();
-    showTutorialMessageOrHintIfNeeded(NoMessage);
+    showTutorialMessageOrHintIfNeeded(HintMessageType::NoMessage);
     setCameraPositionToStartRegion();
     zoomOutIfNeeded();
     panels->MenuButtonRefresh(false);

@@ -34,7 +34,7 @@ void GameplayController::abandonProceedingAction() {
         panels->MessageClose();
     }
     proceedingOperation_ = Op::None;
-    showHintIfNeeded(NoMessage);
+    showHintIfNeeded(HintMessageType::NoMessage);
 }
 
 void GameplayController::deselectAllRegions() {
@@ -127,7 +127,7 @@ void GameplayController::OnCardSelected(int cardId, int actionSetId, bool addShi
         if (addShip) OnAddShipOptionSelected();
     }
     setupUIForCurrentPlayer();
-    showTutorialMessageOrHintIfNeeded(NoMessage);
+    showTutorialMessageOrHintIfNeeded(HintMessageType::NoMessage);
 }
 
 void GameplayController::OnAddShipOptionSelected() {
@@ -135,13 +135,13 @@ void GameplayController::OnAddShipOptionSelected() {
     if (current == nullptr) return;
     gameState_->MakeMove(MoveInfo::GetAddShipToRegularMovementCardMoveInfo(current->ID()));
     setupUIForCurrentPlayer();
-    showHintIfNeeded(NoMessage);
+    showHintIfNeeded(HintMessageType::NoMessage);
 }
 
 void GameplayController::OnCardPresented(int cardId) {
     (void)cardId;
     abandonProceedingAction();
-    showHintIfNeeded(NoMessage);
+    showHintIfNeeded(HintMessageType::NoMessage);
 }
 
 void GameplayController::OnExpansionCardPresented(ExpansionCardType expansionCardType) {
@@ -151,7 +151,7 @@ void GameplayController::OnExpansionCardPresented(ExpansionCardType expansionCar
 
 void GameplayController::OnCardHide(int cardId) {
     (void)cardId;
-    showHintIfNeeded(NoMessage);
+    showHintIfNeeded(HintMessageType::NoMessage);
 }
 
 void GameplayController::OnExpansionCardSelected(ExpansionCardType expansionCardType) {
@@ -162,7 +162,7 @@ void GameplayController::OnExpansionCardSelected(ExpansionCardType expansionCard
         for (int id = 0; id < gameState_->NumberOfPlayers(); ++id)
             if (id != current->ID()) others.push_back(id);
         panels->ChoosePlayerShowWindowAndSetupPlayersToChoose(others);
-        showHintIfNeeded(NoMessage);
+        showHintIfNeeded(HintMessageType::NoMessage);
         setupUIForCurrentPlayer();
     } else if (expansionCardType == ExpansionCardType::Builders && current != nullptr) {
         const std::shared_ptr<MoveInfo> last = gameState_->FirstMoveToUndo();
@@ -174,7 +174,7 @@ void GameplayController::OnExpansionCardSelected(ExpansionCardType expansionCard
     } else {
         engine::Log::Error("Nieznany Typ karty");
     }
-    showHintIfNeeded(NoMessage);
+    showHintIfNeeded(HintMessageType::NoMessage);
 }
 
 void GameplayController::OnUserDecideIfClaimBuildersCard(bool userWantToClaimBuilders) {
@@ -186,7 +186,7 @@ void GameplayController::OnUserDecideIfClaimBuildersCard(bool userWantToClaimBui
         proceedingOperation_ = Op::None;
     }
     setupUIForCurrentPlayer();
-    showHintIfNeeded(NoMessage);
+    showHintIfNeeded(HintMessageType::NoMessage);
 }
 
 // ---- Clicks on the board ----------------------------------------------------------------------------------
@@ -198,7 +198,7 @@ void GameplayController::OnRegionClicked(Region* region) {
     if (IsAnyPopUpActive()) {
         if (proceedingOperation_ != Op::None) {
             abandonProceedingAction();
-            showHintIfNeeded(NoMessage);
+            showHintIfNeeded(HintMessageType::NoMessage);
         } else if (panels->CardsIsAnyCardPresented()) {
             panels->CardsHidePresentedCard(false);
         }
@@ -209,14 +209,14 @@ void GameplayController::OnRegionClicked(Region* region) {
     if (expected) {
         const PlayerInfo* player = currentPlayer();
         const int id = player->ID();
-        int forced = NoMessage;
+        HintMessageType forced = HintMessageType::NoMessage;
         switch (expected->ActionType) {
             case ActionType::BuildCity: {
                 auto move = ClickMove(id, ActionType::BuildCity, region, nullptr, id);
                 if (gameState_->MakeMove(move)) {
                     if (RegionView* view = viewOf(region)) view->ShowBuildCityAnimation(id);
                 } else if (region->CanPlayerBuildCityInRegion(id) && player->AvailableCities() <= 0) {
-                    forced = MaxNumberOfCities;
+                    forced = HintMessageType::MaxNumberOfCities;
                 }
                 break;
             }
@@ -229,7 +229,7 @@ void GameplayController::OnRegionClicked(Region* region) {
                 } else if (region->CanPlayerRecruitInRegion(id, gameState_->SettlersTargetPlayerId()) &&
                            player->AvailableTroops() <= 0) {
                     refreshAllRegionsViews();
-                    showTutorialMessageOrHintIfNeeded(MaxNumberOfTroops);
+                    showTutorialMessageOrHintIfNeeded(HintMessageType::MaxNumberOfTroops);
                     lastClickedRegion_ = region;
                     setupUIForCurrentPlayer();
                     return;
@@ -261,7 +261,7 @@ void GameplayController::OnRegionClicked(Region* region) {
                     SoundEffects::PlayFx(SoundType::SelectArmies);
                     proceedingOperation_ = Op::MoveArmiesAction;
                 } else if (region->MountainToken() && region->GetNumberOfTroopsOfPlayerInRegion(id) == 1) {
-                    forced = MoveArmiesOverMountains;
+                    forced = HintMessageType::MoveArmiesOverMountains;
                 }
                 break;
             }
@@ -284,7 +284,7 @@ void GameplayController::OnPlayerSelected(int playerId) {
     } else if (proceedingOperation_ == Op::DestroyArmyAction) {
         StartRoutine(proceedDestroyingArmies(playerId));
     }
-    showHintIfNeeded(NoMessage);
+    showHintIfNeeded(HintMessageType::NoMessage);
     setupUIForCurrentPlayer();
 }
 
@@ -300,7 +300,7 @@ engine::Routine GameplayController::proceedDestroyingArmies(int playerId) {
         }
     }
     refreshAllRegionsViews();
-    showHintIfNeeded(NoMessage);
+    showHintIfNeeded(HintMessageType::NoMessage);
     setupUIForCurrentPlayer();
 }
 
@@ -319,7 +319,7 @@ void GameplayController::OnSkipActionSelected() {
     if (current == nullptr) return;
     gameState_->MakeMove(MoveInfo::GetSkipActionMoveInfo(current->ID()));
     setupUIForCurrentPlayer();
-    showHintIfNeeded(NoMessage);
+    showHintIfNeeded(HintMessageType::NoMessage);
 }
 
 void GameplayController::OnEndTurnClicked() {
@@ -370,7 +370,7 @@ void GameplayController::OnUndoMoveClicked() {
     }
     setupUIForCurrentPlayer();
     refreshAllRegionsViews();
-    showHintIfNeeded(NoMessage);
+    showHintIfNeeded(HintMessageType::NoMessage);
     if (isAnyRegionAnimating()) StartRoutine(refreshRegionsAfterAnimations());
 }
 

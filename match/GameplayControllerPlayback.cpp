@@ -255,12 +255,12 @@ engine::Routine GameplayController::proceedReplay(GameState::JournalList logsToR
             proceedingOperation_ = Op::None;
             setupUIForCurrentPlayer();
             requestAIComplexTurnInfoIfCurrenPlayerIsAI();
-            showHintIfNeeded(NoMessage);
+            showHintIfNeeded(HintMessageType::NoMessage);
             co_return;
         }
     }
     proceedingOperation_ = Op::None;
     setupUIForCurrentPlayer();
     requestAIComplexTurnInfoIfCurrenPlayerIsAI();
-    showHintIfNeeded(NoMessage);
+    showHintIfNeeded(HintMessageType::NoMessage);
 }

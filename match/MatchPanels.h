@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "match/hud/ExpansionCardType.h"
+#include "match/hud/HintMessageType.h"
 #include "rules/Card.h"
 #include "rules/Enums.h"
 
@@ -76,11 +77,11 @@ class MatchPanels {
     virtual void LastRoundShow() {}
     virtual void LastRoundHide() {}
 
-    // Tutorial and hints (hint types by number: NoMessage 0, ChooseCard 20 ... MoveArmiesOverMountains 28).
+    // Tutorial and hints.
     virtual bool TutorialCheckIfThereIsAnyMessageToShow() { return false; }
     virtual void TutorialHideCurrentMessage() {}
     virtual bool TutorialAreAllTutorialMessagesShowed() const { return true; }
-    virtual void HintPresentHintWindow(int hintType) { (void)hintType; }
+    virtual void HintPresentHintWindow(HintMessageType hintType) { (void)hintType; }
     virtual bool HintPresentHintWindowWithLastDisplayedHint() { return false; }
     virtual void HintCloseWindow() {}
     virtual void HintClearHistory() {}

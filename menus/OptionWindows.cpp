@@ -203,7 +203,8 @@ SettingsWindow* BuildSettings(GameObject* parent) {
     auto* window = WindowObject<SettingsWindow>("Settings Window", parent);
     const Vector2 size{1180, 860};
     GameObject* panel = Panel(window->gameObject(), size, Tr("SettingsTitle"));
-    const float step = 84, first = 150;
+    // The first row starts below the title, clear of it even where the music handle stands at the left.
+    const float step = 80, first = 176;
     Image* musicHandle = nullptr;
     Image* effectsHandle = nullptr;
     RowLabel(panel, "Music Label", Tr("SettingsMusic"), first, 460);

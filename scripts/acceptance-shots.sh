@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # acceptance-shots.sh [--window] [--lang NAME|all] [--size WxH]...: every menu window and pop-up (menushots)
 # and the match's phases (the game with its bot) as PNGs in build/shots/acceptance/<headless|window>/<lang>/<WxH>/,
-# the match's under match/. --window draws in a real window, under a virtual X server when none is there.
+# the match's under match/ (in English headless also the in-game menu, the turn and surrender pop-ups, a
+# tutorial message, a hint and a set's results, from the HUD's shot suite at the sizes it draws: 1280x720,
+# 1920x1080, 1024x768). --window draws in a real window, under a virtual X server when none is there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 usage="usage: acceptance-shots.sh [--window] [--lang NAME|all] [--size WxH]..."
@@ -47,3 +49,13 @@ for l in "${langs[@]}"; do
     echo "$out/$l/$s/match"
   done
 done
+if [ "$mode" = headless ] && [[ " ${langs[*]} " == *" English "* ]]; then
+  SDL_VIDEODRIVER=dummy "$build/tests/match/match_tests" --gtest_filter='Sizes/MatchHudShotTest.*' >/dev/null
+  for s in "${sizes[@]}"; do
+    mkdir -p "$out/English/$s/match"
+    for shot in menu turn surrender tutorial-3 hint results-game results-set; do
+      if [ -f "$build/shots/hud/$shot-$s.png" ]; then cp "$build/shots/hud/$shot-$s.png" "$out/English/$s/match/$shot.png"; fi
+    done
+    echo "$out/English/$s/match (menu and pop-ups)"
+  done
+fi

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test (--build-only: stops after the build).
 # --sanitize: the same in a second build tree with AddressSanitizer and UndefinedBehaviorSanitizer, but for the
-# tests labelled shots (drawing and saving screenshots; the first pass runs them). When build/ holds this
-# checkout's atlases, the sanitizer tree copies them rather than drawing them again with a debug artgen.
+# tests labelled shots (drawing and saving screenshots) and plain-only (long runs of what shorter ones cover
+# there); the first pass runs them. When build/ holds this checkout's atlases, the sanitizer tree copies them
+# rather than drawing them again with a debug artgen.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 usage="usage: test.sh [--sanitize] [--build-only]"
@@ -22,7 +23,7 @@ skip=postgresql
 if [ -n "$sanitize" ]; then
   dir="$root/build-asan"
   opts+=(-DGAME_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
-  skip="postgresql|shots"
+  skip="postgresql|shots|plain-only"
   atlases=""
   if [ -f "$root/build/build.ninja" ]; then
     # No configure step here: .ci/run may be running the first tree's tests at the same time.

@@ -130,10 +130,10 @@ GameObject* BuildActionViewRoot(bool large, bool description) {
     amount->fontStyle = engine::ui::FontStyle::Bold;
     view->amountText = amount;
     if (description) {
-        Text* desc =
-            Label("Description", o, {0, -25}, {size.x, 22}, 11, TextAnchor::MiddleCenter, HudArt::kWoodDark);
+        Text* desc = Label("Description", o, {0, -25}, {size.x + 8, 24}, 13, TextAnchor::MiddleCenter,
+                           HudArt::kWoodDark);
         desc->horizontalOverflow = engine::ui::HorizontalWrapMode::Wrap;
-        desc->resizeTextMinSize = 7;
+        desc->resizeTextMinSize = 9;
         desc->lineSpacing = 0.9f;
         desc->gameObject()->AddComponent<Localize>();
         view->descriptionText = desc;

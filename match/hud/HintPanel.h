@@ -8,32 +8,13 @@
 #include "engine/Routine.h"
 #include "engine/Vector.h"
 #include "match/hud/ExpansionCardType.h"
+#include "match/hud/HintMessageType.h"
 #include "rules/Enums.h"
 
 namespace engine::ui {
 class CanvasGroup;
 class Text;
 }  // namespace engine::ui
-
-enum class HintMessageType : int {
-    NoMessage = 0,
-    PlaceNewArmies = 1,
-    MoveArmies = 2,
-    MoveArmiesOverWater = 3,
-    BuildCity = 4,
-    DestroyArmies = 5,
-    ChooseCard = 20,
-    ChooseAction = 21,
-    MoveArmiesProceeding = 22,
-    DestroyArmiesProceeding = 23,
-    SelectingPlayerForSettlersProceeding = 24,
-    EndTurn = 25,
-    MaxNumberOfTroops = 26,
-    MaxNumberOfCities = 27,
-    MoveArmiesOverMountains = 28,
-    SettlersCardLongDescription = 29,
-    BuildersCardLongDescription = 30,
-};
 
 // The hint bubble: one short sentence of what the local player is to do next, reflowed into a block
 // of about 4:3, faded in and closed by itself after a reading time that grows with its length.

@@ -1,5 +1,7 @@
 #include "match/hud/PlayersPanel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/GameObject.h"
@@ -175,6 +177,17 @@ void PlayersPanel::Update() {
     if (playersViewsContainerRectTransform) {
         playersViewsContainerRectTransform->SetSizeWithCurrentAnchors(Axis::Vertical, s);
     }
+    fitToHeight(s);
+}
+
+void PlayersPanel::fitToHeight(float columnHeight) {
+    auto* rect = GetComponent<engine::ui::RectTransform>();
+    engine::ui::RectTransform* parent = rect != nullptr ? rect->parentRect() : nullptr;
+    if (parent == nullptr || columnHeight <= 0) return;
+    // The panel hangs from the top edge: its anchored y is the gap above it.
+    const float room = parent->size().y + rect->anchoredPosition().y - bottomClearance;
+    const float scale = std::clamp(room / columnHeight, minFitScale, 1.0f);
+    if (std::abs(transform().localScale().x - scale) > 1e-4f) transform().SetLocalScale({scale, scale, 1});
 }
 
 // ---- CurrentPlayerPanel ----

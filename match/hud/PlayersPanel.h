@@ -68,6 +68,10 @@ class PlayerInfoView : public engine::Component {
 class PlayersPanel : public EdgePinedPanel {
   public:
     engine::Ref<engine::ui::RectTransform> playersViewsContainerRectTransform;
+    // The height kept free below the column (the round buttons), in canvas units: a column taller than
+    // the room down to it shrinks from its top right to fit, to half its size at the least.
+    float bottomClearance = 0;
+    static constexpr float minFitScale = 0.5f;
     // Makes one row in the container (the scene's template).
     std::function<PlayerInfoView*(engine::GameObject* container)> playerInfoViewTemplate;
 
@@ -80,6 +84,8 @@ class PlayersPanel : public EdgePinedPanel {
     void Update() override;
 
   private:
+    void fitToHeight(float columnHeight);
+
     std::vector<engine::Ref<PlayerInfoView>> playerViews;
     std::vector<engine::Ref<engine::ui::RectTransform>> playersViewsRectTransfrom;
 };

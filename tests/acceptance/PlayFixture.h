@@ -32,13 +32,14 @@
 #include "platform/FileStore.h"
 #include "rules/GameState.h"
 #include "rules/NewGameData.h"
+#include "support/PlayerInput.h"
 
 // The game as it ships (the program's own set-up around an engine), on a fresh data folder given as
 // $GAME_DATA_DIR; acted on only through input. A boot after a shutdown is a new start of the program on the
 // same folder. Headless: on the virtual clock through the engine's input queues, frames drawn only when a
 // test looks at one or saves it. In a window (PLAY_WINDOW=1, under an X server): frames at the wall clock's
 // pace and input as SDL events, as a desktop gives them.
-class PlayTest : public ::testing::Test {
+class PlayTest : public ::testing::Test, public testsupport::PlayerInput<PlayTest> {
   public:
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() /
@@ -88,11 +89,6 @@ class PlayTest : public ::testing::Test {
         NewGameData::SetInstance(nullptr);
     }
 
-    std::string Scene() const { return engine->activeScene() ? engine->activeScene()->name() : ""; }
-    bool Idle(const std::string& scene) const {
-        auto* loader = SceneLoader::Registered();
-        return Scene() == scene && loader && !loader->IsLoadingScreenShown();
-    }
     void Frames(int n) {
         for (int i = 0; i < n && !engine->quitting(); ++i) Frame();
     }
@@ -107,14 +103,6 @@ class PlayTest : public ::testing::Test {
         const float dt = std::min(std::chrono::duration<float>(now - last).count(), 1.0f / 3);
         last = now;
         engine->clock().step(dt);
-    }
-    void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
-    bool RunUntil(const std::function<bool()>& done, double seconds = 10) {
-        for (double t = 0; t < seconds; t += 1.0 / 60) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
     }
     // One drawn frame, for the draw records or a shot.
     void Look() {
@@ -139,12 +127,7 @@ class PlayTest : public ::testing::Test {
             Frames(1);
             return;
         }
-        engine->input().QueueMouseMove(at);
-        Frames(1);
-        engine->input().QueueMouseButton(0, true, at);
-        Frames(1);
-        engine->input().QueueMouseButton(0, false, at);
-        Frames(1);
+        QueueClick(at);
     }
     // An event as the window system sends it: window pixels from the top left.
     void PushMouse(std::uint32_t type, engine::Vector2 at) {
@@ -186,32 +169,9 @@ class PlayTest : public ::testing::Test {
             if (b->gameObject()->name() == name && b->IsSelectable()) return b;
         return nullptr;
     }
-    void Key(engine::KeyCode key) {
-        engine->input().QueueKey(key, true);
-        Frames(1);
-        engine->input().QueueKey(key, false);
-        Frames(1);
-    }
-    // A press on a controller SDL lists (a virtual device), read by the engine as a real pad's.
-    void Pad(engine::ControllerButton button) {
-        if (!pad) {
-            pad = std::make_unique<engine::VirtualController>();
-            Frames(1);
-        }
-        ASSERT_TRUE(pad->ok()) << "no virtual controller";
-        pad->Press(button);
-        Frames(1);
-        pad->Release(button);
-        Frames(1);
-    }
-    engine::GameObject* Selected() const {
-        auto* events = engine::ui::EventSystem::current();
-        return events ? events->currentSelectedGameObject() : nullptr;
-    }
 
     std::filesystem::path folder;
     std::unique_ptr<engine::Engine> engine;
-    std::unique_ptr<engine::VirtualController> pad;
     int width = 1280, height = 720;
     bool window = false;
     std::chrono::steady_clock::time_point last;

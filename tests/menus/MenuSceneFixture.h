@@ -47,10 +47,11 @@
 #include "rules/NewGameData.h"
 #include "rules/SpriteAtlases.h"
 #include "services/MakerWebService.h"
+#include "support/PlayerInput.h"
 
 // The game's own scenes on the virtual clock, headless, reaching the menu through the launch: real input
 // (mouse, keys) goes through the engine's queues, a pad as a virtual device the engine reads from SDL.
-class MenuSceneTest : public PrefsTest {
+class MenuSceneTest : public PrefsTest, public testsupport::PlayerInput<MenuSceneTest> {
   public:
     void SetUp() override {
         PrefsTest::SetUp();
@@ -110,21 +111,8 @@ class MenuSceneTest : public PrefsTest {
         return port;
     }
 
-    std::string Scene() const { return engine->activeScene() ? engine->activeScene()->name() : ""; }
-    bool Idle(const std::string& scene) const {
-        auto* loader = SceneLoader::Registered();
-        return Scene() == scene && loader && !loader->IsLoadingScreenShown();
-    }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine->clock().step(1.0f / 60);
-    }
-    void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
-    bool RunUntil(const std::function<bool()>& done, double seconds = 10) {
-        for (double t = 0; t < seconds; t += 1.0 / 60) {
-            if (done()) return true;
-            engine->clock().step(1.0f / 60);
-        }
-        return done();
     }
     // To the main menu with English stored, unless told otherwise.
     void Launch(bool withLanguage = true) {
@@ -143,15 +131,7 @@ class MenuSceneTest : public PrefsTest {
 
     // Input as a player gives it.
     engine::Vector2 BottomLeft(engine::Vector2 p) const { return {p.x, height - p.y}; }
-    void ClickAt(engine::Vector2 topLeft) {
-        const engine::Vector2 at = BottomLeft(topLeft);
-        engine->input().QueueMouseMove(at);
-        Frames(1);
-        engine->input().QueueMouseButton(0, true, at);
-        Frames(1);
-        engine->input().QueueMouseButton(0, false, at);
-        Frames(1);
-    }
+    void ClickAt(engine::Vector2 topLeft) { QueueClick(BottomLeft(topLeft)); }
     // The centre of the visible drawn object with that name (the n-th from the top when several).
     bool Find(const std::string& object, engine::Vector2& centre, int nth = 0) const {
         std::vector<engine::Rect> found;
@@ -178,35 +158,10 @@ class MenuSceneTest : public PrefsTest {
         }
         ADD_FAILURE() << "no text " << text;
     }
-    void Key(engine::KeyCode key) {
-        engine->input().QueueKey(key, true);
-        Frames(1);
-        engine->input().QueueKey(key, false);
-        Frames(1);
-    }
-    // A press and release of a button of a virtual controller, attached on first use: the engine reads
-    // it as it reads a real one.
-    void Pad(engine::ControllerButton button) {
-        if (!pad) {
-            pad = std::make_unique<engine::VirtualController>();
-            ASSERT_TRUE(pad->ok());
-            Frames(1);
-            ASSERT_EQ(engine->input().controllerCount(), 1);
-        }
-        pad->Press(button);
-        Frames(1);
-        pad->Release(button);
-        Frames(1);
-    }
-    engine::GameObject* Selected() const {
-        auto* events = engine::ui::EventSystem::current();
-        return events ? events->currentSelectedGameObject() : nullptr;
-    }
 
     static constexpr int width = 1280, height = 720;
     std::filesystem::path folder;
     std::unique_ptr<engine::Engine> engine;
-    std::unique_ptr<engine::VirtualController> pad;
     MainMenu* main = nullptr;
     MainMenuNavigator* navigator = nullptr;
     MapsWindow* maps = nullptr;

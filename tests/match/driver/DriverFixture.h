@@ -26,7 +26,7 @@
 class FakePanels : public MatchPanels {
   public:
     std::vector<std::string> messages;  // the texts shown, in order
-    std::vector<int> hints;
+    std::vector<HintMessageType> hints;
     std::vector<std::vector<int>> choices;
     std::vector<int> endGames;
     int menuShown = 0, menuClosed = 0, bigCards = 0;
@@ -57,7 +57,7 @@ class FakePanels : public MatchPanels {
         chooseVisible = true;
     }
     void ChoosePlayerClose() override { chooseVisible = false; }
-    void HintPresentHintWindow(int type) override { hints.push_back(type); }
+    void HintPresentHintWindow(HintMessageType type) override { hints.push_back(type); }
     void EndGamePresentEndGamePanel(int gameIndex) override { endGames.push_back(gameIndex); }
     bool MenuIsVisible() const override { return menuVisible; }
     void MenuShow(bool, bool, bool) override {

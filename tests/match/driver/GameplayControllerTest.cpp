@@ -196,7 +196,7 @@ struct HintCase {
     const char* name;
     ActionType action;
     bool mountains;
-    int hint;
+    HintMessageType hint;
 };
 
 class ForcedHintTest : public DriverTest, public ::testing::WithParamInterface<HintCase> {};
@@ -229,11 +229,11 @@ TEST_P(ForcedHintTest, ARefusedClickTellsWhy) {
 
 INSTANTIATE_TEST_SUITE_P(Hints, ForcedHintTest,
                          ::testing::Values(HintCase{"NoArmyLeft", ActionType::PlaceNewArmies, false,
-                                                    GameplayController::MaxNumberOfTroops},
+                                                    HintMessageType::MaxNumberOfTroops},
                                            HintCase{"NoCityLeft", ActionType::BuildCity, false,
-                                                    GameplayController::MaxNumberOfCities},
+                                                    HintMessageType::MaxNumberOfCities},
                                            HintCase{"OneArmyOnAMountain", ActionType::MoveArmies, true,
-                                                    GameplayController::MoveArmiesOverMountains}),
+                                                    HintMessageType::MoveArmiesOverMountains}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Playback ---------------------------------------------------------------------------------------------

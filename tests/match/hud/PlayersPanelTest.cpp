@@ -190,6 +190,32 @@ TEST_F(PlayersPanelTest, FiveRowsStackAndTheContainerGrowsToThem) {
     EXPECT_EQ(panel->PlayerViews()[4]->PlayerID(), 4) << "rows beyond the players stay as they were";
 }
 
+// Five rows, three with all their goods open, are taller than the room above the round buttons: the
+// column shrinks from its top right to end where they begin; a short column keeps its size.
+TEST_F(PlayersPanelTest, ATallColumnShrinksToEndAboveTheRoundButtons) {
+    PlayersPanel* panel = BuildPlayersPanel(canvas);
+    panel->bottomClearance = 132;
+    Frames(1);
+    panel->Refresh(Action(2));
+    Frames(20);
+    EXPECT_FLOAT_EQ(panel->transform().localScale().x, 1);
+
+    HudView view = Action(5);
+    for (int i = 0; i < 3; ++i) view.players[static_cast<std::size_t>(i)].isLocal = true;
+    panel->Refresh(view);
+    Frames(20);
+    const float screen = Rt(canvas)->size().y;
+    Vector2 first[4], last[4];
+    Rt(panel->PlayerViews().front().get())->GetWorldCorners(first);
+    Rt(panel->PlayerViews().back().get())->GetWorldCorners(last);
+    const float scale = panel->transform().localScale().x;
+    EXPECT_LT(scale, 1);
+    EXPECT_GT(scale, PlayersPanel::minFitScale);
+    EXPECT_NEAR(last[0].y, 132, 0.5f) << "the last row ends where the buttons begin";
+    EXPECT_NEAR(first[2].y, screen - 12, 0.5f) << "the top stays where it was";
+    EXPECT_NEAR(first[2].x, Rt(canvas)->size().x - 10 * scale, 0.5f) << "and so does the right edge";
+}
+
 TEST_F(PlayersPanelTest, ThePanelIsShownInTheActionPhaseOnly) {
     PlayersPanel* panel = BuildPlayersPanel(canvas);
     Frames(1);
