@@ -77,6 +77,10 @@ if [ -n "${FRESH_START_INNER:-}" ]; then
   kill -0 "$pid" 2>/dev/null && fail "Yes did not end the game"
   wait "$pid" || code=$?
   [ "$code" = 0 ] || fail "the game ended with code $code"
+  # A start without its pictures or sounds still reaches the menu, in flat colours: that is a failure too.
+  if grep -qE "Atlas not found|Sound not loaded|no music list" "$log"; then
+    fail "the game started without its pictures or sounds"
+  fi
   for shot in language main_menu quit_question; do
     [ -s "$dir/$shot.xwd" ] || fail "no capture of the $shot screen"
   done
