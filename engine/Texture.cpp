@@ -111,7 +111,13 @@ void Texture::Prefetch(const std::string& path) {
     if (registry.prefetched.count(path) != 0) return;
     if (auto found = registry.files.find(path); found != registry.files.end() && !found->second.expired())
         return;
-    registry.prefetched[path] = std::async(std::launch::async, DecodeFile, path).share();
+    registry.prefetched[path] = std::async(std::launch::async, [path] {
+                                    SDL_Surface* surface = DecodeFile(path);
+                                    // SDL keeps an error text for each thread; one it did not start keeps it
+                                    // until told.
+                                    SDL_TLSCleanup();
+                                    return surface;
+                                }).share();
 }
 
 Texture::Texture(SDL_Surface* surface, std::string name)
