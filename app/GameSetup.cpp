@@ -2,9 +2,9 @@
 
 #include "app/GameScenes.h"
 #include "board/FxSingleton.h"
-#include "board/MapView.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "frame/FrameArt.h"
 #include "frame/FrameServices.h"
 #include "frame/TarqAtlasesCollector.h"
 #include "services/ServicesSetup.h"
@@ -12,13 +12,15 @@
 namespace app {
 
 void PrepareGame() {
+    // The pictures of the launch, the loading screen and the main menu decode while the window opens.
+    for (const char* atlas : {"Menu", "UIAtlas", "LangugagesAtlas"}) FrameArt::Prefetch(atlas);
     InstallFrameServices();
 }
 
 void StartGame(engine::Engine& engine) {
-    // The board's sound player and the maps' ambience templates, before any scene asks for them.
+    // The board's sound player, before any scene asks for it; the maps' ambience templates are registered
+    // by the board when it first builds a map, so the menu does not read the map pieces' atlases.
     FxSingleton::Install();
-    MapView::RegisterAmbienceTemplates();
     RegisterGameScenes(engine);
     InstallServices();
     // The atlases outlive every scene: panels built with a scene take their sprites while it is being built,

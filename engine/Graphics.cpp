@@ -53,12 +53,21 @@ Graphics::Graphics(const Engine::Options& options) : width_(options.width), heig
             Log::Error(std::string("Video not available: ") + SDL_GetError());
         } else {
             ownsVideo_ = true;
+            // The software renderer draws into the window's own surface; left to itself, SDL would put
+            // an accelerated renderer under that surface (on a machine without a GPU, a GL rasteriser
+            // compiled at start-up), which costs start-up time and memory and shows nothing more.
+            const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+            if (driver != nullptr && SDL_strcasecmp(driver, "software") == 0)
+                SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
             window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        width_, height_, SDL_WINDOW_RESIZABLE);
             if (window_ != nullptr) {
                 renderer_ =
                     SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-                if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+                if (renderer_ == nullptr) {
+                    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+                    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+                }
             }
         }
     }

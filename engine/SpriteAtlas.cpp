@@ -25,19 +25,38 @@ std::vector<std::shared_ptr<Sprite>> SpriteAtlas::sprites() const {
     return out;
 }
 
-std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadDescription(const std::string& name, const std::string& path) {
+namespace {
+
+// The description's JSON and the path of its image; a discarded document when it cannot be read.
+nlohmann::json ReadDescription(const std::string& path, std::string& imagePath) {
     std::ifstream in(path);
-    if (!in) {
+    if (!in) return nlohmann::json::value_t::discarded;
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("image") || !doc["image"].is_string())
+        return nlohmann::json::value_t::discarded;
+    imagePath = (std::filesystem::path(path).parent_path() / doc["image"].get<std::string>()).string();
+    return doc;
+}
+
+}  // namespace
+
+void SpriteAtlas::PrefetchImage(const std::string& path) {
+    std::string imagePath;
+    if (!ReadDescription(path, imagePath).is_discarded()) Texture::Prefetch(imagePath);
+}
+
+std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadDescription(const std::string& name, const std::string& path) {
+    if (!std::filesystem::exists(path)) {
         Log::Warning("Atlas not found: " + path);
         return nullptr;
     }
-    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("image") || !doc["image"].is_string()) {
+    std::string imagePath;
+    const nlohmann::json doc = ReadDescription(path, imagePath);
+    if (doc.is_discarded()) {
         Log::Warning("Atlas description unreadable: " + path);
         return nullptr;
     }
-    const auto imagePath = std::filesystem::path(path).parent_path() / doc["image"].get<std::string>();
-    auto texture = Texture::Load(imagePath.string());
+    auto texture = Texture::Load(imagePath);
     if (!texture) return nullptr;
     const float ppu = doc.value("pixelsPerUnit", 100.0f);
     auto atlas = std::make_shared<SpriteAtlas>(name);

@@ -24,6 +24,8 @@ class SpriteAtlas {
     // Null (and a warning) when the description or its image cannot be read, and when any rectangle
     // leaves the image: a broken index is refused whole rather than drawn from the wrong pixels.
     static std::shared_ptr<SpriteAtlas> LoadDescription(const std::string& name, const std::string& path);
+    // Starts decoding the image of a description on a thread of its own, for a later LoadDescription.
+    static void PrefetchImage(const std::string& path);
     // Every .png and .svg of the folder, each a sprite named by its file name without extension.
     static std::shared_ptr<SpriteAtlas> LoadFolder(const std::string& name, const std::string& folder,
                                                    float pixelsPerUnit = 100);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -23,6 +24,8 @@ struct Registry {
     std::mutex mutex;
     // Loaded files still in use, by path.
     std::map<std::string, std::weak_ptr<Texture>> files;
+    // Files being decoded ahead of their first Load, by path.
+    std::map<std::string, std::shared_future<SDL_Surface*>> prefetched;
     SDL_Renderer* sharing = nullptr;
     std::set<Texture*> shared;
 };
@@ -68,7 +71,54 @@ bool PlainRgbaPng(const std::string& path, int& width, int& height) {
     return true;
 }
 
+// Decodes a plain RGBA PNG of that size into the given rows; false when it reads otherwise.
+bool DecodePlainPng(const std::string& path, int width, int height, void* pixels, int pitch) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    bool read = false;
+    if (png_image_begin_read_from_file(&image, path.c_str()) != 0 && static_cast<int>(image.width) == width &&
+        static_cast<int>(image.height) == height) {
+        image.format = PNG_FORMAT_RGBA;
+        read = png_image_finish_read(&image, nullptr, pixels, pitch, nullptr) != 0;
+    }
+    png_image_free(&image);
+    return read;
+}
+
+// The picture of a file as an RGBA surface, for any thread: a plain RGBA PNG straight from libpng, anything
+// else through SDL_image; null when it cannot be read.
+SDL_Surface* DecodeFile(const std::string& path) {
+    int width = 0, height = 0;
+    if (PlainRgbaPng(path, width, height)) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (surface == nullptr) return nullptr;
+        if (DecodePlainPng(path, width, height, surface->pixels, surface->pitch)) return surface;
+        SDL_FreeSurface(surface);
+    }
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (loaded == nullptr || loaded->format->format == SDL_PIXELFORMAT_RGBA32) return loaded;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    return rgba;
+}
+
 }  // namespace
+
+void Texture::Prefetch(const std::string& path) {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    if (registry.prefetched.count(path) != 0) return;
+    if (auto found = registry.files.find(path); found != registry.files.end() && !found->second.expired())
+        return;
+    registry.prefetched[path] = std::async(std::launch::async, [path] {
+                                    SDL_Surface* surface = DecodeFile(path);
+                                    // SDL keeps an error text for each thread; one it did not start keeps it
+                                    // until told.
+                                    SDL_TLSCleanup();
+                                    return surface;
+                                }).share();
+}
 
 Texture::Texture(SDL_Surface* surface, std::string name)
     : surface_(surface), name_(std::move(name)), width_(surface->w), height_(surface->h) {}
@@ -107,17 +157,9 @@ std::shared_ptr<Texture> Texture::LoadIntoRenderer(const std::string& path, SDL_
     int pitch = 0;
     SDL_Surface* view = nullptr;
     if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
-        png_image image;
-        std::memset(&image, 0, sizeof image);
-        image.version = PNG_IMAGE_VERSION;
-        if (png_image_begin_read_from_file(&image, path.c_str()) != 0 &&
-            static_cast<int>(image.width) == width && static_cast<int>(image.height) == height) {
-            image.format = PNG_FORMAT_RGBA;
-            if (png_image_finish_read(&image, nullptr, pixels, pitch, nullptr) != 0)
-                view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch,
-                                                          SDL_PIXELFORMAT_RGBA32);
-        }
-        png_image_free(&image);
+        if (DecodePlainPng(path, width, height, pixels, pitch))
+            view =
+                SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, SDL_PIXELFORMAT_RGBA32);
         SDL_UnlockTexture(texture);
     }
     if (view == nullptr) {
@@ -149,7 +191,17 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
             if (auto live = found->second.lock()) return live;
         }
     }
-    std::shared_ptr<Texture> texture = LoadIntoRenderer(path, SharingRenderer());
+    std::shared_future<SDL_Surface*> ahead;
+    {
+        std::lock_guard lock(registry.mutex);
+        if (auto found = registry.prefetched.find(path); found != registry.prefetched.end()) {
+            ahead = found->second;
+            registry.prefetched.erase(found);
+        }
+    }
+    // A prefetched picture stays a surface until its first upload, which moves it into the renderer.
+    std::shared_ptr<Texture> texture =
+        ahead.valid() ? FromSurface(ahead.get(), path) : LoadIntoRenderer(path, SharingRenderer());
     if (!texture) {
         SDL_Surface* surface = IMG_Load(path.c_str());
         if (surface == nullptr) {

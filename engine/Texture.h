@@ -20,6 +20,9 @@ class Texture {
     // PNG, SVG or any format SDL_image reads; null (and a warning) when it cannot be read. A file already
     // loaded and still in use is the same texture.
     static std::shared_ptr<Texture> Load(const std::string& path);
+    // Starts decoding the file on a thread of its own; a later Load of the same path takes the decoded
+    // picture (waiting for the rest of the decoding when it comes early) instead of decoding it again.
+    static void Prefetch(const std::string& path);
     // RGBA bytes, row by row from the top, width * height * 4 of them.
     static std::shared_ptr<Texture> FromPixels(int width, int height, const std::vector<std::uint8_t>& rgba);
     // Takes ownership of the surface.

@@ -42,6 +42,14 @@ std::shared_ptr<engine::Sprite> Get(const std::string& atlas, const std::string&
     return it->second ? it->second->GetSprite(sprite) : nullptr;
 }
 
+void Release(const std::string& atlas) {
+    TheCache().atlases.erase(atlas);
+}
+
+void Prefetch(const std::string& atlas) {
+    engine::SpriteAtlas::PrefetchImage(TarqAtlasesCollector::AtlasesFolder() + "/" + atlas + ".json");
+}
+
 std::shared_ptr<engine::Sprite> RoundedPanel(int radius) {
     Cache& cache = TheCache();
     if (auto it = cache.panels.find(radius); it != cache.panels.end()) return it->second;

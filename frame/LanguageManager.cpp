@@ -1,5 +1,6 @@
 #include "frame/LanguageManager.h"
 
+#include "engine/Log.h"
 #include "frame/GlobalPrefs.h"
 #include "frame/Localization.h"
 #include "frame/MainMenuNavigator.h"
@@ -7,6 +8,8 @@
 
 void LanguageManager::Start() {
     Localization::SetLanguage(GlobalConsts::GetEnglishLanguageName(GlobalPrefs::Language()));
-    if (!GlobalPrefs::IsAnyLanguageSet() && mainMenuNavigator && languageSelectionWindow)
+    if (!GlobalPrefs::IsAnyLanguageSet() && mainMenuNavigator && languageSelectionWindow) {
+        engine::Log::Info("No language chosen yet: the language window opens");
         mainMenuNavigator->SwitchFromMainMenuToWindow(languageSelectionWindow);
+    }
 }

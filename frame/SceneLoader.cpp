@@ -21,6 +21,7 @@
 #include "frame/MessageBox.h"
 #include "frame/OnlineFacade.h"
 #include "frame/ScaleToFill.h"
+#include "frame/TarqAtlasesCollector.h"
 #include "rules/Board.h"
 #include "rules/ComplexGameInfo.h"
 #include "rules/GameDataManager.h"
@@ -30,6 +31,8 @@
 using engine::Routine;
 
 namespace {
+
+constexpr const char* kMenuAtlas = "Menu";
 
 bool OnlineConnected() {
     OnlineFacade* facade = OnlineFacade::Active();
@@ -63,7 +66,7 @@ engine::GameObject* BuildLoaderCanvas() {
     engine::GameObject* backdrop = engine::GameObject::Create("Backdrop", root);
     backdrop->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1920, 1080});
     auto* image = backdrop->AddComponent<Image>();
-    image->SetSprite(FrameArt::Get("Menu", "menu_background"));
+    image->SetSprite(FrameArt::Get(kMenuAtlas, "menu_background"));
     if (!image->sprite()) image->color = engine::Color::FromBytes(74, 141, 181);
     backdrop->AddComponent<ScaleToFillParentCanvas>();
 
@@ -76,7 +79,7 @@ engine::GameObject* BuildLoaderCanvas() {
     engine::GameObject* emblem = engine::GameObject::Create("Loading Emblem", plate);
     emblem->AddComponent<RectTransform>()->Place({0.5f, 1}, {0.5f, 0.5f}, {0, -10}, {150, 150});
     auto* emblemImage = emblem->AddComponent<Image>();
-    emblemImage->SetSprite(FrameArt::Get("Menu", "loading_emblem"));
+    emblemImage->SetSprite(FrameArt::Get(kMenuAtlas, "loading_emblem"));
     emblemImage->preserveAspect = true;
 
     engine::GameObject* mark = engine::GameObject::Create("Progress Mark", plate);
@@ -98,6 +101,8 @@ engine::GameObject* BuildLoaderCanvas() {
     loader->loaderCanvasGroup = group;
     loader->loadingLabel = text;
     loader->progressMark = mark;
+    if (image->sprite()) loader->menuPictures.emplace_back(image, "menu_background");
+    if (emblemImage->sprite()) loader->menuPictures.emplace_back(emblemImage, "loading_emblem");
     return root;
 }
 
@@ -152,6 +157,8 @@ Routine SceneLoader::fade(float from, float to) {
 }
 
 Routine SceneLoader::showLoadingScreen() {
+    for (auto& [image, sprite] : menuPictures)
+        if (!image->sprite()) image->SetSprite(FrameArt::Get(kMenuAtlas, sprite));
     if (loadingLabel) loadingLabel->text = Localised("Loading");
     if (loaderCanvasGroup) loaderCanvasGroup->blocksRaycasts = true;
     co_await StartRoutine(fade(0, 1));
@@ -162,6 +169,20 @@ Routine SceneLoader::hideLoadingScreen() {
     co_await StartRoutine(fade(1, 0));
     co_await engine::EndOfFrame();
     if (loaderCanvasGroup) loaderCanvasGroup->blocksRaycasts = false;
+    engine::Scene* active = engine::Engine::Current()->activeScene();
+    if (active != nullptr && active->name() == gameplaySceneName) ReleaseMenuPictures();
+}
+
+void SceneLoader::ReleaseMenuPictures() {
+    // The match reads none of the menus' atlases; a lookup reads one again when it is wanted after all.
+    for (const auto atlas :
+         {SpriteAtlases::Atlas::MapsAtlas, SpriteAtlases::Atlas::MapsLowAtlas,
+          SpriteAtlases::Atlas::LangugagesAtlas, SpriteAtlases::Atlas::AchievementsIconsAtlas,
+          SpriteAtlases::Atlas::CrosspromotionPacker})
+        TarqAtlasesCollector::ReleaseAtlas(atlas);
+    for (const char* atlas : {kMenuAtlas, "LangugagesAtlas"}) FrameArt::Release(atlas);
+    // The hidden loading screen shows its pictures again when it is next shown.
+    for (auto& [image, sprite] : menuPictures) image->SetSprite(nullptr);
 }
 
 Routine SceneLoader::loadScene(const char* name) {
@@ -322,6 +343,7 @@ Routine SceneLoader::loadMainMenu(WindowToLoad windowToLoad) {
         co_await engine::WaitUntil([watched] { return !*watched || (*watched)->InitialFillIsDone(); });
     }
     co_await StartRoutine(hideLoadingScreen());
+    engine::Log::Info("The main menu is shown");
 }
 
 void Navigator::NavigateTo(int level) {

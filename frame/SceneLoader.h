@@ -4,6 +4,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Routine.h"
@@ -11,6 +14,7 @@
 
 namespace engine::ui {
 class CanvasGroup;
+class Image;
 class Text;
 }  // namespace engine::ui
 class ComplexGameInfo;
@@ -46,6 +50,9 @@ class SceneLoader : public engine::Component {
     engine::ui::Text* loadingLabel = nullptr;
     // The progress mark, turned while shown (may be absent).
     engine::GameObject* progressMark = nullptr;
+    // The loading screen's pictures from the menu's atlas, with their sprite names: let go while a match
+    // runs, which shows nothing else of that atlas.
+    std::vector<std::pair<engine::ui::Image*, std::string>> menuPictures;
 
     static SceneLoader* Instance();
     // Tests and the template: whether a loader is registered now.
@@ -67,6 +74,8 @@ class SceneLoader : public engine::Component {
     void OnDestroy() override;
 
   private:
+    // Lets the menus' pictures go once a match is shown.
+    void ReleaseMenuPictures();
     engine::Routine showLoadingScreen();
     engine::Routine hideLoadingScreen();
     engine::Routine fade(float from, float to);

@@ -98,7 +98,7 @@ std::shared_ptr<engine::Sprite> Placeholder(const std::string& name) {
 TarqSpritePacker* MakePacker(engine::GameObject* root, Atlas atlas) {
     engine::GameObject* child = engine::GameObject::Create(TarqAtlasesCollector::AtlasName(atlas), root);
     auto* packer = child->AddComponent<TarqSpritePacker>();
-    packer->spritesInAtlas = TarqAtlasesCollector::SpritesOf(atlas);
+    packer->readSprites = [atlas] { return TarqAtlasesCollector::SpritesOf(atlas); };
     return packer;
 }
 
@@ -154,6 +154,12 @@ void TarqAtlasesCollector::SetAtlasesFolder(std::string folder) {
 
 void TarqAtlasesCollector::ForgetLoadedAtlases() {
     LoadedAtlases().clear();
+}
+
+void TarqAtlasesCollector::ReleaseAtlas(Atlas atlas) {
+    LoadedAtlases().erase(atlas);
+    if (TarqAtlasesCollector* current = engine::Singleton<TarqAtlasesCollector>::Get())
+        if (TarqSpritePacker* packer = current->Packer(atlas)) packer->Release();
 }
 
 std::vector<std::string> TarqAtlasesCollector::PlaceholderNames(Atlas atlas) {

@@ -11,8 +11,9 @@
 class TarqSpritePacker;
 
 // The scene's nine sprite atlases. Made on first use in a scene from the template "Atlases/Atlases
-// Collector", which reads the packed atlases of the build (assets/atlases/<atlas>.json); an atlas without
-// its file gets placeholder sprites of the names the game asks for, with a warning.
+// Collector"; each atlas reads its packed file of the build (assets/atlases/<atlas>.json) at its first
+// lookup, so the menu does not decode the match's pictures. An atlas without its file gets placeholder
+// sprites of the names the game asks for, with a warning.
 class TarqAtlasesCollector : public engine::Component {
   public:
     static constexpr const char* TemplatePath = "Atlases/Atlases Collector";
@@ -44,6 +45,9 @@ class TarqAtlasesCollector : public engine::Component {
     static std::vector<std::string> PlaceholderNames(SpriteAtlases::Atlas atlas);
     // Forgets the loaded atlases (tests that change the folder).
     static void ForgetLoadedAtlases();
+    // Lets an atlas's sprites go, in the registered collector too; its pictures are freed once nothing
+    // shows them, and the next lookup reads the atlas again.
+    static void ReleaseAtlas(SpriteAtlases::Atlas atlas);
 
     TarqSpritePacker* uiSpritesPacker = nullptr;
     TarqSpritePacker* goodsSpritesPacker = nullptr;

@@ -15,7 +15,7 @@ packages=(
   libprotobuf-dev protobuf-compiler libsqlite3-dev libpq-dev libpqxx-dev postgresql postgresql-common openssl
   clang libclang-rt-14-dev clang-format python3
   mono-mcs mono-runtime
-  xvfb xauth x11-apps
+  xvfb xauth x11-apps xdotool
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   libvorbis-dev libebur128-dev libfftw3-dev
 )

@@ -1,6 +1,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -25,10 +26,19 @@ Capture ReadXwd(const std::string& path) {
         const std::uint8_t* p = &bytes[i * 4];
         return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
     };
+    // The header's cards in order: size, version, format, depth, width, height, x offset, byte order, bitmap
+    // unit, bit order, pad, bits per pixel, bytes per line, visual class, red, green and blue masks, bits per
+    // colour, colour-map entries, colours.
     const std::uint32_t headerSize = card(0), width = card(4), height = card(5), byteOrder = card(7),
-                        bitsPerPixel = card(11), bytesPerLine = card(12), redMask = card(15),
-                        ncolors = card(19);
+                        bitsPerPixel = card(11), bytesPerLine = card(12), ncolors = card(19);
+    const std::uint32_t masks[3] = {card(14), card(15), card(16)};
     if (bitsPerPixel != 32 && bitsPerPixel != 24) return c;
+    int shifts[3];
+    for (int i = 0; i < 3; ++i) {
+        if (masks[i] == 0) return c;
+        shifts[i] = std::countr_zero(masks[i]);
+        if ((masks[i] >> shifts[i]) != 0xff) return c;
+    }
     const std::size_t start = headerSize + std::size_t(ncolors) * 12;
     if (width == 0 || height == 0 || width > 8192 || height > 8192 ||
         bytes.size() < start + std::size_t(bytesPerLine) * height)
@@ -37,7 +47,6 @@ Capture ReadXwd(const std::string& path) {
     c.height = static_cast<int>(height);
     c.rgb.resize(std::size_t(width) * height * 3);
     const std::size_t step = bitsPerPixel / 8;
-    const bool redHigh = redMask == 0xff0000;
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {
             const std::uint8_t* p = &bytes[start + std::size_t(y) * bytesPerLine + x * step];
@@ -45,9 +54,7 @@ Capture ReadXwd(const std::string& path) {
             for (std::size_t b = 0; b < step; ++b)
                 v |= std::uint32_t(p[byteOrder == 0 ? b : step - 1 - b]) << (8 * b);
             std::uint8_t* o = &c.rgb[(std::size_t(y) * width + x) * 3];
-            o[0] = static_cast<std::uint8_t>(redHigh ? v >> 16 : v);
-            o[1] = static_cast<std::uint8_t>(v >> 8);
-            o[2] = static_cast<std::uint8_t>(redHigh ? v : v >> 16);
+            for (int i = 0; i < 3; ++i) o[i] = static_cast<std::uint8_t>(v >> shifts[i]);
         }
     }
     return c;
@@ -95,14 +102,15 @@ TEST_P(WindowTest, FirstStartToAMatchTurnAndClose) {
     const Capture capture = ReadXwd(dump);
     ASSERT_EQ(capture.width, w);
     ASSERT_EQ(capture.height, h);
-    // Read as the dump's masks say, the capture matches the game's screenshot with red and blue the other way
-    // round; which of the two readers swaps them is still open, so both orders are tried.
+    // Read as the dump's masks say, the capture is what the game drew, channel for channel; with red and
+    // blue exchanged it is not.
     Capture swapped = capture;
     for (std::size_t i = 0; i + 2 < swapped.rgb.size(); i += 3) std::swap(swapped.rgb[i], swapped.rgb[i + 2]);
     const double straight = MeanDifference(capture, base + "main_menu.png"),
                  other = MeanDifference(swapped, base + "main_menu.png");
-    EXPECT_GE(std::min(straight, other), 0);
-    EXPECT_LT(std::min(straight, other), 6.0) << "the window shows what the game drew";
+    EXPECT_GE(straight, 0);
+    EXPECT_LT(straight, 6.0) << "the window shows what the game drew";
+    EXPECT_GT(other, straight + 6.0) << "red and blue in their places";
     RecordProperty("capture_difference", std::to_string(straight) + " / swapped " + std::to_string(other));
 
     ASSERT_NO_FATAL_FAILURE(NewGame(1, true, false, false, 2));

@@ -130,4 +130,23 @@ TEST_F(TextureTest, KeepsItsPixelsWhenItsRendererGoesAndDrawsOnTheNext) {
     SDL_FreeSurface(frame);
 }
 
+TEST_F(TextureTest, APrefetchedFileIsDecodedOnceAndReadsAsALoadedOne) {
+    const std::string rgba = Write("rgba.png", SDL_PIXELFORMAT_RGBA32);
+    const std::string rgb = Write("rgb.png", SDL_PIXELFORMAT_RGB24);
+    const std::string missing = (dir / "missing.png").string();
+    engine::Engine e;
+    for (const std::string& path : {rgba, rgb, missing}) engine::Texture::Prefetch(path);
+    for (const std::string& path : {rgba, rgb}) {
+        const auto texture = engine::Texture::Load(path);
+        ASSERT_NE(texture, nullptr) << path;
+        EXPECT_EQ(Pixels(texture->surface()), Reference(path)) << path;
+        // The decoded picture moves into the renderer at its first upload.
+        EXPECT_NE(texture->Upload(e.graphics().renderer()), nullptr);
+        EXPECT_TRUE(texture->sharesPixels()) << path;
+        EXPECT_EQ(Pixels(texture->surface()), Reference(path)) << path;
+        EXPECT_EQ(engine::Texture::Load(path), texture) << "taken once, then the file in use";
+    }
+    EXPECT_EQ(engine::Texture::Load(missing), nullptr);
+}
+
 }  // namespace

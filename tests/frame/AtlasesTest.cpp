@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/Texture.h"
 #include "frame/TarqAtlasesCollector.h"
 #include "frame/TarqSpritePacker.h"
 #include "rules/GlobalConsts.h"
@@ -73,7 +74,7 @@ TEST_F(AtlasesTest, MissingAtlasFilesGivePlaceholdersOfTheNamesTheGameAsksFor) {
     engine::LogCapture log;
     TarqAtlasesCollector* collector = TarqAtlasesCollector::Instance();
     ASSERT_NE(collector, nullptr);
-    EXPECT_EQ(log.Warnings().size(), 9u) << "one warning per atlas";
+    EXPECT_TRUE(log.Warnings().empty()) << "an atlas is read at its first lookup";
     const TarqSpritePacker* packers[] = {collector->UIAtlas(),
                                          collector->GoodsAtlas(),
                                          collector->OnMapElementsAtlas(),
@@ -83,7 +84,13 @@ TEST_F(AtlasesTest, MissingAtlasFilesGivePlaceholdersOfTheNamesTheGameAsksFor) {
                                          collector->MapsLowAtlas(),
                                          collector->AchievementsIconsAtlas(),
                                          collector->CrosspromotionPacker()};
-    for (const auto* packer : packers) EXPECT_NE(packer, nullptr);
+    for (const auto* packer : packers) {
+        ASSERT_NE(packer, nullptr);
+        EXPECT_FALSE(packer->IsLoaded());
+        packer->GetSpriteByName("no such sprite");
+        EXPECT_TRUE(packer->IsLoaded());
+    }
+    EXPECT_EQ(log.Warnings().size(), 9u) << "one warning per atlas";
 
     // Through the rules' hook, as the game's sprite builders ask.
     struct Probe {
@@ -146,7 +153,29 @@ TEST_F(AtlasesTest, APackedAtlasIsReadFromTheBuildFolder) {
     for (const auto& line : log.Warnings())
         toldAboutUi |= line.find("UIAtlas.json cannot be read") != std::string::npos;
     EXPECT_TRUE(toldAboutUi);
-    EXPECT_EQ(log.Warnings().size(), 9u);  // two for the unreadable one, one for each of the seven absent
+    EXPECT_EQ(log.Warnings().size(), 2u) << "the unreadable one; the absent ones are never asked for";
+}
+
+TEST_F(AtlasesTest, AReleasedAtlasFreesItsPictureAndIsReadAgainWhenAskedFor) {
+    std::ofstream(folder / "MapsLowAtlas.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32"><rect width="32" height="32"/></svg>)";
+    std::ofstream(folder / "MapsLowAtlas.json")
+        << R"({"image": "MapsLowAtlas.svg", "sprites": [{"name": "ic_map_01", "rect": [0, 0, 32, 32]}]})";
+    TarqAtlasesCollector* collector = TarqAtlasesCollector::Instance();
+    ASSERT_NE(collector, nullptr);
+    std::weak_ptr<engine::Texture> picture;
+    {
+        const auto map = collector->MapsLowAtlas()->GetSpriteByName("ic_map_01");
+        ASSERT_NE(map, nullptr);
+        picture = map->texture;
+    }
+    EXPECT_FALSE(picture.expired()) << "held by the atlas";
+    TarqAtlasesCollector::ReleaseAtlas(Atlas::MapsLowAtlas);
+    EXPECT_FALSE(collector->MapsLowAtlas()->IsLoaded());
+    EXPECT_TRUE(picture.expired()) << "nothing shows it any more";
+    const auto again = collector->MapsLowAtlas()->GetSpriteByName("ic_map_01");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->texture, nullptr);
 }
 
 TEST(AtlasesWithoutEngine, AskingWithoutARunningEngineGivesNone) {

@@ -14,10 +14,12 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SystemInfo.h"
+#include "engine/Texture.h"
 #include "engine/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "frame/Analytics.h"
 #include "frame/GlobalPrefs.h"
@@ -30,11 +32,14 @@
 #include "frame/PrefsFixture.h"
 #include "frame/ScaleToFill.h"
 #include "frame/SceneLoader.h"
+#include "frame/TarqAtlasesCollector.h"
+#include "frame/TarqSpritePacker.h"
 #include "platform/FileStore.h"
 #include "rules/Board.h"
 #include "rules/ComplexGameInfo.h"
 #include "rules/GameDataManager.h"
 #include "rules/GameState.h"
+#include "rules/GlobalConsts.h"
 #include "rules/Map.h"
 
 namespace fs = std::filesystem;
@@ -264,6 +269,30 @@ TEST_F(SceneLoaderTest, ANewGameIsCurrentBeforeTheCallbackTheCounterAndTheEvent)
     Loader()->LoadMainMenu(WindowToLoad::MainMenu);
     ASSERT_TRUE(RunUntil([this] { return Idle("MainMenu"); }));
     EXPECT_EQ(GameState::GameStateInstance(), nullptr);
+}
+
+TEST_F(SceneLoaderTest, AMatchLetsTheMenusPicturesGoAndTheLoadingScreenTakesThemBack) {
+    GlobalPrefs::Language(Language::English);
+    Launch();
+    ASSERT_FALSE(Loader()->menuPictures.empty()) << "the loading screen shows the menu's atlas";
+    std::weak_ptr<engine::Texture> menuPicture = Loader()->menuPictures[0].first->sprite()->texture;
+    std::weak_ptr<engine::Texture> mapPicture;
+    if (const auto map = TarqAtlasesCollector::Instance()->MapsLowAtlas()->GetSpriteByName(
+            GlobalConsts::GetMapSpriteName(1)))
+        mapPicture = map->texture;
+    ASSERT_FALSE(mapPicture.expired());
+    Loader()->LoadNewGame(TwoComputers());
+    ASSERT_TRUE(RunUntil([this] { return Idle("GamePlay"); }));
+    for (const auto& [image, sprite] : Loader()->menuPictures) EXPECT_EQ(image->sprite(), nullptr) << sprite;
+    EXPECT_TRUE(menuPicture.expired());
+    EXPECT_TRUE(mapPicture.expired());
+    // The way back shows them again from its first frame.
+    Loader()->LoadMainMenu(WindowToLoad::MainMenu);
+    for (const auto& [image, sprite] : Loader()->menuPictures) {
+        ASSERT_NE(image->sprite(), nullptr) << sprite;
+        EXPECT_EQ(image->sprite()->name, sprite);
+    }
+    ASSERT_TRUE(RunUntil([this] { return Idle("MainMenu"); }));
 }
 
 TEST_F(SceneLoaderTest, ANewGameThatDoesNotSetUpReturnsToTheMenuWithAMessage) {

@@ -1,5 +1,6 @@
 // framebench: the game's scenes on the software renderer, a line per figure:
 //   framebench launch runs=10 size=1280x720 median=.. max=.. s hwm=.. MB   (a window; needs a display)
+//   framebench launch stages wall|cpu (median s): main=.. services=.. ... shown=..
 //   framebench scene=menu map=4 size=1280x720 frames=N p50=.. p95=.. max=.. ms cpu-p50=.. cpu-p95=.. ms
 //              rss=.. MB hwm=.. MB
 // The launch runs start this program again in a window (SDL's x11 driver, SDL_RENDER_DRIVER=software) and
@@ -24,10 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameScenes.h"
+#include "app/GameSetup.h"
 #include "app/NewGameSetup.h"
-#include "board/FxSingleton.h"
-#include "board/MapView.h"
 #include "engine/CommandLine.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -39,10 +38,8 @@
 #include "frame/GlobalPrefs.h"
 #include "frame/MessageBox.h"
 #include "frame/SceneLoader.h"
-#include "frame/TarqAtlasesCollector.h"
 #include "match/GameplayController.h"
 #include "match/MatchBot.h"
-#include "services/ServicesSetup.h"
 
 namespace {
 
@@ -99,17 +96,6 @@ bool Idle(engine::Engine& e, const char* scene) {
            loader->loaderCanvasGroup->alpha == 0;
 }
 
-// What the game program sets up before its first scene.
-void StartGame(engine::Engine& e) {
-    FxSingleton::Install();
-    MapView::RegisterAmbienceTemplates();
-    app::RegisterGameScenes(e);
-    InstallServices();
-    if (TarqAtlasesCollector* atlases = TarqAtlasesCollector::Instance())
-        engine::DontDestroyOnLoad(atlases->gameObject());
-    e.scenes().LoadScene(0);
-}
-
 // The processor time of this process in milliseconds: what a frame costs whatever else the machine runs.
 double CpuMilliseconds() {
     timespec t{};
@@ -135,26 +121,60 @@ void Measure(engine::Engine& e, const std::string& scene, int map, int frames) {
     std::fflush(stdout);
 }
 
-// One launch in a window on the real clock, as the game runs it; prints "shown" once the main menu's first
-// frame without the loading screen is drawn.
+// The stages of a launch, in the order they are reached; each launch prints the seconds from its start
+// (wall and processor time) at which it reached each.
+constexpr const char* kStages[] = {"main",    "services",     "window",     "start",    "first-frame",
+                                   "fade-in", "loader-shown", "menu-built", "fade-out", "shown"};
+constexpr int kStageCount = static_cast<int>(sizeof kStages / sizeof kStages[0]);
+
+// The launch's start: the moment the parent forked, passed down so that the child counts from it.
+Clock::time_point LaunchEpoch() {
+    const char* ns = std::getenv("FRAMEBENCH_LAUNCH_EPOCH");
+    if (ns == nullptr) return Clock::now();
+    return Clock::time_point(Clock::duration(std::strtoll(ns, nullptr, 10)));
+}
+
+// One launch in a window on the real clock, as the game runs it; prints a "stage" line as it reaches each
+// stage and "shown" once the main menu's first frame without the loading screen is drawn.
 int LaunchOnce(engine::Engine::Options options) {
+    const auto epoch = LaunchEpoch();
+    int reached = 0;
+    const auto stage = [&](int index) {
+        for (; reached <= index; ++reached)
+            std::printf("stage %s %.4f %.4f\n", kStages[reached], Seconds(epoch), CpuMilliseconds() / 1000);
+        std::fflush(stdout);
+    };
+    stage(0);
     options.headless = false;
     options.clock = engine::Clock::Mode::Real;
     options.title = "Area Control";
     options.createAudioDevice = true;
-    InstallFrameServices();
+    app::PrepareGame();
+    stage(1);
     engine::Engine e(options);
     if (!e.graphics().ok()) return 1;
-    StartGame(e);
-    const auto start = Clock::now();
-    auto last = start;
-    while (!e.quitting() && Seconds(start) < 30) {
+    stage(2);
+    app::StartGame(e);
+    stage(3);
+    auto last = Clock::now();
+    bool fadedIn = false;
+    while (!e.quitting() && Seconds(epoch) < 30) {
         const auto now = Clock::now();
         const float dt =
             static_cast<float>(std::min(std::chrono::duration<double>(now - last).count(), 1.0 / 3));
         last = now;
         e.clock().step(dt);
+        stage(4);
+        const SceneLoader* loader = SceneLoader::Registered();
+        const float alpha =
+            loader != nullptr && loader->loaderCanvasGroup ? loader->loaderCanvasGroup->alpha : 0;
+        const bool inMenu = e.activeScene() && e.activeScene()->name() == SceneLoader::mainMenuSceneName;
+        if (!inMenu && alpha > 0) stage(5);
+        if (!inMenu && alpha >= 1) fadedIn = true, stage(6);
+        if (inMenu) stage(7);
+        if (inMenu && fadedIn && alpha < 1) stage(8);
         if (Idle(e, SceneLoader::mainMenuSceneName)) {
+            stage(9);
             std::printf("shown hwm=%.0f\n", StatusMegabytes("VmHWM"));
             std::fflush(stdout);
             return 0;
@@ -163,15 +183,24 @@ int LaunchOnce(engine::Engine::Options options) {
     return 1;
 }
 
-// Starts this program with --launch-once and waits for its line; the seconds from the start, or < 0, and
-// the launch's peak resident megabytes.
-double TimeOneLaunch(const engine::Engine::Options& options, double& hwm) {
+// One timed launch: the seconds to each stage, wall and processor, and the launch's peak resident megabytes.
+struct LaunchTimes {
+    double wall[kStageCount] = {};
+    double cpu[kStageCount] = {};
+    double hwm = 0;
+    bool shown = false;
+};
+
+// Starts this program with --launch-once and reads its lines up to "shown".
+LaunchTimes TimeOneLaunch(const engine::Engine::Options& options) {
+    LaunchTimes times;
     int out[2];
-    if (::pipe(out) != 0) return -1;
+    if (::pipe(out) != 0) return times;
     const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
     const auto start = Clock::now();
+    const std::string epoch = std::to_string(start.time_since_epoch().count());
     const pid_t child = ::fork();
-    if (child < 0) return -1;
+    if (child < 0) return times;
     if (child == 0) {
         ::dup2(out[1], 1);
         ::close(out[0]);
@@ -181,30 +210,33 @@ double TimeOneLaunch(const engine::Engine::Options& options, double& hwm) {
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
         ::setenv("SDL_RENDER_DRIVER", "software", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        ::setenv("FRAMEBENCH_LAUNCH_EPOCH", epoch.c_str(), 1);
         ::execl("/proc/self/exe", "framebench", "--launch-once", "--size", size.c_str(),
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(out[1]);
-    char buffer[64] = {};
-    std::size_t got = 0;
-    double seconds = -1;
-    while (got + 1 < sizeof buffer) {
-        const ssize_t n = ::read(out[0], buffer + got, sizeof buffer - 1 - got);
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-        const std::string line(buffer, got);
-        if (line.rfind("shown", 0) == 0 && line.back() == '\n') {
-            seconds = Seconds(start);
-            hwm = std::strtod(line.c_str() + line.find('=') + 1, nullptr);
+    FILE* lines = ::fdopen(out[0], "r");
+    char line[256];
+    while (lines != nullptr && std::fgets(line, sizeof line, lines) != nullptr) {
+        const std::string text(line);
+        if (text.rfind("shown", 0) == 0) {
+            times.wall[kStageCount - 1] = Seconds(start);
+            times.hwm = std::strtod(text.c_str() + text.find('=') + 1, nullptr);
+            times.shown = true;
             break;
         }
+        char name[32] = {};
+        double wall = 0, cpu = 0;
+        if (std::sscanf(line, "stage %31s %lf %lf", name, &wall, &cpu) != 3) continue;
+        for (int i = 0; i < kStageCount; ++i)
+            if (std::string(name) == kStages[i]) times.wall[i] = wall, times.cpu[i] = cpu;
     }
-    ::close(out[0]);
+    if (lines != nullptr) std::fclose(lines);
     ::kill(child, SIGTERM);
     int status = 0;
     ::waitpid(child, &status, 0);
-    return seconds;
+    return times;
 }
 
 int Launches(const engine::Engine::Options& options, int runs) {
@@ -213,21 +245,31 @@ int Launches(const engine::Engine::Options& options, int runs) {
         std::printf("framebench launch: no display; run under xvfb-run -a -s \"-screen 0 1920x1080x24\"\n");
         return 0;
     }
-    std::vector<double> times;
-    double hwm = 0;
+    std::vector<double> totals, hwms;
+    std::vector<std::vector<double>> wall(kStageCount), cpu(kStageCount);
     for (int i = 0; i < runs; ++i) {
-        double peak = 0;
-        const double s = TimeOneLaunch(options, peak);
-        hwm = std::max(hwm, peak);
-        if (s < 0) {
+        const LaunchTimes t = TimeOneLaunch(options);
+        if (!t.shown) {
             std::fprintf(stderr, "framebench: launch %d did not show the main menu\n", i + 1);
             return 1;
         }
-        times.push_back(s);
+        totals.push_back(t.wall[kStageCount - 1]);
+        hwms.push_back(t.hwm);
+        for (int s = 0; s < kStageCount; ++s) {
+            wall[s].push_back(t.wall[s]);
+            cpu[s].push_back(t.cpu[s]);
+        }
     }
     std::printf("framebench launch runs=%d size=%dx%d median=%.2f max=%.2f s hwm=%.0f MB\n", runs,
-                options.width, options.height, Percentile(times, 0.5),
-                *std::max_element(times.begin(), times.end()), hwm);
+                options.width, options.height, Percentile(totals, 0.5),
+                *std::max_element(totals.begin(), totals.end()), *std::max_element(hwms.begin(), hwms.end()));
+    // Where the time goes: the median time at which each stage is reached, from the start of the process.
+    for (const auto* figures : {&wall, &cpu}) {
+        std::printf("framebench launch stages %s (median s):", figures == &wall ? "wall" : "cpu");
+        for (int s = 0; s < kStageCount; ++s)
+            std::printf(" %s=%.3f", kStages[s], Percentile((*figures)[s], 0.5));
+        std::printf("\n");
+    }
     std::fflush(stdout);
     return 0;
 }
@@ -239,7 +281,7 @@ int Scenes(const engine::Engine::Options& options, const std::set<std::string>& 
     GlobalPrefs::CloudsAndWavesOn(true);
     engine::Engine e(options);
     if (!e.graphics().ok()) return 1;
-    StartGame(e);
+    app::StartGame(e);
     if (!RunUntil(
             e, [&e] { return Idle(e, SceneLoader::mainMenuSceneName); }, 30)) {
         std::fprintf(stderr, "framebench: the menu did not come up\n");
