@@ -7,7 +7,9 @@ namespace engine {
 
 Camera* Camera::main() {
     Camera* first = nullptr;
-    for (Camera* c : FindObjectsOfType<Camera>()) {
+    Engine* engine = Engine::Current();
+    if (engine == nullptr) return nullptr;
+    for (Camera* c : engine->Cameras()) {
         if (!c->isActiveAndEnabled()) continue;
         if (c->gameObject()->tag() == "MainCamera") return c;
         if (first == nullptr) first = c;

@@ -96,6 +96,7 @@ void Engine::RegisterComponent(Component* component) {
     component->slot_ = components_.size();
     component->createdFrame_ = frame();
     components_.push_back(component);
+    if (auto* camera = dynamic_cast<Camera*>(component)) cameras_.push_back(camera);
     ++liveComponents_;
     pendingStart_.emplace_back(component);
     GameObject* object = component->gameObject();
@@ -222,11 +223,27 @@ void Engine::DestroyNow(GameObject* object) {
         if (!c) continue;
         routines_.StopAll(c.get());
         components_[c->slot_] = nullptr;
+        ForgetCamera(c.get());
         --liveComponents_;
     }
     if (!self) return;
     auto owned = Detach(object);
     owned.reset();
+}
+
+void Engine::ForgetCamera(Component* component) {
+    auto it = std::find(cameras_.begin(), cameras_.end(), component);
+    if (it != cameras_.end()) cameras_.erase(it);
+}
+
+std::vector<Camera*> Engine::Cameras() const {
+    std::vector<Camera*> out;
+    for (Camera* c : cameras_) {
+        if (c->destroyed_ || c->gameObject()->scene() == staging_.get()) continue;
+        if (!c->gameObject()->activeInHierarchy()) continue;
+        out.push_back(c);
+    }
+    return out;
 }
 
 void Engine::DestroyComponentNow(Component* component) {
@@ -239,6 +256,7 @@ void Engine::DestroyComponentNow(Component* component) {
     if (!self) return;
     routines_.StopAll(component);
     components_[component->slot_] = nullptr;
+    ForgetCamera(component);
     --liveComponents_;
     auto& list = component->gameObject()->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == component; });

@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class Camera;
 class AudioDevice;
 class Component;
 class GameObject;
@@ -85,6 +86,8 @@ class Engine {
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     template <typename T>
     T* FindObjectOfType(bool includeInactive = false) const;
+    // FindObjectsOfType<Camera>() without walking every component: asked several times a frame.
+    std::vector<Camera*> Cameras() const;
 
     // Builds a template (see Instantiate in Template.h).
     GameObject* InstantiateTemplate(const Template* source, const Vector3* position, GameObject* parent);
@@ -104,6 +107,7 @@ class Engine {
     Scene* CreationTarget() const;
     bool IsBuilding(const GameObject* object) const;
     void RegisterComponent(Component* component);
+    void ForgetCamera(Component* component);
     void Awaken(GameObject* root);
     void AwakenComponent(Component* component);
     void EnableComponent(Component* component);
@@ -145,6 +149,7 @@ class Engine {
     std::vector<Scene*> buildTargets_;
 
     std::vector<Component*> components_;
+    std::vector<Camera*> cameras_;  // live cameras, in creation order
     std::size_t liveComponents_ = 0;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<GameObject>> pendingDestroyObjects_;

@@ -93,9 +93,7 @@ void Image::PopulateMesh(const Rect& rect, std::vector<UIVertex>& out) const {
     }
 }
 
-void Image::SimpleMesh(const Rect& rect, std::vector<UIVertex>& out) const {
-    Vector2 uvMin, uvMax;
-    UvBounds(uvMin, uvMax);
+Rect Image::AspectFitted(const Rect& rect) const {
     Rect r = rect;
     if (preserveAspect && sprite_ && sprite_->rect.width > 0 && sprite_->rect.height > 0 && r.width > 0 &&
         r.height > 0) {
@@ -110,6 +108,13 @@ void Image::SimpleMesh(const Rect& rect, std::vector<UIVertex>& out) const {
             r.height = h;
         }
     }
+    return r;
+}
+
+void Image::SimpleMesh(const Rect& rect, std::vector<UIVertex>& out) const {
+    Vector2 uvMin, uvMax;
+    UvBounds(uvMin, uvMax);
+    const Rect r = AspectFitted(rect);
     AddQuad(out, r.min(), r.max(), uvMin, uvMax, Color::White());
 }
 
@@ -320,9 +325,9 @@ bool Image::DrawBaked(UIDrawState& state, const Rect& bounds, Color c) {
 void Image::Draw(UIDrawState& state) {
     const bool upright =
         state.toScreen.AxisAligned() && state.toScreen.a > 0 && state.toScreen.d > 0 && !HasModifiers();
-    if (upright && (type == Type::Sliced || (type == Type::Simple && !preserveAspect)) && sprite_) {
+    if (upright && (type == Type::Sliced || type == Type::Simple) && sprite_) {
         const Color c = DrawColor(state);
-        const Rect bounds = WindowBounds(state, state.rect);
+        const Rect bounds = WindowBounds(state, type == Type::Simple ? AspectFitted(state.rect) : state.rect);
         if (c.a <= 0 || DrawBaked(state, bounds, c)) {
             state.context.Record(
                 {gameObject()->name(), "image", bounds, c, "UI", state.sortingOrder, sprite_->name});

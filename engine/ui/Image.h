@@ -44,6 +44,8 @@ class Image : public Graphic, public ILayoutElement {
     float preferredHeight() const override;
 
   private:
+    // The rectangle a Simple image fills: inside rect at the sprite's aspect when preserveAspect.
+    Rect AspectFitted(const Rect& rect) const;
     void SimpleMesh(const Rect& rect, std::vector<UIVertex>& out) const;
     void SlicedMesh(const Rect& rect, std::vector<UIVertex>& out) const;
     void FilledMesh(const Rect& rect, std::vector<UIVertex>& out) const;
