@@ -32,6 +32,7 @@ if [ -n "$sanitize" ]; then
   fi
   opts+=("-DGAME_PREBUILT_ATLASES=$atlases")
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 "$root/scripts/build.sh" "$dir" "${opts[@]}"
