@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "app/DevMatch.h"
 #include "app/GameSetup.h"
@@ -88,13 +89,7 @@ int main(int argc, char** argv) {
         } else if (args.Arg() == "--screenshot") {
             screenshot = args.Value();
         } else if (args.Arg() == "--size") {
-            const std::string v = args.Value();
-            const auto x = v.find('x');
-            const auto w = x == std::string::npos ? std::nullopt : engine::cli::ParseInt(v.substr(0, x));
-            const auto h = x == std::string::npos ? std::nullopt : engine::cli::ParseInt(v.substr(x + 1));
-            if (!w || !h || *w < 320 || *h < 240 || *w > 7680 || *h > 4320) args.Bad(v);
-            options.width = static_cast<int>(*w);
-            options.height = static_cast<int>(*h);
+            std::tie(options.width, options.height) = args.SizeValue();
         } else if (args.Arg() == "--fullscreen") {
             fullscreen = true;
         } else if (args.Arg() == "--match") {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Command-line helpers shared by every program: the manners of --help, unknown options and missing values in
@@ -78,6 +79,15 @@ class ArgCursor {
         const auto n = ParseInt(v);
         if (!n || *n < lo || *n > hi) Bad(v);
         return *n;
+    }
+    // The value as a window size "WxH" within 320x240..7680x4320; anything else is refused.
+    std::pair<int, int> SizeValue() {
+        const std::string v = Value();
+        const auto x = v.find('x');
+        const auto w = x == std::string::npos ? std::nullopt : ParseInt(v.substr(0, x));
+        const auto h = x == std::string::npos ? std::nullopt : ParseInt(v.substr(x + 1));
+        if (!w || !h || *w < 320 || *h < 240 || *w > 7680 || *h > 4320) Bad(v);
+        return {static_cast<int>(*w), static_cast<int>(*h)};
     }
     // The value as a list (see ParseList) whose every number is in [lo, hi]; anything else is refused.
     std::vector<int> IntListValue(int lo, int hi) {

@@ -23,6 +23,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/GameSetup.h"
@@ -338,13 +339,7 @@ int main(int argc, char** argv) {
         } else if (args.Arg() == "--runs") {
             runs = static_cast<int>(args.IntValue(1, 1000));
         } else if (args.Arg() == "--size") {
-            const std::string v = args.Value();
-            const auto x = v.find('x');
-            const auto w = x == std::string::npos ? std::nullopt : engine::cli::ParseInt(v.substr(0, x));
-            const auto h = x == std::string::npos ? std::nullopt : engine::cli::ParseInt(v.substr(x + 1));
-            if (!w || !h || *w < 320 || *h < 240 || *w > 7680 || *h > 4320) args.Bad(v);
-            options.width = static_cast<int>(*w);
-            options.height = static_cast<int>(*h);
+            std::tie(options.width, options.height) = args.SizeValue();
         } else if (args.Arg() == "--map") {
             map = static_cast<int>(args.IntValue(1, 7));
         } else if (args.Arg() == "--launch-once") {
