@@ -29,6 +29,13 @@ MixerAudioDevice::MixerAudioDevice() {
         return;
     }
     open_ = true;
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    const char* driver = SDL_GetCurrentAudioDriver();
+    Log::Info("Audio device: " + std::string(driver != nullptr ? driver : "?") + ", " +
+              std::to_string(frequency) + " Hz, " + std::to_string(channels) + " channels, format " +
+              std::to_string(format));
     Mix_AllocateChannels(kChannels);
     uses_.assign(kChannels, 0);
     volumes_.assign(kChannels, 1.0f);

@@ -79,6 +79,7 @@ if [ -n "${FRESH_START_INNER:-}" ]; then
   [ "$code" = 0 ] || fail "the game ended with code $code"
   # A start without its pictures or sounds still reaches the menu, in flat colours: that is a failure too.
   if grep -qE "Atlas not found|Sound not loaded|no music list" "$log"; then
+    grep -E "Audio device|Atlas not found|Sound not loaded|no music list" "$log" >&2 || true
     fail "the game started without its pictures or sounds"
   fi
   for shot in language main_menu quit_question; do

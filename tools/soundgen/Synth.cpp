@@ -225,17 +225,20 @@ class AllPass {
 
 }  // namespace
 
+void MakeStereo(Audio& audio) {
+    if (audio.channels != 1) return;
+    std::vector<float> stereo(audio.samples.size() * 2);
+    for (std::size_t i = 0; i < audio.samples.size(); ++i)
+        stereo[2 * i] = stereo[2 * i + 1] = audio.samples[i];
+    audio.samples = std::move(stereo);
+    audio.channels = 2;
+}
+
 void Reverb(Audio& audio, double size, double damping, float wet) {
     constexpr std::array<std::size_t, 8> kCombs{1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
     constexpr std::array<std::size_t, 4> kAllPasses{556, 441, 341, 225};
     constexpr std::size_t kSpread = 23;
-    if (audio.channels == 1) {
-        std::vector<float> stereo(audio.samples.size() * 2);
-        for (std::size_t i = 0; i < audio.samples.size(); ++i)
-            stereo[2 * i] = stereo[2 * i + 1] = audio.samples[i];
-        audio.samples = std::move(stereo);
-        audio.channels = 2;
-    }
+    MakeStereo(audio);
     const float feedback = static_cast<float>(0.7 + 0.28 * size);
     const float damp = static_cast<float>(0.4 * damping);
     for (int ch = 0; ch < 2; ++ch) {

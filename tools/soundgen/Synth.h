@@ -113,6 +113,9 @@ std::vector<float> Pluck(double freq, double seconds, double damping, std::uint3
 // darkening of the tail. Processes in place; mono input is made stereo.
 void Reverb(Audio& audio, double size, double damping, float wet);
 
+// A mono clip as two equal channels.
+void MakeStereo(Audio& audio);
+
 // Scales to a peak, keeping the shape.
 void NormalizePeak(std::vector<float>& samples, float peak);
 // Lowers only what rises above `ceiling` (look-ahead peak limiter), so loud transients fit under the

@@ -131,6 +131,8 @@ int main(int argc, char** argv) {
     for (const EffectClip& clip : EffectClips())
         work.emplace_back(clip.clip, clip.file, "", [render = clip.render] {
             Audio a = render();
+            // Written as stereo: some mixers refuse to convert a mono stream to the device's layout.
+            MakeStereo(a);
             Level(a, kEffectLufs, kCeiling);
             return a;
         });

@@ -70,6 +70,7 @@ TEST_F(GeneratedSounds, EffectsPeakUnderOneDbAndMatchInLoudness) {
     double quietest = 0, loudest = -100;
     for (const std::string& f : files) {
         const Audio a = Decode(f);
+        EXPECT_EQ(a.channels, 2) << f;
         EXPECT_GT(a.seconds(), 0.05) << f;
         EXPECT_LT(a.seconds(), 6.0) << f;
         EXPECT_LT(PeakDbfs(a), -1.0) << f;
