@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Clock.h"
@@ -173,9 +175,16 @@ namespace engine {
 
 template <typename T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+    // A failed dynamic_cast compares type names all the way up the hierarchy; whether a dynamic type
+    // converts to T is asked once per type instead, and only the matches are cast.
+    // Keyed by the type_info's address: a type with two copies of it only takes two entries.
+    thread_local std::unordered_map<const std::type_info*, bool> converts;
     std::vector<T*> out;
     for (Component* c : components_) {
         if (c == nullptr || c->destroyed_) continue;
+        auto [known, added] = converts.try_emplace(&typeid(*c), false);
+        if (added) known->second = dynamic_cast<T*>(c) != nullptr;
+        if (!known->second) continue;
         auto* t = dynamic_cast<T*>(c);
         if (t == nullptr || c->gameObject()->scene() == staging_.get()) continue;
         if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
