@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <boost/asio.hpp>
 #include <chrono>
 #include <thread>
 
@@ -8,6 +7,7 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/http/HttpClient.h"
 #include "server/ServerFixture.h"
+#include "tests/support/LoopbackSocket.h"
 
 namespace {
 
@@ -23,12 +23,6 @@ bool PollUntil(const std::function<void()>& poll, const std::function<bool()>& d
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return false;
-}
-
-uint16_t FreePort() {
-    boost::asio::io_context io;
-    boost::asio::ip::tcp::acceptor a(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
-    return a.local_endpoint().port();
 }
 
 std::string Base(uint16_t port) {
@@ -101,7 +95,7 @@ TEST(BackendClient, FailureCarriesCodeMessageAndDetails) {
 }
 
 TEST(BackendClient, RefusedConnectionsAreRetriedWhileTheServerStarts) {
-    const uint16_t port = FreePort();
+    const uint16_t port = testsupport::FreeLoopbackPort();
     platform::HttpClient http;
     BackendClient client(http, Base(port));
     BackendError err;
@@ -121,7 +115,7 @@ TEST(BackendClient, RefusedConnectionsAreRetriedWhileTheServerStarts) {
 
 TEST(BackendClient, RefusedAfterTheRetryWindowEndsInTheErrorPath) {
     platform::HttpClient http;
-    BackendClient client(http, Base(FreePort()));
+    BackendClient client(http, Base(testsupport::FreeLoopbackPort()));
     client.SetRetryWindowMs(300);
     BackendError err;
     bool failed = false;
@@ -153,14 +147,14 @@ TEST(HttpClient, OnlyHttpAndHttpsAndNeverInsideSend) {
 }
 
 TEST(HttpClient, ASilentServerTimesOut) {
-    boost::asio::io_context io;
     // Listening but never answering: the connection completes from the backlog and then nothing comes.
-    boost::asio::ip::tcp::acceptor silent(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    testsupport::LoopbackSocket silent(true);
+    ASSERT_NE(silent.port(), 0);
     platform::HttpClient http;
     platform::HttpResponse got;
     bool done = false;
     const auto start = std::chrono::steady_clock::now();
-    http.Send({"POST", Base(silent.local_endpoint().port()) + "/x", {}, "{}", 1000, 300},
+    http.Send({"POST", Base(silent.port()) + "/x", {}, "{}", 1000, 300},
               [&](const platform::HttpResponse& r) {
                   got = r;
                   done = true;

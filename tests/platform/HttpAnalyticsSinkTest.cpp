@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <boost/asio.hpp>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -9,6 +8,7 @@
 #include "engine/Log.h"
 #include "platform/analytics/HttpAnalyticsSink.h"
 #include "server/ServerFixture.h"
+#include "tests/support/LoopbackSocket.h"
 
 namespace {
 
@@ -138,14 +138,7 @@ TEST_F(HttpAnalyticsSinkTest, TheQueueDropsItsOldestWithAWarning) {
 
 TEST_F(HttpAnalyticsSinkTest, AFailedPostIsRetriedLaterAndARefusedOneDropped) {
     HttpAnalyticsSinkOptions down;
-    {
-        // A port that was free a moment ago: nothing listens there.
-        boost::asio::io_context io;
-        boost::asio::ip::tcp::acceptor acceptor(
-            io, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
-        down.url =
-            "http://127.0.0.1:" + std::to_string(acceptor.local_endpoint().port()) + "/analytics/batch";
-    }
+    { down.url = "http://127.0.0.1:" + std::to_string(testsupport::FreeLoopbackPort()) + "/analytics/batch"; }
     down.firstRetryMs = 5000;
     auto sink = Make(down);
     sink->LogEvent("Kept", {});

@@ -2,23 +2,17 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <boost/asio.hpp>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
 #include "platform/locator/ServerLocator.h"
+#include "tests/support/LoopbackSocket.h"
 
 namespace {
 
 using platform::LocatorOptions;
 using platform::ServerLocator;
-
-uint16_t FreePort() {
-    boost::asio::io_context io;
-    boost::asio::ip::tcp::acceptor a(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
-    return a.local_endpoint().port();
-}
 
 ServerLocator::Result Wait(ServerLocator& l) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -37,7 +31,7 @@ class ServerLocatorTest : public ::testing::Test {
               ("locator-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
-        options.port = FreePort();
+        options.port = testsupport::FreeLoopbackPort();
         options.serverProgram = GAMESERVER_BIN;
         options.dataDir = (dir / "server").string();
     }

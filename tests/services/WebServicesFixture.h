@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <boost/asio.hpp>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +21,7 @@
 #include "services/MakerWebService.h"
 #include "services/PlatformHelper.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/support/LoopbackSocket.h"
 
 // A platform whose network the test switches off.
 class SwitchableNetworkPlatform : public DefaultPlatformHelper {
@@ -66,12 +66,7 @@ class WebServicesTest : public EngineTest {
         MakerWebService::SetSettings(s);
     }
     // A port nothing listens on.
-    static uint16_t DeadPort() {
-        boost::asio::io_context io;
-        boost::asio::ip::tcp::acceptor acceptor(
-            io, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
-        return acceptor.local_endpoint().port();
-    }
+    static uint16_t DeadPort() { return testsupport::FreeLoopbackPort(); }
     // Steps frames (real time passes too, for the server's thread) until the predicate holds.
     bool StepUntil(const std::function<bool()>& done, int maxFrames = 600) {
         for (int i = 0; i < maxFrames; ++i) {
