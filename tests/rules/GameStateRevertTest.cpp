@@ -8,11 +8,6 @@ namespace {
 using S = SyntheticMaps;
 using L = GameStateLogType;
 
-// What a revert leaves as it was: the values only the start or the end of a turn or game sets.
-const std::vector<std::string> kAfterRevert{
-    "lastCancelled", "lastCompleted", "times", "moneyAtStart", "pointsAtBeginningOfLastTurn",
-    "  usedWater",   "  result"};
-
 // One scripted request: a bid, the end of the bid, the choice of the first player, a surrender, or a turn
 // of the current player (the card in slot 0, one army on the start region).
 struct Step {

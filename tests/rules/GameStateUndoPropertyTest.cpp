@@ -10,10 +10,6 @@ namespace {
 
 // An undo gives back everything but the record of the undone move.
 const std::vector<std::string> kAfterUndo{"lastCancelled"};
-// A revert also leaves what only the start of a turn, the end of a turn or the end of a game set.
-const std::vector<std::string> kAfterRevert{
-    "lastCancelled", "lastCompleted", "times", "moneyAtStart", "pointsAtBeginningOfLastTurn",
-    "  usedWater",   "  result"};
 
 struct PropertyCase {
     std::string name;

@@ -17,6 +17,11 @@ class GameStateSnapshot {
     static std::string Of(const GameState& game, bool includeInstance = true);
 };
 
+// What a revert leaves as it was: the values only the start or the end of a turn or game sets.
+inline const std::vector<std::string> kAfterRevert{
+    "lastCancelled", "lastCompleted", "times", "moneyAtStart", "pointsAtBeginningOfLastTurn",
+    "  usedWater",   "  result"};
+
 // Two snapshots compared line by line, leaving out the lines that start with one of ignoredLines (the fields
 // a test expects to differ, e.g. "times" or "lastCancelled"); a failure lists every line that differs.
 ::testing::AssertionResult SameState(const std::string& expected, const std::string& actual,

@@ -13,4 +13,12 @@ inline std::string ShotsDir(const std::string& sub = "") {
     return dir.string();
 }
 
+// A screen size a shot test draws at.
+struct ShotSize {
+    int width, height;
+};
+
+// The shot tests' frame: 20 a second reaches the animations' ends without drawing every frame.
+inline constexpr float kShotDt = 1.0f / 20;
+
 }  // namespace testsupport

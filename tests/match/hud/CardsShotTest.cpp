@@ -33,11 +33,8 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 20;
-
-struct Size {
-    int width, height;
-};
+using Size = testsupport::ShotSize;
+using testsupport::kShotDt;
 
 // The card row over a sea game with the mountains rules: player 0 on turn with few coins, so the dear
 // cards glow red; cards with a move over land carry the ship marker.
@@ -116,7 +113,7 @@ class CardsShotTest : public ::testing::TestWithParam<Size> {
         hud.cardsPanel->Refresh(true, hud.playersPanel);
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.clock().step(kDt);
+        for (int i = 0; i < n; ++i) engine.clock().step(kShotDt);
     }
     void Shot(const std::string& name) {
         ExpectTextsOnScreen(name);

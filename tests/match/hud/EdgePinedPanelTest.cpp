@@ -19,7 +19,7 @@ class ProbePanel : public EdgePinedPanel {
 };
 
 // Frames of 1/20 s: the 0.7 s slide is 14 of them.
-constexpr float kDt = 0.05f;
+constexpr float kStep = 0.05f;
 
 class EdgePinedPanelTest : public UiTest {
   protected:
@@ -33,7 +33,7 @@ class EdgePinedPanelTest : public UiTest {
         return panel;
     }
     Vector2 At(ProbePanel* p) { return Rt(p)->anchoredPosition(); }
-    void Frames(int n) { Step(n, kDt); }
+    void Frames(int n) { Step(n, kStep); }
 
     GameObject* canvas;
 };
@@ -72,8 +72,8 @@ TEST_F(EdgePinedPanelTest, ASlideFlipsTheFlagAtOnceAndAnimatesForItsDurationAndT
         Frames(1);
         ++frames;
     }
-    EXPECT_GE(frames * kDt, 0.7f + kDt) << "the move waits a frame before and after itself";
-    EXPECT_LE(frames * kDt, 0.7f + 3 * kDt);
+    EXPECT_GE(frames * kStep, 0.7f + kStep) << "the move waits a frame before and after itself";
+    EXPECT_LE(frames * kStep, 0.7f + 3 * kStep);
     EXPECT_EQ(At(panel), Vector2(200, 40));
 }
 

@@ -29,11 +29,8 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 20;
-
-struct Size {
-    int width, height;
-};
+using Size = testsupport::ShotSize;
+using testsupport::kShotDt;
 
 class Recorder : public HudPanelsSink {
   public:
@@ -99,7 +96,7 @@ class HudShotTest : public ::testing::TestWithParam<Size> {
         return o;
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.clock().step(kDt);
+        for (int i = 0; i < n; ++i) engine.clock().step(kShotDt);
     }
     void Shot(const std::string& name) {
         const std::string dir = testsupport::ShotsDir("hud");

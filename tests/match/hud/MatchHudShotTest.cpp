@@ -39,11 +39,8 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 20;
-
-struct Size {
-    int width, height;
-};
+using Size = testsupport::ShotSize;
+using testsupport::kShotDt;
 
 class RunningTimer : public TurnTimerFacade {
   public:
@@ -136,7 +133,7 @@ class MatchHudShotTest : public ::testing::TestWithParam<Size> {
         r->OwnedRegions = regions;
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.clock().step(kDt);
+        for (int i = 0; i < n; ++i) engine.clock().step(kShotDt);
     }
     void Shot(const std::string& name) {
         ExpectTextsOnScreen(name);
