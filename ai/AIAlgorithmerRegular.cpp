@@ -315,13 +315,6 @@ namespace {
 
 constexpr int kMoveParts = 10;  // army changes -4..4 (no change has the part zero) and the coin entry
 
-std::uint64_t Mix(std::uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-
 }  // namespace
 
 // The move search's state hash: the xor of one part per region with an army change (by the change) and
@@ -646,9 +639,10 @@ std::uint32_t AIAlgorithmerRegular::scoredMoveState(std::uint32_t stepEntry) {
                     : static_cast<std::uint32_t>(kept);
     }
     if (fresh) {
-        const std::vector<double>& board = getAllBoardHeuristic(goodsYouControl);
+        // Only the pattern's key is kept: the pattern itself is not written.
+        const std::vector<double>& board = boardValues(nullptr);
         tables->scoredBoard.insert(tables->scoredBoard.end(), board.begin(), board.end());
-        tables->scoredPattern.push_back(patternKey(goodsYouControl));
+        tables->scoredPattern.push_back(boardPatternKey);
     }
     return row;
 }
