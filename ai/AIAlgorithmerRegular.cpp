@@ -530,7 +530,9 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
                      reaches(last->source, link.target)) ||
                     (rank[ci] < lastRank && mark[ci] == stamp))
                     continue;  // met before
-                changeOwnTroops(static_cast<std::size_t>(link.target), 1);
+                // The army enters the target in the AI's counts only when the state is scored: most
+                // states were met before.
+                pendingTarget = link.target;
                 walk.Enter(link, +1);
                 path->push_back(c);
                 const bool s = sea || link.water;
@@ -544,7 +546,7 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
                 }
                 path->pop_back();
                 walk.Enter(link, -1);
-                changeOwnTroops(static_cast<std::size_t>(link.target), -1);
+                pendingTarget = -1;
             }
             walk.Delta(r, 1);
             changeOwnTroops(ri, 1);
@@ -640,6 +642,7 @@ std::uint32_t AIAlgorithmerRegular::scoredMoveState(std::uint32_t stepEntry) {
     }
     if (fresh) {
         // Only the pattern's key is kept: the pattern itself is not written.
+        PendingArmy army(*this);
         const std::vector<double>& board = boardValues(nullptr);
         tables->scoredBoard.insert(tables->scoredBoard.end(), board.begin(), board.end());
         tables->scoredPattern.push_back(boardPatternKey);
@@ -689,6 +692,7 @@ bool AIAlgorithmerRegular::addBoardToDictionary_forMoveTreeAlg(const Factory::Pa
             tables->found.push_back({items, static_cast<std::uint8_t>(ind), usedSea,
                                      static_cast<std::int16_t>(moveCoins), scored});
     } else {
+        PendingArmy army(*this);
         v = scorePosition();
         recordingSearch = false;  // a search with a state not kept is not replayed
     }

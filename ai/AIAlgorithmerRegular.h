@@ -238,6 +238,21 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     bool replaySearch(int howDeepLand, int howDeepWater);
     void saveMoveResult(double v, const std::int16_t* items, int len, bool usedSea);
 
+    // The target of the move search's last move, whose army is in the AI's counts only while its state
+    // is scored (-1 none): PendingArmy puts it there for its lifetime.
+    int pendingTarget = -1;
+    struct PendingArmy {
+        AIAlgorithmerRegular& ai;
+        explicit PendingArmy(AIAlgorithmerRegular& owner) : ai(owner) {
+            if (ai.pendingTarget >= 0) ai.changeOwnTroops(static_cast<std::size_t>(ai.pendingTarget), 1);
+        }
+        ~PendingArmy() {
+            if (ai.pendingTarget >= 0) ai.changeOwnTroops(static_cast<std::size_t>(ai.pendingTarget), -1);
+        }
+        PendingArmy(const PendingArmy&) = delete;
+        PendingArmy& operator=(const PendingArmy&) = delete;
+    };
+
     std::unique_ptr<Tables, TablesBack> tables;
     int moveBase = -1;  // the step's start position among the request's, or none
     bool recordingSearch = false;
