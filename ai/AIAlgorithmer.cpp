@@ -466,13 +466,17 @@ void AIAlgorithmer::calculateEnemyArmiesInRegion(int r) {
     same = same && cityHolders == enemyCityHolders[i];
     enemyCityHolders[i] = cityHolders;
     const std::size_t c = static_cast<std::size_t>(scoreContinentOf[i]);
-    if (!same && c < continentEnemies.size()) continentEnemies[c].ready = false;
+    if (!same && c < continentEnemies.size()) {
+        continentEnemies[c].ready = false;
+        firstDirty = std::min(firstDirty, c);
+    }
 }
 
 void AIAlgorithmer::calculateEnemyArmies() {
     // The AI's own counts were set anew too: each continent's record is looked up again.
     for (int r = 0; r < numberOfRegions; ++r) calculateEnemyArmiesInRegion(r);
     std::fill(continentTouched.begin(), continentTouched.end(), 1);
+    firstDirty = 0;
     resetOwnCounts();
 }
 
@@ -503,6 +507,8 @@ void AIAlgorithmer::prepareScoring() {
     std::fill(continentTouched.begin(), continentTouched.end(), 1);
     resetOwnCounts();
     scorePrefix.assign(game.continents.size() * allHeuristics.size(), 0.0);
+    keyPrefix.assign(game.continents.size() + 1, 0);
+    firstDirty = 0;
     // patternKey's digits: the first token is the most significant.
     tokenWeight.assign(regsWithGoods.size(), 0);
     std::uint64_t weight = 1;
@@ -817,7 +823,6 @@ const std::vector<double>& AIAlgorithmer::boardValues(std::vector<int>* pattern)
     int* tokens = pattern != nullptr ? pattern->data() : nullptr;
     if (tokens != nullptr)
         for (std::size_t k = 0; k < pattern->size(); ++k) tokens[k] = 0;
-    std::uint64_t key = 0;
     double* sums = allHeuristics.data();
     ContinentRecord* records = caches->continentRecords.data();
     const std::int8_t* addSlot = caches->recordAddSlot.data();
@@ -831,7 +836,10 @@ const std::vector<double>& AIAlgorithmer::boardValues(std::vector<int>* pattern)
     bool asBefore = prefixValid;
     if (!asBefore)
         for (std::size_t p = 0; p < players; ++p) sums[p] = 0.0;
-    for (std::size_t c = 0; c < continents; ++c) {
+    // Without a pattern to fill, the continents before the first one that changed are not looked at.
+    const std::size_t start = asBefore && tokens == nullptr ? std::min(firstDirty, continents) : 0;
+    std::uint64_t key = keyPrefix[start];
+    for (std::size_t c = start; c < continents; ++c) {
         if (!continentEnemies[c].ready) {
             prepareContinentEnemies(c);
             epochs[c] = ++caches->epoch;  // every record of the continent is stale
@@ -857,8 +865,12 @@ const std::vector<double>& AIAlgorithmer::boardValues(std::vector<int>* pattern)
                 const std::size_t e = static_cast<std::size_t>(record.tokenBegin + k);
                 tokens[tokenIndex[e]] = tokenValue[e];
             }
+        if (asBefore && !rescore && found == before) {
+            key += record.tokenKey;
+            continue;
+        }
+        keyPrefix[c] = key;
         if (!rescore) key += record.tokenKey;
-        if (asBefore && !rescore && found == before) continue;
         double* prefix = scorePrefix.data() + c * players;
         for (std::size_t p = 0; p < players; ++p) {
             if (asBefore) sums[p] = prefix[p];
@@ -877,6 +889,8 @@ const std::vector<double>& AIAlgorithmer::boardValues(std::vector<int>* pattern)
             sums[addSlot[e]] += addValue[e];
     }
     prefixValid = true;
+    firstDirty = continents;
+    keyPrefix[continents] = key;
     boardPatternKey = key;
     return allHeuristics;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstdint>
@@ -216,6 +217,7 @@ class AIAlgorithmer {
     void ownCountsChanged(std::size_t region, std::uint64_t packedDelta) {
         const std::size_t c = static_cast<std::size_t>(scoreContinentOf[region]);
         continentTouched[c] = 1;
+        firstDirty = std::min(firstDirty, c);
         ownPacked[region] += packedDelta;
         continentHash[c] += packedDelta * regionKey[region];
     }
@@ -371,6 +373,8 @@ class AIAlgorithmer {
     // The board values before each continent in the last position scored: a position whose first
     // continents use the same records starts from there (the same additions in the same order).
     std::vector<double> scorePrefix;
+    std::vector<std::uint64_t> keyPrefix;    // the pattern key's share of the continents before each, and all
+    std::size_t firstDirty = 0;              // the first continent touched or with stale records since then
     std::vector<std::uint64_t> tokenWeight;  // per tracked token, its digit's weight in patternKey
     std::uint64_t boardPatternKey = 0;
     bool prefixValid = false;
