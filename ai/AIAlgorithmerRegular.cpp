@@ -516,8 +516,9 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
             // source reaches itself, while that target holds no coins first entered by the last move, ends
             // in the state of the path without its last move, or of that path with the one direct move.
             const bool back = last != nullptr && last->target == r;
-            // Every move from here takes the same army out of the region: taken once for all of them.
-            changeOwnTroops(ri, -1);
+            // Every move from here takes the same army out of the region: taken from the state once for
+            // all of them.
+            pendingSource = r;
             walk.Delta(r, -1);
             for (int c : connectionOrder[ri]) {
                 const std::size_t ci = static_cast<std::size_t>(c);
@@ -530,8 +531,8 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
                      reaches(last->source, link.target)) ||
                     (rank[ci] < lastRank && mark[ci] == stamp))
                     continue;  // met before
-                // The army enters the target in the AI's counts only when the state is scored: most
-                // states were met before.
+                // The army leaves its source and enters the target in the AI's counts only when the state
+                // is scored: most states were met before.
                 pendingTarget = link.target;
                 walk.Enter(link, +1);
                 path->push_back(c);
@@ -549,7 +550,7 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
                 pendingTarget = -1;
             }
             walk.Delta(r, 1);
-            changeOwnTroops(ri, 1);
+            pendingSource = -1;
         }
         for (int c : *path) {
             const MoveLink& link = flat[static_cast<std::size_t>(c)];

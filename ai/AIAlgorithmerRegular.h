@@ -238,16 +238,16 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     bool replaySearch(int howDeepLand, int howDeepWater);
     void saveMoveResult(double v, const std::int16_t* items, int len, bool usedSea);
 
-    // The target of the move search's last move, whose army is in the AI's counts only while its state
-    // is scored (-1 none): PendingArmy puts it there for its lifetime.
-    int pendingTarget = -1;
+    // The source and target of the move search's last move, whose army is moved in the AI's counts only
+    // while its state is scored (-1 none): PendingArmy moves it for its lifetime.
+    int pendingSource = -1, pendingTarget = -1;
     struct PendingArmy {
         AIAlgorithmerRegular& ai;
-        explicit PendingArmy(AIAlgorithmerRegular& owner) : ai(owner) {
-            if (ai.pendingTarget >= 0) ai.changeOwnTroops(static_cast<std::size_t>(ai.pendingTarget), 1);
-        }
-        ~PendingArmy() {
-            if (ai.pendingTarget >= 0) ai.changeOwnTroops(static_cast<std::size_t>(ai.pendingTarget), -1);
+        explicit PendingArmy(AIAlgorithmerRegular& owner) : ai(owner) { Move(1); }
+        ~PendingArmy() { Move(-1); }
+        void Move(int sign) {
+            if (ai.pendingSource >= 0) ai.changeOwnTroops(static_cast<std::size_t>(ai.pendingSource), -sign);
+            if (ai.pendingTarget >= 0) ai.changeOwnTroops(static_cast<std::size_t>(ai.pendingTarget), sign);
         }
         PendingArmy(const PendingArmy&) = delete;
         PendingArmy& operator=(const PendingArmy&) = delete;
