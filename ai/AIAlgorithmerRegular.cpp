@@ -132,6 +132,13 @@ void AIAlgorithmerRegular::Tables::ClearRequest() {
     searches.clear();
 }
 
+void AIAlgorithmerRegular::Tables::NextResultStep() {
+    // The results of earlier steps stay in the table, stale (no pass over it a step).
+    if (++resultStep != 0) return;
+    for (ResultEntry& e : results) e.step = 0;
+    resultStep = 1;
+}
+
 void AIAlgorithmerRegular::Tables::ReleaseRequest() {
     std::vector<std::vector<int>>().swap(bases);
     scored.Release();
@@ -201,18 +208,18 @@ const AIAlgorithmerRegular::ResultEntry* AIAlgorithmerRegular::StoredResult(int 
         (static_cast<std::size_t>(patternIndex) * 5 + static_cast<std::size_t>(t)) * (MaxLevel + 1) +
         static_cast<std::size_t>(level);
     const std::vector<ResultEntry>& results = tables->results;
-    if (i >= results.size() || !results[i].present) return nullptr;
+    if (i >= results.size() || results[i].step != tables->resultStep) return nullptr;
     return &results[i];
 }
 
-void AIAlgorithmerRegular::saveResult(double heuristic, int pattern, int type, int level,
-                                      const std::int16_t* items, const std::int8_t* ids, int len) {
+inline void AIAlgorithmerRegular::saveResult(double heuristic, int pattern, int type, int level,
+                                             const std::int16_t* items, const std::int8_t* ids, int len) {
     if (level < 0 || level > MaxLevel || len > MaxLevel) return;
     ResultEntry& e = result(pattern, type, level);
-    if (e.present) {
+    if (e.step == tables->resultStep) {
         if (!(heuristic > e.score) || !randomGate()) return;
     }
-    e.present = true;
+    e.step = tables->resultStep;
     e.score = heuristic;
     e.len = static_cast<std::uint8_t>(len);
     for (int i = 0; i < len; ++i) {
@@ -280,7 +287,7 @@ void AIAlgorithmerRegular::analysePosition(const AIPlannedAction& actionInfo, co
     moveBase = findBase();
 
     tables->moveStates.Clear();
-    tables->results.clear();
+    tables->NextResultStep();
     for (auto* table : {&bestRecrute, &bestMoves, &bestSeaMoves, &bestDestroy}) table->fill(ResultEntry{});
     bestPlaceForCity = -1;
     evaluations = 0;
@@ -651,7 +658,7 @@ std::uint32_t AIAlgorithmerRegular::scoredMoveState(std::uint32_t stepEntry) {
     return row;
 }
 
-double AIAlgorithmerRegular::scoreKept(std::uint32_t scored) {
+inline double AIAlgorithmerRegular::scoreKept(std::uint32_t scored) {
     ++evaluations;
     ++counters.positionsScored;
     const std::size_t players = allHeuristics.size();
@@ -659,7 +666,7 @@ double AIAlgorithmerRegular::scoreKept(std::uint32_t scored) {
                              goodsOfPattern(tables->scoredPattern[scored], nullptr, *stepGood));
 }
 
-void AIAlgorithmerRegular::saveMoveResult(double v, const std::int16_t* items, int len, bool usedSea) {
+inline void AIAlgorithmerRegular::saveMoveResult(double v, const std::int16_t* items, int len, bool usedSea) {
     const int pattern = lastPatternIndex;
     if (!usedSea) saveResult(v, pattern, typeIndex(ActionType::MoveArmies), len, items, nullptr, len);
     if (len <= howDeepWater0)

@@ -67,7 +67,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     // One stored result of a table: its score and its moves (connections, or regions with player ids).
     struct ResultEntry {
         double score = 0;
-        bool present = false;
+        std::uint32_t step = 0;  // the step that stored it in the result table (0 none)
         std::uint8_t len = 0;
         std::array<std::int16_t, MaxLevel> items{};
         std::array<std::int8_t, MaxLevel> ids{};
@@ -157,6 +157,8 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         KeySet<MaxLevel + 1> visitedRecruits;
         KeySet<2 * MaxDestroyDepth> visitedDestroys;
         std::vector<ResultEntry> results;
+        std::uint32_t resultStep = 0;  // the current step's stamp in results
+        void NextResultStep();
         std::vector<Factory::PathList*> movesFIFO;
         // Per path of the queue: the queue index of the path it extends and its last connection.
         std::vector<std::uint32_t> fifoParent;
