@@ -905,11 +905,9 @@ std::size_t AIAlgorithmer::findRecord(std::size_t c, std::uint64_t hash, std::ui
     const ContinentRecord* records = caches->continentRecords.data() + c * RecordsPerContinent;
     const std::size_t a = static_cast<std::size_t>(hash % RecordsPerContinent);
     const std::size_t b = static_cast<std::size_t>((hash >> 32) % RecordsPerContinent);
-    for (std::size_t k : {a, b})
-        if (records[k].epoch == epoch && records[k].hash == hash && recordMatches(c, k)) {
-            rescore = false;
-            return k;
-        }
+    rescore = false;
+    if (records[a].hash == hash && records[a].epoch == epoch && recordMatches(c, a)) return a;
+    if (records[b].hash == hash && records[b].epoch == epoch && recordMatches(c, b)) return b;
     rescore = true;
     // The new record replaces a stale one, else the one used longer ago.
     if (records[a].epoch != epoch) return a;
