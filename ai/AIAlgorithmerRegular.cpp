@@ -62,11 +62,11 @@ void AIAlgorithmerRegular::KeySet<N>::Grow() {
 template <class Same, class Make>
 std::pair<std::uint32_t, bool> AIAlgorithmerRegular::StateSet::Insert(std::uint64_t hash, const Same& same,
                                                                       const Make& make) {
-    if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask;; i = (i + 1) & mask) {
         if (!live(i)) {
-            const std::uint32_t entry = static_cast<std::uint32_t>(entries_.size());
+            const std::uint32_t entry = static_cast<std::uint32_t>(count_++);
             slots_[i] = entry;
             Entry& e = entries_.emplace_back();
             e.hash = hash;

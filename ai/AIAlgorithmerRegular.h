@@ -113,12 +113,16 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     };
     class StateSet {
       public:
-        void Clear() { entries_.clear(); }
+        void Clear() {
+            entries_.clear();
+            count_ = 0;
+        }
         void Release() {
             std::vector<std::uint32_t>().swap(slots_);
             std::vector<Entry>().swap(entries_);
+            count_ = 0;
         }
-        std::size_t Size() const { return entries_.size(); }
+        std::size_t Size() const { return count_; }
         // The entry of the state and whether it is new: then make(state) fills the stored state.
         // same(state) confirms a hash match.
         template <class Same, class Make>
@@ -138,11 +142,12 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         // resetting the entries (no memory given back, none to wipe).
         bool live(std::size_t slot) const {
             const std::uint32_t e = slots_[slot];
-            return e < entries_.size() && entries_[e].slot == slot;
+            return e < count_ && entries_[e].slot == slot;
         }
         void Grow();
         std::vector<std::uint32_t> slots_;
         std::vector<Entry> entries_;
+        std::size_t count_ = 0;  // entries_.size() kept: the size divides by an entry's 48 bytes
     };
     // One connection as the move search walks it: the coins of its target are fixed while a search runs.
     struct MoveLink {
