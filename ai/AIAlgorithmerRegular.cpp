@@ -391,6 +391,7 @@ void AIAlgorithmerRegular::moveStateOf(const Factory::PathList& moves, MoveState
     }
     std::uint32_t* seen = tables->moveSeen.data();
     const int* delta = tables->moveDelta.data();
+    const int* entered = tables->moveEntered.data();
     int n = 0, coins = 0;
     auto take = [&](int region) {
         const std::size_t i = static_cast<std::size_t>(region);
@@ -400,7 +401,7 @@ void AIAlgorithmerRegular::moveStateOf(const Factory::PathList& moves, MoveState
             state.regions[static_cast<std::size_t>(n)] = static_cast<std::int16_t>(region);
             state.deltas[static_cast<std::size_t>(n++)] = static_cast<std::int8_t>(delta[i]);
         }
-        if (tables->moveEntered[i] > 0)
+        if (entered[i] > 0)
             state.coins[static_cast<std::size_t>(coins++)] = static_cast<std::int16_t>(region);
     };
     const MoveLink* links = tables->moveLinks.data();
