@@ -76,6 +76,10 @@ AIAlgorithmer::AIAlgorithmer(std::shared_ptr<const AIStateSnapshot> game, int pl
                 scoreContinentOf[static_cast<std::size_t>(r)] = static_cast<int>(c);
     }
     continentTouched.assign(continents + 1, 1);
+    ownPacked.assign(static_cast<std::size_t>(numberOfRegions), 0);
+    continentHash.assign(continents + 1, 0);
+    regionKey.resize(static_cast<std::size_t>(numberOfRegions));
+    for (std::size_t r = 0; r < regionKey.size(); ++r) regionKey[r] = Mix(r) | 1u;
 }
 
 std::unique_ptr<AIAlgorithmer> AIAlgorithmer::GetAIOfType(PlayerType playerType, int playerId,
@@ -462,13 +466,27 @@ void AIAlgorithmer::calculateEnemyArmiesInRegion(int r) {
     same = same && cityHolders == enemyCityHolders[i];
     enemyCityHolders[i] = cityHolders;
     const std::size_t c = static_cast<std::size_t>(scoreContinentOf[i]);
-    if (!same && c < continentEnemies.size()) continentEnemies[c].ready = false;
+    if (!same && c < continentEnemies.size()) {
+        continentEnemies[c].ready = false;
+        firstDirty = std::min(firstDirty, c);
+    }
 }
 
 void AIAlgorithmer::calculateEnemyArmies() {
     // The AI's own counts were set anew too: each continent's record is looked up again.
     for (int r = 0; r < numberOfRegions; ++r) calculateEnemyArmiesInRegion(r);
     std::fill(continentTouched.begin(), continentTouched.end(), 1);
+    firstDirty = 0;
+    resetOwnCounts();
+}
+
+void AIAlgorithmer::resetOwnCounts() {
+    const std::size_t me = static_cast<std::size_t>(playerID);
+    std::fill(continentHash.begin(), continentHash.end(), 0);
+    for (std::size_t r = 0; r < ownPacked.size(); ++r) {
+        ownPacked[r] = me < 5 ? PackCounts(OwnedTroopsCopy[r][me], OwnedCitiesCopy[r][me]) : 0;
+        continentHash[static_cast<std::size_t>(scoreContinentOf[r])] += ownPacked[r] * regionKey[r];
+    }
 }
 
 void AIAlgorithmer::prepareScoring() {
@@ -480,14 +498,25 @@ void AIAlgorithmer::prepareScoring() {
     scoreRegionValue.assign(n, 0);
     scoreOwnToken.assign(n, -1);
     // A record's counts and additions are written before it is marked valid: sized, not cleared.
-    caches->recordTroops.resize(RecordsPerContinent * n);
-    caches->recordCities.resize(RecordsPerContinent * n);
+    caches->recordPacked.resize(RecordsPerContinent * n);
     caches->continentRecords.assign(RecordsPerContinent * game.continents.size(), ContinentRecord{});
     // Records of an earlier request or scoring hold smaller epochs than any continent now.
     continentEpoch.assign(game.continents.size(), 0);
     for (std::uint64_t& epoch : continentEpoch) epoch = ++caches->epoch;
     recentRecord.assign(game.continents.size(), 0);
     std::fill(continentTouched.begin(), continentTouched.end(), 1);
+    resetOwnCounts();
+    scorePrefix.assign(game.continents.size() * allHeuristics.size(), 0.0);
+    keyPrefix.assign(game.continents.size() + 1, 0);
+    firstDirty = 0;
+    // patternKey's digits: the first token is the most significant.
+    tokenWeight.assign(regsWithGoods.size(), 0);
+    std::uint64_t weight = 1;
+    for (std::size_t k = tokenWeight.size(); k-- > 0;) {
+        tokenWeight[k] = weight;
+        weight *= 6;
+    }
+    prefixValid = false;
     int adds = 0, tokens = 0;
     for (std::size_t k = 0; k < caches->continentRecords.size(); ++k) {
         ContinentRecord& record = caches->continentRecords[k];
@@ -744,7 +773,9 @@ const std::array<double, 5>& AIAlgorithmer::GetAllGoodsHeuristic(const std::vect
 
 const std::array<double, 5>& AIAlgorithmer::goodsOfPattern(std::uint64_t key, const std::vector<int>* pattern,
                                                            const GoodInfo& goodInfo) {
-    const int index = internPattern(key);
+    // Positions scored one after the other mostly share their pattern.
+    const int index = lastPatternIndex >= 0 && key == lastPatternKey ? lastPatternIndex : internPattern(key);
+    lastPatternKey = key;
     PatternEntry& entry = caches->patterns[static_cast<std::size_t>(index)];
     lastPatternIndex = index;
     if (entry.goodsReady) return entry.goods;
@@ -780,82 +811,132 @@ bool AIAlgorithmer::isOwnTokenRegion(int region) const {
 }
 
 const std::vector<double>& AIAlgorithmer::getAllBoardHeuristic(std::vector<int>& pattern) {
-    const AIStateSnapshot& game = *gameState;
+    return boardValues(&pattern);
+}
+
+const std::vector<double>& AIAlgorithmer::boardValues(std::vector<int>* pattern) {
     if (!scoringReady) prepareScoring();
-    std::fill(pattern.begin(), pattern.end(), 0);
-    std::fill(allHeuristics.begin(), allHeuristics.end(), 0.0);
-    for (std::size_t c = 0; c < game.continents.size(); ++c) {
-        ContinentEnemies& enemies = continentEnemies[c];
-        if (!enemies.ready) {
+    // The loop reads the tables through locals: its byte-sized writes would make the compiler load
+    // every member again.
+    const std::size_t continents = gameState->continents.size();
+    const std::size_t players = allHeuristics.size();
+    int* tokens = pattern != nullptr ? pattern->data() : nullptr;
+    if (tokens != nullptr)
+        for (std::size_t k = 0; k < pattern->size(); ++k) tokens[k] = 0;
+    double* sums = allHeuristics.data();
+    ContinentRecord* records = caches->continentRecords.data();
+    const std::int8_t* addSlot = caches->recordAddSlot.data();
+    const double* addValue = caches->recordAddValue.data();
+    const int* tokenIndex = caches->recordTokenIndex.data();
+    const int* tokenValue = caches->recordTokenValue.data();
+    std::uint8_t* touched = continentTouched.data();
+    int* recent = recentRecord.data();
+    std::uint64_t* epochs = continentEpoch.data();
+    // While the continents so far use the records of the last position, so do the sums so far.
+    bool asBefore = prefixValid;
+    if (!asBefore)
+        for (std::size_t p = 0; p < players; ++p) sums[p] = 0.0;
+    // Without a pattern to fill, the continents before the first one that changed are not looked at.
+    const std::size_t start = asBefore && tokens == nullptr ? std::min(firstDirty, continents) : 0;
+    std::uint64_t key = keyPrefix[start];
+    for (std::size_t c = start; c < continents; ++c) {
+        if (!continentEnemies[c].ready) {
             prepareContinentEnemies(c);
-            continentEpoch[c] = ++caches->epoch;  // every record of the continent is stale
+            epochs[c] = ++caches->epoch;  // every record of the continent is stale
         }
-        const std::uint64_t epoch = continentEpoch[c];
+        const std::uint64_t epoch = epochs[c];
+        ContinentRecord* continentRecords = records + c * RecordsPerContinent;
         // Untouched since the last position: the record used then. Else the record of the continent's
         // counts, found by their hash: a search moves between a few states of a continent.
-        std::size_t found = static_cast<std::size_t>(recentRecord[c]);
-        if (continentTouched[c] || caches->continentRecords[c * RecordsPerContinent + found].epoch != epoch) {
+        const std::size_t before = static_cast<std::size_t>(recent[c]);
+        std::size_t found = before;
+        bool rescore = false;
+        if (touched[c] || continentRecords[found].epoch != epoch) {
             const std::uint64_t hash = ownCountsHash(c);
-            const std::size_t k = static_cast<std::size_t>(hash % RecordsPerContinent);
-            const ContinentRecord& candidate = caches->continentRecords[c * RecordsPerContinent + k];
-            continentTouched[c] = 0;
-            recentRecord[c] = static_cast<int>(k);
-            if (candidate.epoch != epoch || candidate.hash != hash || !recordMatches(c, k)) {
-                scoreContinent(c, k, pattern);
-                caches->continentRecords[c * RecordsPerContinent + k].hash = hash;
-                continue;
+            found = findRecord(c, hash, epoch, rescore);
+            touched[c] = 0;
+            recent[c] = static_cast<int>(found);
+            continentRecords[found].used = ++caches->clock;
+            if (rescore) continentRecords[found].hash = hash;
+        }
+        const ContinentRecord& record = continentRecords[found];
+        if (!rescore && tokens != nullptr)
+            for (int k = 0; k < record.tokenCount; ++k) {
+                const std::size_t e = static_cast<std::size_t>(record.tokenBegin + k);
+                tokens[tokenIndex[e]] = tokenValue[e];
             }
-            found = k;
+        if (asBefore && !rescore && found == before) {
+            key += record.tokenKey;
+            continue;
+        }
+        keyPrefix[c] = key;
+        if (!rescore) key += record.tokenKey;
+        double* prefix = scorePrefix.data() + c * players;
+        for (std::size_t p = 0; p < players; ++p) {
+            if (asBefore) sums[p] = prefix[p];
+            prefix[p] = sums[p];
+        }
+        asBefore = false;
+        if (rescore) {
+            scoreContinent(c, found, tokens);
+            key += record.tokenKey;
+            continue;
         }
         assert(recordMatches(c, found));
-        const ContinentRecord& record = caches->continentRecords[c * RecordsPerContinent + found];
         // The AI's counts in the continent are those of the record: the same additions in the same order.
-        for (int k = 0; k < record.tokenCount; ++k) {
-            const std::size_t e = static_cast<std::size_t>(record.tokenBegin + k);
-            pattern[static_cast<std::size_t>(caches->recordTokenIndex[e])] = caches->recordTokenValue[e];
-        }
-        for (int k = 0; k < record.addCount; ++k) {
-            const std::size_t e = static_cast<std::size_t>(record.addBegin + k);
-            allHeuristics[static_cast<std::size_t>(caches->recordAddSlot[e])] += caches->recordAddValue[e];
-        }
+        const std::size_t end = static_cast<std::size_t>(record.addBegin + record.addCount);
+        for (std::size_t e = static_cast<std::size_t>(record.addBegin); e < end; ++e)
+            sums[addSlot[e]] += addValue[e];
     }
+    prefixValid = true;
+    firstDirty = continents;
+    keyPrefix[continents] = key;
+    boardPatternKey = key;
     return allHeuristics;
 }
 
 std::uint64_t AIAlgorithmer::ownCountsHash(std::size_t c) const {
-    const auto& continent = gameState->continents[c];
-    const std::size_t me = static_cast<std::size_t>(playerID);
-    std::uint64_t h = 1469598103934665603ull;
-    for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r) {
-        const std::size_t i = static_cast<std::size_t>(r);
-        h = (h ^ static_cast<std::uint32_t>(OwnedTroopsCopy[i][me])) * 1099511628211ull;
-        h = (h ^ static_cast<std::uint32_t>(OwnedCitiesCopy[i][me])) * 1099511628211ull;
-    }
-    return h ^ (h >> 29);
+    return Mix(continentHash[c]);
+}
+
+std::size_t AIAlgorithmer::findRecord(std::size_t c, std::uint64_t hash, std::uint64_t epoch,
+                                      bool& rescore) const {
+    // Two places a hash: a search moves between more states of a continent than one place each keeps apart.
+    const ContinentRecord* records = caches->continentRecords.data() + c * RecordsPerContinent;
+    const std::size_t a = static_cast<std::size_t>(hash % RecordsPerContinent);
+    const std::size_t b = static_cast<std::size_t>((hash >> 32) % RecordsPerContinent);
+    rescore = false;
+    if (records[a].hash == hash && records[a].epoch == epoch && recordMatches(c, a)) return a;
+    if (records[b].hash == hash && records[b].epoch == epoch && recordMatches(c, b)) return b;
+    rescore = true;
+    // The new record replaces a stale one, else the one used longer ago.
+    if (records[a].epoch != epoch) return a;
+    if (records[b].epoch != epoch) return b;
+    return records[a].used <= records[b].used ? a : b;
 }
 
 bool AIAlgorithmer::recordMatches(std::size_t c, std::size_t slot) const {
     const auto& continent = gameState->continents[c];
-    const std::size_t me = static_cast<std::size_t>(playerID);
-    const int* troops = caches->recordTroops.data() + slot * static_cast<std::size_t>(numberOfRegions);
-    const int* cities = caches->recordCities.data() + slot * static_cast<std::size_t>(numberOfRegions);
-    for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r) {
-        const std::size_t i = static_cast<std::size_t>(r);
-        if (OwnedTroopsCopy[i][me] != troops[i] || OwnedCitiesCopy[i][me] != cities[i]) return false;
-    }
+    const std::uint64_t* recorded =
+        caches->recordPacked.data() + slot * static_cast<std::size_t>(numberOfRegions);
+    const std::size_t first = static_cast<std::size_t>(continent.firstRegion);
+    const std::size_t count = static_cast<std::size_t>(continent.regionCount);
+    const std::uint64_t* own = ownPacked.data();
+    for (std::size_t i = first; i < first + count; ++i)  // a few regions: no call to compare them
+        if (own[i] != recorded[i]) return false;
     return true;
 }
 
-void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, std::vector<int>& pattern) {
+void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern) {
     // The board value of one continent; every addition to allHeuristics and every pattern entry is
     // recorded with the AI's counts it came from, to be replayed while those counts stay.
     const AIStateSnapshot& game = *gameState;
     const auto& continent = game.continents[c];
     ContinentRecord& record = caches->continentRecords[c * RecordsPerContinent + slot];
-    int* recordedTroops = caches->recordTroops.data() + slot * static_cast<std::size_t>(numberOfRegions);
-    int* recordedCities = caches->recordCities.data() + slot * static_cast<std::size_t>(numberOfRegions);
+    std::uint64_t* recorded = caches->recordPacked.data() + slot * static_cast<std::size_t>(numberOfRegions);
     record.addCount = 0;
     record.tokenCount = 0;
+    record.tokenKey = 0;
     auto add = [&](std::size_t player, double value) {
         allHeuristics[player] += value;
         const std::size_t e = static_cast<std::size_t>(record.addBegin + record.addCount++);
@@ -863,7 +944,8 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, std::vector<
         caches->recordAddValue[e] = value;
     };
     auto mark = [&](int token, int value) {
-        pattern[static_cast<std::size_t>(token)] = value;
+        if (pattern != nullptr) pattern[token] = value;
+        record.tokenKey += static_cast<std::uint64_t>(value) * tokenWeight[static_cast<std::size_t>(token)];
         const std::size_t e = static_cast<std::size_t>(record.tokenBegin + record.tokenCount++);
         caches->recordTokenIndex[e] = token;
         caches->recordTokenValue[e] = value;
@@ -879,8 +961,8 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, std::vector<
         const std::size_t i = static_cast<std::size_t>(r);
         const int troops = OwnedTroopsCopy[i][me];
         const int cities = OwnedCitiesCopy[i][me];
-        recordedTroops[i] = troops;
-        recordedCities[i] = cities;
+        assert(ownPacked[i] == PackCounts(troops, cities));
+        recorded[i] = ownPacked[i];
         // heuristicNumberOfTropps and the cities' power, step by step as there.
         const std::uint8_t f = scoreFlags[i];
         const bool start = (f & ScoreStart) != 0;
@@ -949,8 +1031,9 @@ double AIAlgorithmer::getBoardAndGoodsHeuristic(std::vector<int>& goodsPlayersCo
                                                 const GoodInfo& goodInfo) {
     ++counters.positionsScored;
     const std::vector<double>& board = getAllBoardHeuristic(goodsPlayersControl);
-    return combineHeuristics(board.data(), static_cast<int>(board.size()),
-                             GetAllGoodsHeuristic(goodsPlayersControl, goodInfo));
+    return combineHeuristics(
+        board.data(), static_cast<int>(board.size()),
+        goodsOfPattern(BoardPatternKey(goodsPlayersControl), &goodsPlayersControl, goodInfo));
 }
 
 double AIAlgorithmer::combineHeuristics(const double* board, int players,

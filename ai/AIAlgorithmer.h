@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -95,6 +97,15 @@ class AIAlgorithmer {
     // The position value from the players' board values and goods values.
     double combineHeuristics(const double* board, int players, const std::array<double, 5>& goods) const;
     const std::vector<double>& getAllBoardHeuristic(std::vector<int>& goodsPlayersControl);
+    // The same, the pattern filled only when one is given; its key is kept either way.
+    const std::vector<double>& boardValues(std::vector<int>* pattern);
+    // patternKey of the pattern the last board values filled (worked out from the records when it has a
+    // digit a tracked token).
+    std::uint64_t BoardPatternKey(const std::vector<int>& pattern) const {
+        const bool kept = pattern.size() == regsWithGoods.size() + 1;
+        assert(!kept || boardPatternKey == patternKey(pattern));
+        return kept ? boardPatternKey : patternKey(pattern);
+    }
     const std::array<double, 5>& GetAllGoodsHeuristic(const std::vector<int>& goodsPlayersControl,
                                                       const GoodInfo& goodInfo);
     double calculateHeuristicOfSelectedCard_FarAnyPlayer_goods(const GoodInfo& goodsInfoFromCard,
@@ -196,14 +207,32 @@ class AIAlgorithmer {
     // The AI's own scratch counts, changed through these so that the scoring knows the continent moved.
     void changeOwnTroops(std::size_t region, int d) {
         OwnedTroopsCopy[region][static_cast<std::size_t>(playerID)] += d;
-        ownCountsChanged(region);
+        ownCountsChanged(region, static_cast<std::uint64_t>(static_cast<std::int64_t>(d)) << 32);
     }
     void changeOwnCities(std::size_t region, int d) {
         OwnedCitiesCopy[region][static_cast<std::size_t>(playerID)] += d;
-        ownCountsChanged(region);
+        ownCountsChanged(region, static_cast<std::uint64_t>(static_cast<std::int64_t>(d)));
     }
-    void ownCountsChanged(std::size_t region) {
-        continentTouched[static_cast<std::size_t>(scoreContinentOf[region])] = 1;
+    // The packed counts and the continent's hash are sums, so a change is one addition to each.
+    void ownCountsChanged(std::size_t region, std::uint64_t packedDelta) {
+        const std::size_t c = static_cast<std::size_t>(scoreContinentOf[region]);
+        continentTouched[c] = 1;
+        firstDirty = std::min(firstDirty, c);
+        ownPacked[region] += packedDelta;
+        continentHash[c] += packedDelta * regionKey[region];
+    }
+    // The AI's troops and cities of a region as one number (troops * 2^32 + cities, modulo 2^64).
+    static std::uint64_t PackCounts(int troops, int cities) {
+        return (static_cast<std::uint64_t>(static_cast<std::int64_t>(troops)) << 32) +
+               static_cast<std::uint64_t>(static_cast<std::int64_t>(cities));
+    }
+    // Sets the packed counts and the continents' hashes from the AI's counts (after they were set directly).
+    void resetOwnCounts();
+    static std::uint64_t Mix(std::uint64_t x) {
+        x += 0x9E3779B97F4A7C15ull;
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+        return x ^ (x >> 31);
     }
     bool isOwnTokenRegion(int region) const;
 
@@ -240,6 +269,7 @@ class AIAlgorithmer {
     std::vector<int> patternScratch;
     void resetPatterns();
     int lastPatternIndex = -1;
+    std::uint64_t lastPatternKey = 0;  // the key of lastPatternIndex
 
     // The players' goods values of a pattern depend only on the request, the pattern and the card's good,
     // so they are kept for the whole request (the pattern cache above is per step and orders results).
@@ -276,8 +306,10 @@ class AIAlgorithmer {
     struct ContinentRecord {
         std::uint64_t epoch = 0;  // valid while it equals its continent's
         std::uint64_t hash = 0;   // of the AI's counts it was recorded with
+        std::uint64_t used = 0;   // the clock when it was last looked up
         int addBegin = 0, addCount = 0;
         int tokenBegin = 0, tokenCount = 0;
+        std::uint64_t tokenKey = 0;  // the pattern entries' share of patternKey
     };
     struct Caches {
         KeyIndex patternIndex;
@@ -288,8 +320,9 @@ class AIAlgorithmer {
         // The board scoring's continent records (RecordsPerContinent a continent): the AI's counts of each
         // region when its continent was recorded, and the additions and pattern entries to replay.
         std::vector<ContinentRecord> continentRecords;
-        std::uint64_t epoch = 0;  // the last epoch given to a continent's records
-        std::vector<int> recordTroops, recordCities;
+        std::uint64_t epoch = 0;                  // the last epoch given to a continent's records
+        std::uint64_t clock = 0;                  // counts the records' lookups
+        std::vector<std::uint64_t> recordPacked;  // the AI's packed counts, per record row and region
         std::vector<std::int8_t> recordAddSlot;
         std::vector<double> recordAddValue;
         std::vector<int> recordTokenIndex, recordTokenValue;
@@ -312,10 +345,12 @@ class AIAlgorithmer {
         bool ready = false;
     };
     void prepareScoring();
-    void scoreContinent(std::size_t c, std::size_t slot, std::vector<int>& pattern);
+    void scoreContinent(std::size_t c, std::size_t slot, int* pattern);
     bool recordMatches(std::size_t c, std::size_t slot) const;
     std::uint64_t ownCountsHash(std::size_t c) const;
-    static constexpr std::size_t RecordsPerContinent = 64;
+    // The record of the continent's counts with that hash, or (rescore) the place to record them.
+    std::size_t findRecord(std::size_t c, std::uint64_t hash, std::uint64_t epoch, bool& rescore) const;
+    static constexpr std::size_t RecordsPerContinent = 128;
     void prepareContinentEnemies(std::size_t c);
     bool scoringReady = false;
     std::vector<std::uint8_t> scoreFlags;
@@ -330,6 +365,19 @@ class AIAlgorithmer {
     // Per continent: the AI's counts there changed since the last position scored (else they are those
     // of the record used last).
     std::vector<std::uint8_t> continentTouched;
+    // The AI's packed counts per region, and per continent their sum weighted by a fixed odd number a
+    // region: kept as the counts change, so a continent's record is found without a pass over it.
+    std::vector<std::uint64_t> ownPacked;
+    std::vector<std::uint64_t> continentHash;
+    std::vector<std::uint64_t> regionKey;
+    // The board values before each continent in the last position scored: a position whose first
+    // continents use the same records starts from there (the same additions in the same order).
+    std::vector<double> scorePrefix;
+    std::vector<std::uint64_t> keyPrefix;    // the pattern key's share of the continents before each, and all
+    std::size_t firstDirty = 0;              // the first continent touched or with stale records since then
+    std::vector<std::uint64_t> tokenWeight;  // per tracked token, its digit's weight in patternKey
+    std::uint64_t boardPatternKey = 0;
+    bool prefixValid = false;
 
     const GoodInfo* currentCardGood = nullptr;
     AIGoods::PointsTable goodsPoints;  // of the request's tier points

@@ -62,11 +62,11 @@ void AIAlgorithmerRegular::KeySet<N>::Grow() {
 template <class Same, class Make>
 std::pair<std::uint32_t, bool> AIAlgorithmerRegular::StateSet::Insert(std::uint64_t hash, const Same& same,
                                                                       const Make& make) {
-    if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask;; i = (i + 1) & mask) {
         if (!live(i)) {
-            const std::uint32_t entry = static_cast<std::uint32_t>(entries_.size());
+            const std::uint32_t entry = static_cast<std::uint32_t>(count_++);
             slots_[i] = entry;
             Entry& e = entries_.emplace_back();
             e.hash = hash;
@@ -130,6 +130,13 @@ void AIAlgorithmerRegular::Tables::ClearRequest() {
     scoredPattern.clear();
     found.clear();
     searches.clear();
+}
+
+void AIAlgorithmerRegular::Tables::NextResultStep() {
+    // The results of earlier steps stay in the table, stale (no pass over it a step).
+    if (++resultStep != 0) return;
+    for (ResultEntry& e : results) e.step = 0;
+    resultStep = 1;
 }
 
 void AIAlgorithmerRegular::Tables::ReleaseRequest() {
@@ -201,18 +208,18 @@ const AIAlgorithmerRegular::ResultEntry* AIAlgorithmerRegular::StoredResult(int 
         (static_cast<std::size_t>(patternIndex) * 5 + static_cast<std::size_t>(t)) * (MaxLevel + 1) +
         static_cast<std::size_t>(level);
     const std::vector<ResultEntry>& results = tables->results;
-    if (i >= results.size() || !results[i].present) return nullptr;
+    if (i >= results.size() || results[i].step != tables->resultStep) return nullptr;
     return &results[i];
 }
 
-void AIAlgorithmerRegular::saveResult(double heuristic, int pattern, int type, int level,
-                                      const std::int16_t* items, const std::int8_t* ids, int len) {
+inline void AIAlgorithmerRegular::saveResult(double heuristic, int pattern, int type, int level,
+                                             const std::int16_t* items, const std::int8_t* ids, int len) {
     if (level < 0 || level > MaxLevel || len > MaxLevel) return;
     ResultEntry& e = result(pattern, type, level);
-    if (e.present) {
+    if (e.step == tables->resultStep) {
         if (!(heuristic > e.score) || !randomGate()) return;
     }
-    e.present = true;
+    e.step = tables->resultStep;
     e.score = heuristic;
     e.len = static_cast<std::uint8_t>(len);
     for (int i = 0; i < len; ++i) {
@@ -280,7 +287,7 @@ void AIAlgorithmerRegular::analysePosition(const AIPlannedAction& actionInfo, co
     moveBase = findBase();
 
     tables->moveStates.Clear();
-    tables->results.clear();
+    tables->NextResultStep();
     for (auto* table : {&bestRecrute, &bestMoves, &bestSeaMoves, &bestDestroy}) table->fill(ResultEntry{});
     bestPlaceForCity = -1;
     evaluations = 0;
@@ -314,13 +321,6 @@ void AIAlgorithmerRegular::rotateConnections(int region) {
 namespace {
 
 constexpr int kMoveParts = 10;  // army changes -4..4 (no change has the part zero) and the coin entry
-
-std::uint64_t Mix(std::uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
 
 }  // namespace
 
@@ -391,6 +391,7 @@ void AIAlgorithmerRegular::moveStateOf(const Factory::PathList& moves, MoveState
     }
     std::uint32_t* seen = tables->moveSeen.data();
     const int* delta = tables->moveDelta.data();
+    const int* entered = tables->moveEntered.data();
     int n = 0, coins = 0;
     auto take = [&](int region) {
         const std::size_t i = static_cast<std::size_t>(region);
@@ -400,7 +401,7 @@ void AIAlgorithmerRegular::moveStateOf(const Factory::PathList& moves, MoveState
             state.regions[static_cast<std::size_t>(n)] = static_cast<std::int16_t>(region);
             state.deltas[static_cast<std::size_t>(n++)] = static_cast<std::int8_t>(delta[i]);
         }
-        if (tables->moveEntered[i] > 0)
+        if (entered[i] > 0)
             state.coins[static_cast<std::size_t>(coins++)] = static_cast<std::int16_t>(region);
     };
     const MoveLink* links = tables->moveLinks.data();
@@ -523,8 +524,9 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
             // source reaches itself, while that target holds no coins first entered by the last move, ends
             // in the state of the path without its last move, or of that path with the one direct move.
             const bool back = last != nullptr && last->target == r;
-            // Every move from here takes the same army out of the region: taken once for all of them.
-            changeOwnTroops(ri, -1);
+            // Every move from here takes the same army out of the region: taken from the state once for
+            // all of them.
+            pendingSource = r;
             walk.Delta(r, -1);
             for (int c : connectionOrder[ri]) {
                 const std::size_t ci = static_cast<std::size_t>(c);
@@ -537,7 +539,9 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
                      reaches(last->source, link.target)) ||
                     (rank[ci] < lastRank && mark[ci] == stamp))
                     continue;  // met before
-                changeOwnTroops(static_cast<std::size_t>(link.target), 1);
+                // The army leaves its source and enters the target in the AI's counts only when the state
+                // is scored: most states were met before.
+                pendingTarget = link.target;
                 walk.Enter(link, +1);
                 path->push_back(c);
                 const bool s = sea || link.water;
@@ -551,10 +555,10 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
                 }
                 path->pop_back();
                 walk.Enter(link, -1);
-                changeOwnTroops(static_cast<std::size_t>(link.target), -1);
+                pendingTarget = -1;
             }
             walk.Delta(r, 1);
-            changeOwnTroops(ri, 1);
+            pendingSource = -1;
         }
         for (int c : *path) {
             const MoveLink& link = flat[static_cast<std::size_t>(c)];
@@ -646,14 +650,16 @@ std::uint32_t AIAlgorithmerRegular::scoredMoveState(std::uint32_t stepEntry) {
                     : static_cast<std::uint32_t>(kept);
     }
     if (fresh) {
-        const std::vector<double>& board = getAllBoardHeuristic(goodsYouControl);
+        // Only the pattern's key is kept: the pattern itself is not written.
+        PendingArmy army(*this);
+        const std::vector<double>& board = boardValues(nullptr);
         tables->scoredBoard.insert(tables->scoredBoard.end(), board.begin(), board.end());
-        tables->scoredPattern.push_back(patternKey(goodsYouControl));
+        tables->scoredPattern.push_back(boardPatternKey);
     }
     return row;
 }
 
-double AIAlgorithmerRegular::scoreKept(std::uint32_t scored) {
+inline double AIAlgorithmerRegular::scoreKept(std::uint32_t scored) {
     ++evaluations;
     ++counters.positionsScored;
     const std::size_t players = allHeuristics.size();
@@ -661,7 +667,7 @@ double AIAlgorithmerRegular::scoreKept(std::uint32_t scored) {
                              goodsOfPattern(tables->scoredPattern[scored], nullptr, *stepGood));
 }
 
-void AIAlgorithmerRegular::saveMoveResult(double v, const std::int16_t* items, int len, bool usedSea) {
+inline void AIAlgorithmerRegular::saveMoveResult(double v, const std::int16_t* items, int len, bool usedSea) {
     const int pattern = lastPatternIndex;
     if (!usedSea) saveResult(v, pattern, typeIndex(ActionType::MoveArmies), len, items, nullptr, len);
     if (len <= howDeepWater0)
@@ -695,6 +701,7 @@ bool AIAlgorithmerRegular::addBoardToDictionary_forMoveTreeAlg(const Factory::Pa
             tables->found.push_back({items, static_cast<std::uint8_t>(ind), usedSea,
                                      static_cast<std::int16_t>(moveCoins), scored});
     } else {
+        PendingArmy army(*this);
         v = scorePosition();
         recordingSearch = false;  // a search with a state not kept is not replayed
     }

@@ -67,7 +67,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     // One stored result of a table: its score and its moves (connections, or regions with player ids).
     struct ResultEntry {
         double score = 0;
-        bool present = false;
+        std::uint32_t step = 0;  // the step that stored it in the result table (0 none)
         std::uint8_t len = 0;
         std::array<std::int16_t, MaxLevel> items{};
         std::array<std::int8_t, MaxLevel> ids{};
@@ -113,12 +113,16 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     };
     class StateSet {
       public:
-        void Clear() { entries_.clear(); }
+        void Clear() {
+            entries_.clear();
+            count_ = 0;
+        }
         void Release() {
             std::vector<std::uint32_t>().swap(slots_);
             std::vector<Entry>().swap(entries_);
+            count_ = 0;
         }
-        std::size_t Size() const { return entries_.size(); }
+        std::size_t Size() const { return count_; }
         // The entry of the state and whether it is new: then make(state) fills the stored state.
         // same(state) confirms a hash match.
         template <class Same, class Make>
@@ -138,11 +142,12 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         // resetting the entries (no memory given back, none to wipe).
         bool live(std::size_t slot) const {
             const std::uint32_t e = slots_[slot];
-            return e < entries_.size() && entries_[e].slot == slot;
+            return e < count_ && entries_[e].slot == slot;
         }
         void Grow();
         std::vector<std::uint32_t> slots_;
         std::vector<Entry> entries_;
+        std::size_t count_ = 0;  // entries_.size() kept: the size divides by an entry's 48 bytes
     };
     // One connection as the move search walks it: the coins of its target are fixed while a search runs.
     struct MoveLink {
@@ -157,6 +162,8 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         KeySet<MaxLevel + 1> visitedRecruits;
         KeySet<2 * MaxDestroyDepth> visitedDestroys;
         std::vector<ResultEntry> results;
+        std::uint32_t resultStep = 0;  // the current step's stamp in results
+        void NextResultStep();
         std::vector<Factory::PathList*> movesFIFO;
         // Per path of the queue: the queue index of the path it extends and its last connection.
         std::vector<std::uint32_t> fifoParent;
@@ -237,6 +244,21 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     int findBase();
     bool replaySearch(int howDeepLand, int howDeepWater);
     void saveMoveResult(double v, const std::int16_t* items, int len, bool usedSea);
+
+    // The source and target of the move search's last move, whose army is moved in the AI's counts only
+    // while its state is scored (-1 none): PendingArmy moves it for its lifetime.
+    int pendingSource = -1, pendingTarget = -1;
+    struct PendingArmy {
+        AIAlgorithmerRegular& ai;
+        explicit PendingArmy(AIAlgorithmerRegular& owner) : ai(owner) { Move(1); }
+        ~PendingArmy() { Move(-1); }
+        void Move(int sign) {
+            if (ai.pendingSource >= 0) ai.changeOwnTroops(static_cast<std::size_t>(ai.pendingSource), -sign);
+            if (ai.pendingTarget >= 0) ai.changeOwnTroops(static_cast<std::size_t>(ai.pendingTarget), sign);
+        }
+        PendingArmy(const PendingArmy&) = delete;
+        PendingArmy& operator=(const PendingArmy&) = delete;
+    };
 
     std::unique_ptr<Tables, TablesBack> tables;
     int moveBase = -1;  // the step's start position among the request's, or none
