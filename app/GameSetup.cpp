@@ -7,6 +7,7 @@
 #include "frame/FrameArt.h"
 #include "frame/FrameServices.h"
 #include "frame/TarqAtlasesCollector.h"
+#include "frame/ui/FlatArt.h"
 #include "services/ServicesSetup.h"
 
 namespace app {
@@ -14,6 +15,8 @@ namespace app {
 void PrepareGame() {
     // The pictures of the launch, the loading screen and the main menu decode while the window opens.
     for (const char* atlas : {"Menu", "UIAtlas", "LangugagesAtlas"}) FrameArt::Prefetch(atlas);
+    // And the message pop-up's rays, which the menu scene builds.
+    FlatArt::PrefetchRays();
     InstallFrameServices();
 }
 
