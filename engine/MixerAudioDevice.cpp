@@ -80,10 +80,11 @@ std::shared_ptr<AudioClip> MixerAudioDevice::LoadStream(const std::string& path)
 int MixerAudioDevice::Play(const AudioClip& clip, float volume, bool loop) {
     if (!open_ || !clip.data) return -1;
     if (clip.streamed) {
-        if (Mix_PlayMusic(static_cast<Mix_Music*>(clip.data.get()), loop ? -1 : 1) != 0) return -1;
+        // The volume first: the mixer starts a piece at the music volume it has then. Playing ends the
+        // piece before, whether or not this one starts.
         const int voice = NextVoice(kMusicSlot, volume);
         ApplyVolume(kMusicSlot);
-        return voice;
+        return Mix_PlayMusic(static_cast<Mix_Music*>(clip.data.get()), loop ? -1 : 1) == 0 ? voice : -1;
     }
     const int channel = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(clip.data.get()), loop ? -1 : 0);
     if (channel < 0 || channel >= kChannels) return -1;
