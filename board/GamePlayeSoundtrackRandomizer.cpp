@@ -41,7 +41,9 @@ std::vector<std::shared_ptr<engine::AudioClip>> GamePlayeSoundtrackRandomizer::L
         const std::string name = entry.get<std::string>();
         if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
             continue;
-        if (auto clip = running->audio().LoadClip(folder + "/" + name)) out.push_back(std::move(clip));
+        // Streamed: a piece decoded whole would hold up the scene that asks for it and keep megabytes of
+        // samples.
+        if (auto clip = running->audio().LoadStream(folder + "/" + name)) out.push_back(std::move(clip));
     }
     return out;
 }

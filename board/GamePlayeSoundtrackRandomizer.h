@@ -17,8 +17,8 @@ class GamePlayeSoundtrackRandomizer : public engine::Component {
   public:
     std::vector<std::shared_ptr<engine::AudioClip>> clips;
 
-    // The clips of a music list of the sound index ("match", "menu") in the folder, loaded through the
-    // engine's audio device; empty, with a warning, when the index or the list is missing.
+    // The clips of a music list of the sound index ("match", "menu") in the folder, opened as streams of
+    // the engine's audio device; empty, with a warning, when the index or the list is missing.
     static std::vector<std::shared_ptr<engine::AudioClip>> LoadMusicList(const std::string& folder,
                                                                          const std::string& list);
 

@@ -15,6 +15,9 @@ class AudioDevice {
 
     // Null (and a warning) when the file cannot be read.
     virtual std::shared_ptr<AudioClip> LoadClip(const std::string& path) = 0;
+    // A long piece (music): opened now, decoded while it plays. Playing a streamed clip ends the streamed
+    // clip that played before it.
+    virtual std::shared_ptr<AudioClip> LoadStream(const std::string& path) = 0;
     // Volume 0..1. Returns the voice, or -1 when nothing could play.
     virtual int Play(const AudioClip& clip, float volume, bool loop) = 0;
     virtual void Stop(int voice) = 0;

@@ -4,7 +4,6 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "engine/Log.h"
 
@@ -12,6 +11,8 @@ namespace engine {
 
 namespace {
 constexpr int kChannels = 32;
+// The voice slot of the music stream, after the mixer channels.
+constexpr int kMusicSlot = kChannels;
 constexpr int kVoiceStride = 1 << 16;
 int ToMixVolume(float v) {
     return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
@@ -37,13 +38,14 @@ MixerAudioDevice::MixerAudioDevice() {
               std::to_string(frequency) + " Hz, " + std::to_string(channels) + " channels, format " +
               std::to_string(format));
     Mix_AllocateChannels(kChannels);
-    uses_.assign(kChannels, 0);
-    volumes_.assign(kChannels, 1.0f);
+    uses_.assign(kChannels + 1, 0);
+    volumes_.assign(kChannels + 1, 1.0f);
 }
 
 MixerAudioDevice::~MixerAudioDevice() {
     if (!open_) return;
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -55,53 +57,91 @@ std::shared_ptr<AudioClip> MixerAudioDevice::LoadClip(const std::string& path) {
         Log::Warning("Sound not loaded: " + path + " (" + Mix_GetError() + ")");
         return nullptr;
     }
-    auto clip = std::make_shared<AudioClip>();
-    clip->path = path;
-    clip->name = std::filesystem::path(path).stem().string();
-    clip->data = std::shared_ptr<void>(chunk, [](void* c) {
-        if (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) Mix_FreeChunk(static_cast<Mix_Chunk*>(c));
-    });
-    return clip;
+    return AudioClip::Make(path, false, std::shared_ptr<void>(chunk, [](void* c) {
+                               if (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0)
+                                   Mix_FreeChunk(static_cast<Mix_Chunk*>(c));
+                           }));
+}
+
+std::shared_ptr<AudioClip> MixerAudioDevice::LoadStream(const std::string& path) {
+    if (!open_) return nullptr;
+    // Reads the headers only; the mixer decodes the piece as it plays it.
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    if (music == nullptr) {
+        Log::Warning("Music not loaded: " + path + " (" + Mix_GetError() + ")");
+        return nullptr;
+    }
+    return AudioClip::Make(path, true, std::shared_ptr<void>(music, [](void* m) {
+                               if (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0)
+                                   Mix_FreeMusic(static_cast<Mix_Music*>(m));
+                           }));
 }
 
 int MixerAudioDevice::Play(const AudioClip& clip, float volume, bool loop) {
     if (!open_ || !clip.data) return -1;
+    if (clip.streamed) {
+        // The volume first: the mixer starts a piece at the music volume it has then. Playing ends the
+        // piece before, whether or not this one starts.
+        const int voice = NextVoice(kMusicSlot, volume);
+        ApplyVolume(kMusicSlot);
+        return Mix_PlayMusic(static_cast<Mix_Music*>(clip.data.get()), loop ? -1 : 1) == 0 ? voice : -1;
+    }
     const int channel = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(clip.data.get()), loop ? -1 : 0);
     if (channel < 0 || channel >= kChannels) return -1;
-    volumes_[static_cast<std::size_t>(channel)] = volume;
-    Mix_Volume(channel, ToMixVolume(volume * master_));
-    return channel + kVoiceStride * (++uses_[static_cast<std::size_t>(channel)] % 1024);
+    const int voice = NextVoice(channel, volume);
+    ApplyVolume(channel);
+    return voice;
+}
+
+int MixerAudioDevice::NextVoice(int slot, float volume) {
+    volumes_[static_cast<std::size_t>(slot)] = volume;
+    return slot + kVoiceStride * (++uses_[static_cast<std::size_t>(slot)] % 1024);
+}
+
+void MixerAudioDevice::ApplyVolume(int slot) {
+    const int mixVolume = ToMixVolume(volumes_[static_cast<std::size_t>(slot)] * master_);
+    if (slot == kMusicSlot) {
+        Mix_VolumeMusic(mixVolume);
+    } else {
+        Mix_Volume(slot, mixVolume);
+    }
 }
 
 int MixerAudioDevice::ChannelOf(int voice) const {
     if (!open_ || voice < 0) return -1;
     const int channel = voice % kVoiceStride;
-    if (channel >= kChannels || voice / kVoiceStride != uses_[static_cast<std::size_t>(channel)] % 1024)
+    if (channel > kMusicSlot || voice / kVoiceStride != uses_[static_cast<std::size_t>(channel)] % 1024)
         return -1;
     return channel;
 }
 
 void MixerAudioDevice::Stop(int voice) {
-    if (const int channel = ChannelOf(voice); channel >= 0) Mix_HaltChannel(channel);
+    // A voice whose stream another has replaced stops nothing: its slot now belongs to the newer one.
+    const int channel = ChannelOf(voice);
+    if (channel == kMusicSlot) {
+        Mix_HaltMusic();
+    } else if (channel >= 0) {
+        Mix_HaltChannel(channel);
+    }
 }
 
 void MixerAudioDevice::SetVolume(int voice, float volume) {
     if (const int channel = ChannelOf(voice); channel >= 0) {
         volumes_[static_cast<std::size_t>(channel)] = volume;
-        Mix_Volume(channel, ToMixVolume(volume * master_));
+        ApplyVolume(channel);
     }
 }
 
 bool MixerAudioDevice::IsPlaying(int voice) const {
     const int channel = ChannelOf(voice);
+    if (channel == kMusicSlot) return Mix_PlayingMusic() != 0;
     return channel >= 0 && Mix_Playing(channel) != 0;
 }
 
 void MixerAudioDevice::SetMasterVolume(float volume) {
     master_ = std::clamp(volume, 0.0f, 1.0f);
     if (!open_) return;
-    for (int c = 0; c < kChannels; ++c)
-        Mix_Volume(c, ToMixVolume(volumes_[static_cast<std::size_t>(c)] * master_));
+    for (int slot = 0; slot <= kMusicSlot; ++slot) ApplyVolume(slot);
 }
 
 }  // namespace engine

@@ -6,7 +6,8 @@
 
 namespace engine {
 
-// Sound through SDL_mixer: every clip a chunk, every voice a mixer channel.
+// Sound through SDL_mixer: every clip a chunk, every voice a mixer channel; a streamed clip is the mixer's
+// one music, on a voice slot of its own after the channels.
 class MixerAudioDevice : public AudioDevice {
   public:
     MixerAudioDevice();
@@ -17,6 +18,7 @@ class MixerAudioDevice : public AudioDevice {
     bool ok() const { return open_; }
 
     std::shared_ptr<AudioClip> LoadClip(const std::string& path) override;
+    std::shared_ptr<AudioClip> LoadStream(const std::string& path) override;
     int Play(const AudioClip& clip, float volume, bool loop) override;
     void Stop(int voice) override;
     void SetVolume(int voice, float volume) override;
@@ -27,6 +29,8 @@ class MixerAudioDevice : public AudioDevice {
   private:
     // A voice id is the channel plus a use count, so a reused channel does not answer for an old voice.
     int ChannelOf(int voice) const;
+    int NextVoice(int slot, float volume);
+    void ApplyVolume(int slot);
 
     bool open_ = false;
     float master_ = 1;

@@ -1,7 +1,6 @@
 #include "engine/RecordingAudioDevice.h"
 
 #include <cstdio>
-#include <filesystem>
 
 namespace engine {
 
@@ -15,16 +14,22 @@ std::string Fixed(float v) {
 
 std::shared_ptr<AudioClip> RecordingAudioDevice::LoadClip(const std::string& path) {
     calls_.push_back("load " + path);
-    auto clip = std::make_shared<AudioClip>();
-    clip->path = path;
-    clip->name = std::filesystem::path(path).stem().string();
-    return clip;
+    return AudioClip::Make(path, false, nullptr);
+}
+
+std::shared_ptr<AudioClip> RecordingAudioDevice::LoadStream(const std::string& path) {
+    calls_.push_back("stream " + path);
+    return AudioClip::Make(path, true, nullptr);
 }
 
 int RecordingAudioDevice::Play(const AudioClip& clip, float volume, bool loop) {
     calls_.push_back("play " + clip.name + " " + Fixed(volume) + (loop ? " loop" : " once"));
     const int voice = nextVoice_++;
     playing_[voice] = {clip.name, loop};
+    if (clip.streamed) {
+        playing_.erase(streamVoice_);
+        streamVoice_ = voice;
+    }
     return voice;
 }
 

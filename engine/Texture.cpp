@@ -91,8 +91,19 @@ bool DecodePlainPng(const std::string& path, int width, int height, void* pixels
 SDL_Surface* DecodeFile(const std::string& path) {
     int width = 0, height = 0;
     if (PlainRgbaPng(path, width, height)) {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-        if (surface == nullptr) return nullptr;
+        // The decoder writes every pixel: a buffer of our own spares the clearing SDL gives a new surface
+        // (tens of megabytes for an atlas). Without its preallocated mark, the surface frees the buffer.
+        const int pitch = width * 4;
+        void* pixels = SDL_malloc(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height));
+        SDL_Surface* surface =
+            pixels != nullptr
+                ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, SDL_PIXELFORMAT_RGBA32)
+                : nullptr;
+        if (surface == nullptr) {
+            SDL_free(pixels);
+            return nullptr;
+        }
+        surface->flags &= ~static_cast<Uint32>(SDL_PREALLOC);
         if (DecodePlainPng(path, width, height, surface->pixels, surface->pitch)) return surface;
         SDL_FreeSurface(surface);
     }

@@ -56,6 +56,9 @@ engine::GameObject* BuildLoaderCanvas() {
     root->AddComponent<RectTransform>();
     auto* canvas = root->AddComponent<Canvas>();
     canvas->sortingOrder = 1000;
+    // Its backdrop fills the screen (a plain colour without the picture): fully shown, it hides the scenes
+    // below, which need not be drawn then.
+    canvas->opaqueCover = true;
     auto* scaler = root->AddComponent<CanvasScaler>();
     scaler->referenceResolution = {1920, 1080};
     scaler->matchWidthOrHeight = 1;

@@ -16,6 +16,9 @@ class Canvas : public Component {
   public:
     int sortingOrder = 0;
     bool overrideSorting = false;
+    // Set by a root canvas whose pictures hide the whole screen when its groups are at full alpha (a
+    // loading screen): while they are, the canvases before it are not drawn.
+    bool opaqueCover = false;
 
     float scaleFactor() const;
     void SetScaleFactor(float factor) { scaleFactor_ = factor > 0 ? factor : 1; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -269,9 +270,15 @@ std::shared_ptr<Texture> Image::Bake(int width, int height, std::uint32_t rgb, s
         ys[y] = map(y, height, t, b, sh, s.borderTop * (t > 0), s.borderBottom * (b > 0));
     const std::uint32_t tr = (rgb >> 16) & 0xFF, tg = (rgb >> 8) & 0xFF, tb = rgb & 0xFF;
     const bool skipCenter = type == Type::Sliced && !fillCenter;
+    // Untinted and opaque (a full-screen backdrop): the texels copied as they are.
+    const bool plain = tr == 255 && tg == 255 && tb == 255 && alpha == 255 && !skipCenter;
     for (int y = 0; y < height; ++y) {
         const auto* srow = static_cast<const std::uint8_t*>(source->pixels) + (sy0 + ys[y]) * source->pitch;
         auto* drow = static_cast<std::uint8_t*>(out->pixels) + y * out->pitch;
+        if (plain) {
+            for (int x = 0; x < width; ++x) std::memcpy(drow + x * 4, srow + (sx0 + xs[x]) * 4, 4);
+            continue;
+        }
         const bool middleRow = y >= t && y < height - b;
         for (int x = 0; x < width; ++x) {
             const std::uint8_t* p = srow + (sx0 + xs[x]) * 4;

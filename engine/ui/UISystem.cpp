@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <typeinfo>
 
 #include "engine/Engine.h"
@@ -649,7 +650,12 @@ bool UISystem::DrawCached(LayerCache& cache, const Visit& root, RenderContext& c
 
 void UISystem::Render(RenderContext& context) {
     UpdateLayout();
-    for (Canvas* canvas : CanvasesInDrawOrder()) {
+    std::vector<Canvas*> canvases = CanvasesInDrawOrder();
+    const auto cover = std::find_if(canvases.rbegin(), canvases.rend(), [](const Canvas* c) {
+        return c->opaqueCover && c->isRootCanvas() && CanvasGroup::On(c->gameObject()).alpha >= 1;
+    });
+    if (cover != canvases.rend()) canvases.erase(canvases.begin(), std::prev(cover.base()));
+    for (Canvas* canvas : canvases) {
         auto* rootRect = canvas->GetComponent<RectTransform>();
         if (rootRect == nullptr) continue;
         const int order = canvas->effectiveSortingOrder();

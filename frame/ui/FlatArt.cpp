@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <future>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,34 @@ using engine::ui::WhiteSpriteFromAlpha;
 template <typename Make>
 std::shared_ptr<engine::Sprite> Cached(const std::string&, Make make) {
     return make();
+}
+
+// The rays' coverage, a quarter of a million pixels of trigonometry: worked out once a process (it is only
+// numbers), on a thread of its own when asked for ahead.
+std::shared_future<std::vector<std::uint8_t>> RaysMask(std::launch policy) {
+    static std::mutex mutex;
+    static std::shared_future<std::vector<std::uint8_t>> mask;
+    std::lock_guard lock(mutex);
+    if (!mask.valid()) {
+        mask = std::async(policy, [] {
+                   constexpr int size = FlatArt::kRaysPictureSize;
+                   std::vector<std::uint8_t> alpha(static_cast<std::size_t>(size) * size);
+                   const float c = size / 2.0f;
+                   for (int y = 0; y < size; ++y) {
+                       for (int x = 0; x < size; ++x) {
+                           const float dx = x + 0.5f - c, dy = y + 0.5f - c;
+                           const float d = std::hypot(dx, dy) / c;
+                           if (d >= 1) continue;
+                           const float lit =
+                               FlatArt::RaysWedge(FlatArt::RaysPhase(dx, dy), d) * FlatArt::RaysFade(d);
+                           alpha[static_cast<std::size_t>(y) * size + x] =
+                               static_cast<std::uint8_t>(std::clamp(lit, 0.0f, 1.0f) * 255.0f + 0.5f);
+                       }
+                   }
+                   return alpha;
+               }).share();
+    }
+    return mask;
 }
 
 }  // namespace
@@ -71,21 +101,13 @@ std::shared_ptr<engine::Sprite> RoundedRing(int radius, int thickness) {
 
 std::shared_ptr<engine::Sprite> Rays() {
     return Cached("rays", [] {
-        constexpr int size = kRaysPictureSize;
-        std::vector<std::uint8_t> alpha(static_cast<std::size_t>(size) * size);
-        const float c = size / 2.0f;
-        for (int y = 0; y < size; ++y) {
-            for (int x = 0; x < size; ++x) {
-                const float dx = x + 0.5f - c, dy = y + 0.5f - c;
-                const float d = std::hypot(dx, dy) / c;
-                if (d >= 1) continue;
-                const float lit = RaysWedge(RaysPhase(dx, dy), d) * RaysFade(d);
-                alpha[static_cast<std::size_t>(y) * size + x] =
-                    static_cast<std::uint8_t>(std::clamp(lit, 0.0f, 1.0f) * 255.0f + 0.5f);
-            }
-        }
-        return WhiteSpriteFromAlpha(size, size, alpha, "rays");
+        return WhiteSpriteFromAlpha(kRaysPictureSize, kRaysPictureSize, RaysMask(std::launch::deferred).get(),
+                                    "rays");
     });
+}
+
+void PrefetchRays() {
+    RaysMask(std::launch::async);
 }
 
 std::shared_ptr<engine::Sprite> Disc(int diameter) {

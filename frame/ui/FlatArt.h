@@ -9,10 +9,12 @@
 namespace FlatArt {
 // A rounded panel with a nine-slice border at its corner radius.
 std::shared_ptr<engine::Sprite> RoundedPanel(int radius);
-// Soft light rays from the centre, fading out towards the rim.
 // Its outline only, thickness pixels wide (sliced like the panel; the centre stays clear).
 std::shared_ptr<engine::Sprite> RoundedRing(int radius, int thickness);
+// Soft light rays from the centre, fading out towards the rim.
 std::shared_ptr<engine::Sprite> Rays();
+// Starts working out the rays' picture on a thread, for the first Rays.
+void PrefetchRays();
 // The rays' picture: wedges of a sixteenth of a turn each, half lit.
 constexpr int kRaysCount = 16;
 constexpr int kRaysPictureSize = 512;

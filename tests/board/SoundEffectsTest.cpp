@@ -201,10 +201,15 @@ TEST_F(SoundFxTest, TheBuildsIndexFillsEveryClipField) {
 
 TEST_F(SoundFxTest, MusicListsComeFromTheIndex) {
     std::ofstream(folder / "sounds.json") << R"({"music": {"match": ["m1.ogg", "../x.ogg", 3, "m2.ogg"]}})";
+    device->ClearCalls();
     const auto match = GamePlayeSoundtrackRandomizer::LoadMusicList(folder.string(), "match");
     ASSERT_EQ(match.size(), 2u) << "a name that leaves the folder, or not a name, is skipped";
     EXPECT_EQ(match[0]->name, "m1");
     EXPECT_EQ(match[1]->name, "m2");
+    // Opened as streams, not decoded whole while the scene that asks is built.
+    EXPECT_TRUE(match[0]->streamed && match[1]->streamed);
+    EXPECT_EQ(device->calls(), (std::vector<std::string>{"stream " + (folder / "m1.ogg").string(),
+                                                         "stream " + (folder / "m2.ogg").string()}));
     engine::LogCapture capture;
     EXPECT_TRUE(GamePlayeSoundtrackRandomizer::LoadMusicList(folder.string(), "menu").empty());
     EXPECT_TRUE(GamePlayeSoundtrackRandomizer::LoadMusicList((folder / "none").string(), "match").empty());

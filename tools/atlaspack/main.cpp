@@ -2,10 +2,13 @@
 // its pivot) and packs it into one image and its description, as engine::SpriteAtlas loads them.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +29,31 @@ namespace {
 constexpr int kPad = 1;  // edge pixels copied outwards so that filtering never reads a neighbour
 constexpr int kGap = 1;  // then a transparent pixel
 constexpr int kMaxSide = 8192;
+
+// Writes an RGBA32 sheet unfiltered: the packed art is flat colour that deflates as well without the
+// row filters, and reads two to three times faster without undoing them (the launch waits for the menu's).
+bool WritePng(SDL_Surface* sheet, const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    bool written = false;
+    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(sheet->w), static_cast<png_uint_32>(sheet->h), 8,
+                     PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_write_info(png, info);
+        for (int y = 0; y < sheet->h; ++y)
+            png_write_row(png, static_cast<png_const_bytep>(sheet->pixels) +
+                                   static_cast<std::ptrdiff_t>(y) * sheet->pitch);
+        png_write_end(png, info);
+        written = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0 && written;
+}
 
 struct Item {
     fs::path file;
@@ -264,11 +292,11 @@ int PackAtlas(const fs::path& dir, const fs::path& out, int jobs, std::ostream& 
         doc["sprites"].push_back(s);
     }
     const auto png = out / (atlas + ".png");
-    const bool saved = IMG_SavePNG(sheet, png.string().c_str()) == 0;
+    const bool saved = WritePng(sheet, png.string());
     SDL_FreeSurface(sheet);
     release();
     if (!saved) {
-        err << "atlaspack: cannot write " << png.string() << ": " << IMG_GetError() << "\n";
+        err << "atlaspack: cannot write " << png.string() << "\n";
         return 1;
     }
     std::ofstream(out / (atlas + ".json")) << doc.dump(1) << "\n";

@@ -168,6 +168,61 @@ TEST_F(ImageTest, FillAmountIsClampedAndCanvasGroupsFadeTheColour) {
     EXPECT_NEAR(engine.graphics().lastFrame().back().color.a, 0.25f, 1e-4);
 }
 
+// A bitmap baked at twice the sprite's size: each texel a two-by-two block, in its colour times the tint.
+TEST_F(ImageTest, ABakedImageKeepsItsTexelsPlainOrTinted) {
+    const std::vector<std::uint8_t> texels{250, 10, 20,  255, 30,  240, 40, 255,
+                                           50,  60, 230, 255, 200, 200, 90, 255};
+    image->SetSprite(Sprite::FromTexture(engine::Texture::FromPixels(4, 1, texels), "strip"));
+    Rt(image)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {8, 2});
+    struct Case {
+        engine::Color tint;
+        float red, green;
+    } cases[] = {{engine::Color::White(), 1, 1}, {engine::Color::FromBytes(128, 255, 255), 128 / 255.f, 1}};
+    for (const Case& c : cases) {
+        image->color = c.tint;
+        Step();
+        for (int i = 0; i < 8; ++i) {
+            const engine::Color p = engine.graphics().ReadPixel(636 + i, 359);
+            const std::uint8_t* t = &texels[static_cast<std::size_t>(i / 2) * 4];
+            EXPECT_NEAR(p.R8(), t[0] * c.red, 1.01) << "pixel " << i << " tint red " << c.tint.R8();
+            EXPECT_NEAR(p.G8(), t[1] * c.green, 1.01) << "pixel " << i;
+            EXPECT_EQ(p.B8(), t[2]) << "pixel " << i;
+        }
+    }
+}
+
+// A loading screen over the scenes: while its groups are at full alpha nothing below it is drawn; the
+// canvases above it are, and a cover that fades (or is not one) hides nothing.
+TEST_F(ImageTest, AnOpaqueCoverHidesTheCanvasesBelowItWhileFullyShown) {
+    engine::GameObject* cover = MakeCanvas("Cover", 10);
+    MakeImage("backdrop", cover, {0, 0}, {1280, 720});
+    auto* group = cover->AddComponent<CanvasGroup>();
+    engine::GameObject* top = MakeCanvas("Top", 20);
+    MakeImage("badge", top, {0, 0}, {20, 20});
+    struct Case {
+        bool opaqueCover;
+        float alpha;
+        bool belowDrawn;
+    } cases[] = {{true, 1, false}, {true, 0.99f, true}, {false, 1, true}, {true, 0, true}};
+    for (const Case& c : cases) {
+        cover->GetComponent<Canvas>()->opaqueCover = c.opaqueCover;
+        group->alpha = c.alpha;
+        Step();
+        std::vector<std::string> drawn;
+        for (const auto& r : engine.graphics().lastFrame()) drawn.push_back(r.name);
+        const bool below = std::find(drawn.begin(), drawn.end(), "image") != drawn.end();
+        EXPECT_EQ(below, c.belowDrawn) << "cover " << c.opaqueCover << " alpha " << c.alpha;
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), "badge"), drawn.end());
+    }
+    // At full alpha the screen shows the cover, not what it hides.
+    image->color = engine::Color::FromBytes(200, 10, 10);
+    cover->GetComponent<Canvas>()->opaqueCover = true;
+    group->alpha = 1;
+    cover->GetComponentInChildren<Image>()->color = engine::Color::FromBytes(10, 20, 200);
+    Step();
+    EXPECT_EQ(engine.graphics().ReadPixel(640, 330).B8(), 200);
+}
+
 }  // namespace
 
 namespace {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/MixerAudioDevice.h"
 #include "tools/soundgen/Analysis.h"
@@ -101,19 +103,67 @@ TEST_F(GeneratedSounds, EveryIndexedFileLoadsThroughTheEngine) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     engine::MixerAudioDevice device;
     ASSERT_TRUE(device.ok()) << "the dummy audio driver did not open";
-    std::set<std::string> files = [] {
-        std::set<std::string> f;
-        for (const auto& t : index_.at("types")) f.insert(t.at("file").get<std::string>());
-        return f;
-    }();
-    for (const std::string& m : MusicFiles()) files.insert(m);
-    for (const std::string& f : files) {
-        const auto clip = device.LoadClip((fs::path(GAME_SOUNDS_DIR) / f).string());
+    std::set<std::string> effects;
+    for (const auto& t : index_.at("types")) effects.insert(t.at("file").get<std::string>());
+    const auto path = [](const std::string& f) { return (fs::path(GAME_SOUNDS_DIR) / f).string(); };
+    for (const std::string& f : effects) {
+        const auto clip = device.LoadClip(path(f));
         ASSERT_TRUE(clip) << f;
         const int voice = device.Play(*clip, 0.5f, false);
         EXPECT_GE(voice, 0) << f;
         device.Stop(voice);
     }
+    // The music as the scenes open it: streamed.
+    for (const std::string& f : MusicFiles()) {
+        const auto clip = device.LoadStream(path(f));
+        ASSERT_TRUE(clip) << f;
+        EXPECT_TRUE(clip->streamed);
+        const int voice = device.Play(*clip, 0.5f, true);
+        EXPECT_TRUE(device.IsPlaying(voice)) << f;
+        device.Stop(voice);
+        EXPECT_FALSE(device.IsPlaying(voice)) << f;
+    }
+}
+
+// A scene change starts the new scene's music before the old scene's source stops its own: that stop must
+// not end the new piece, and effects play on beside it.
+TEST_F(GeneratedSounds, AStreamReplacesTheOneBeforeItAndOutlivesItsStop) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::MixerAudioDevice device;
+    ASSERT_TRUE(device.ok());
+    const auto music = MusicFiles();
+    ASSERT_GE(music.size(), 2u);
+    const auto path = [](const std::string& f) { return (fs::path(GAME_SOUNDS_DIR) / f).string(); };
+    const auto menu = device.LoadStream(path(music[0]));
+    const auto match = device.LoadStream(path(music[1]));
+    const auto click = device.LoadClip(path(index_.at("types").at(0).at("file").get<std::string>()));
+    ASSERT_TRUE(menu && match && click);
+    const int first = device.Play(*menu, 0.7f, true);
+    const int second = device.Play(*match, 0.7f, true);
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(device.IsPlaying(first));
+    EXPECT_TRUE(device.IsPlaying(second));
+    device.Stop(first);
+    device.SetVolume(first, 0);
+    EXPECT_TRUE(device.IsPlaying(second));
+    const int effect = device.Play(*click, 1, true);
+    EXPECT_TRUE(device.IsPlaying(effect));
+    EXPECT_TRUE(device.IsPlaying(second));
+    device.Stop(effect);
+    EXPECT_TRUE(device.IsPlaying(second));
+    device.Stop(second);
+    EXPECT_FALSE(device.IsPlaying(second));
+}
+
+TEST_F(GeneratedSounds, AFileThatIsNoMusicIsRefused) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::MixerAudioDevice device;
+    ASSERT_TRUE(device.ok());
+    const fs::path bad = fs::temp_directory_path() / ("not-music-" + std::to_string(::getpid()) + ".ogg");
+    std::ofstream(bad) << "OggS but not really";
+    EXPECT_EQ(device.LoadStream(bad.string()), nullptr);
+    EXPECT_EQ(device.LoadStream((fs::path(GAME_SOUNDS_DIR) / "absent.ogg").string()), nullptr);
+    fs::remove(bad);
 }
 
 }  // namespace
