@@ -65,7 +65,10 @@ StaticBoardLayer::~StaticBoardLayer() {
 
 void StaticBoardLayer::Release() {
     if (cache_ != nullptr) SDL_DestroyTexture(cache_);
+    if (picture_ != nullptr) SDL_DestroyTexture(picture_);
     cache_ = nullptr;
+    picture_ = nullptr;
+    pictureFresh_ = false;
     cacheRenderer_ = nullptr;
 }
 
@@ -128,6 +131,7 @@ void StaticBoardLayer::DrawBaked(engine::RenderContext& into, engine::Rect& cove
         if (DrawScaled(into, *r, pixels, uvMin, uvMax)) continue;
         into.DrawQuad(pixels, r->color, texture, uvMin, uvMax);
     }
+    SweepScaled();
     covered = engine::Rect(left, top, right - left, bottom - top);
 }
 
@@ -179,25 +183,14 @@ bool StaticBoardLayer::DrawScaled(engine::RenderContext& into, const engine::Spr
         std::swap(red, blue);
     else if (format != SDL_PIXELFORMAT_RGBA32)
         return false;
-    // The texels scaled as the renderer scales a copy in place, alpha and all; scaled again each time, as
-    // a copy kept per sprite would cost more memory than the scaling costs time.
-    std::vector<std::uint8_t> plain(static_cast<std::size_t>(to.w) * to.h * 4, 0);
-    SDL_Surface* view =
-        SDL_CreateRGBSurfaceWithFormatFrom(plain.data(), to.w, to.h, 32, to.w * 4, SDL_PIXELFORMAT_RGBA32);
-    if (view == nullptr) return false;
     const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
-    SDL_Rect texels{static_cast<int>(std::lround(std::min(uvMin.x, uvMax.x) * tw)),
-                    static_cast<int>(std::lround(std::min(uvMin.y, uvMax.y) * th)),
-                    static_cast<int>(std::lround(std::fabs(uvMax.x - uvMin.x) * tw)),
-                    static_cast<int>(std::lround(std::fabs(uvMax.y - uvMin.y) * th))};
-    SDL_Rect whole{0, 0, to.w, to.h};
-    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-    SDL_GetSurfaceBlendMode(source, &mode);
-    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-    const bool drawn = SDL_BlitScaled(source, &texels, view, &whole) == 0;
-    SDL_SetSurfaceBlendMode(source, mode);
-    SDL_FreeSurface(view);
-    if (!drawn) return false;
+    const SDL_Rect texels{static_cast<int>(std::lround(std::min(uvMin.x, uvMax.x) * tw)),
+                          static_cast<int>(std::lround(std::min(uvMin.y, uvMax.y) * th)),
+                          static_cast<int>(std::lround(std::fabs(uvMax.x - uvMin.x) * tw)),
+                          static_cast<int>(std::lround(std::fabs(uvMax.y - uvMin.y) * th))};
+    const std::vector<std::uint8_t>* scaled = ScaledTexels(source, texels, to.w, to.h);
+    if (scaled == nullptr) return false;
+    const std::vector<std::uint8_t>& plain = *scaled;
     const SDL_Rect shown{std::max(0, to.x), std::max(0, to.y),
                          std::min(into.width(), to.x + to.w) - std::max(0, to.x),
                          std::min(into.height(), to.y + to.h) - std::max(0, to.y)};
@@ -226,6 +219,50 @@ bool StaticBoardLayer::DrawScaled(engine::RenderContext& into, const engine::Spr
     }
     SDL_UpdateTexture(cache, &shown, under.data(), shown.w * 4);
     return true;
+}
+
+const std::vector<std::uint8_t>* StaticBoardLayer::ScaledTexels(SDL_Surface* source, const SDL_Rect& texels,
+                                                                int width, int height) {
+    for (Scaled& s : scaled_) {
+        if (s.source == source && s.x == texels.x && s.y == texels.y && s.w == texels.w && s.h == texels.h &&
+            s.toW == width && s.toH == height) {
+            s.used = true;
+            return &s.pixels;
+        }
+    }
+    // The texels scaled as the renderer scales a copy in place, alpha and all.
+    std::vector<std::uint8_t> plain(static_cast<std::size_t>(width) * height * 4, 0);
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(plain.data(), width, height, 32, width * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (view == nullptr) return nullptr;
+    SDL_Rect from = texels;
+    SDL_Rect whole{0, 0, width, height};
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetSurfaceBlendMode(source, &mode);
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    const bool drawn = SDL_BlitScaled(source, &from, view, &whole) == 0;
+    SDL_SetSurfaceBlendMode(source, mode);
+    SDL_FreeSurface(view);
+    if (!drawn) return nullptr;
+    std::size_t kept = plain.size();
+    for (const Scaled& s : scaled_) kept += s.pixels.size();
+    // Past the bound the oldest go first (a camera zooming makes new sizes every frame).
+    while (kept > MaxScaledBytes && !scaled_.empty()) {
+        kept -= scaled_.front().pixels.size();
+        scaled_.erase(scaled_.begin());
+    }
+    if (plain.size() > MaxScaledBytes) {
+        scratch_ = std::move(plain);
+        return &scratch_;
+    }
+    scaled_.push_back(
+        {source, texels.x, texels.y, texels.w, texels.h, width, height, true, std::move(plain)});
+    return &scaled_.back().pixels;
+}
+
+void StaticBoardLayer::SweepScaled() {
+    std::erase_if(scaled_, [](const Scaled& s) { return !s.used; });
+    for (Scaled& s : scaled_) s.used = false;
 }
 
 engine::Color StaticBoardLayer::OutsideColor(engine::Color sea) const {
@@ -315,6 +352,36 @@ bool StaticBoardLayer::DrawMoving(engine::RenderContext& context, std::size_t ba
     return true;
 }
 
+engine::Rect StaticBoardLayer::PictureAt(engine::RenderContext& context, const engine::Rect& view) {
+    SDL_Renderer* target = context.target();
+    const engine::Color sea = context.camera()->backgroundColor;
+    const bool fresh = picture_ != nullptr && pictureFresh_ && pictureView_.x == view.x &&
+                       pictureView_.y == view.y && pictureView_.width == view.width &&
+                       pictureView_.height == view.height && pictureSprite_ == sprite.get() &&
+                       pictureSea_.r == sea.r && pictureSea_.g == sea.g && pictureSea_.b == sea.b;
+    if (!fresh) {
+        if (picture_ == nullptr)
+            picture_ = SDL_CreateTexture(target, context.pixelFormat(), SDL_TEXTUREACCESS_TARGET,
+                                         context.width(), context.height());
+        // Without room for it the picture is drawn into the cache itself.
+        SDL_SetRenderTarget(target, picture_ != nullptr ? picture_ : cache_);
+        SDL_SetRenderDrawColor(target, engine::Color::ToByte(sea.r), engine::Color::ToByte(sea.g),
+                               engine::Color::ToByte(sea.b), 255);
+        SDL_RenderClear(target);
+        pictureCovers_ = DrawPicture(context);
+        ++pictureRedraws_;
+        if (picture_ == nullptr) return pictureCovers_;
+        SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE);
+        pictureView_ = view;
+        pictureSprite_ = sprite.get();
+        pictureSea_ = sea;
+        pictureFresh_ = true;
+    }
+    SDL_SetRenderTarget(target, cache_);
+    SDL_RenderCopy(target, picture_, nullptr, nullptr);
+    return pictureCovers_;
+}
+
 bool StaticBoardLayer::Draw(engine::RenderContext& context) {
     if (!sprite || !sprite->texture || context.camera() == nullptr) return false;
     SDL_Renderer* target = context.target();
@@ -357,14 +424,10 @@ bool StaticBoardLayer::Draw(engine::RenderContext& context) {
         cachedView_ = view;
         cachedBaked_ = bakedState;
         SDL_Texture* previous = SDL_GetRenderTarget(target);
-        SDL_SetRenderTarget(target, cache_);
-        const engine::Color sea = context.camera()->backgroundColor;
-        SDL_SetRenderDrawColor(target, engine::Color::ToByte(sea.r), engine::Color::ToByte(sea.g),
-                               engine::Color::ToByte(sea.b), 255);
-        SDL_RenderClear(target);
         // Only what the layer covers is copied each frame: the camera's clear shows the same sea around it,
         // and a second map beside this one stays uncovered.
-        engine::Rect covers = DrawPicture(context);
+        engine::Rect covers = PictureAt(context, view);
+        SDL_SetRenderTarget(target, cache_);
         DrawBaked(context, covers);
         const SDL_Rect covered = PixelRect(covers, context.width(), context.height());
         SDL_SetRenderTarget(target, previous);
