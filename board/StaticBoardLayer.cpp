@@ -188,12 +188,15 @@ bool StaticBoardLayer::DrawScaled(engine::RenderContext& into, const engine::Spr
                           static_cast<int>(std::lround(std::min(uvMin.y, uvMax.y) * th)),
                           static_cast<int>(std::lround(std::fabs(uvMax.x - uvMin.x) * tw)),
                           static_cast<int>(std::lround(std::fabs(uvMax.y - uvMin.y) * th))};
-    const std::vector<std::uint8_t>* scaled = ScaledTexels(source, texels, to.w, to.h);
+    const Scaled* scaled = ScaledTexels(source, texels, to.w, to.h);
     if (scaled == nullptr) return false;
-    const std::vector<std::uint8_t>& plain = *scaled;
-    const SDL_Rect shown{std::max(0, to.x), std::max(0, to.y),
-                         std::min(into.width(), to.x + to.w) - std::max(0, to.x),
-                         std::min(into.height(), to.y + to.h) - std::max(0, to.y)};
+    const std::vector<std::uint8_t>& plain = scaled->pixels;
+    // Only where the texels are not transparent is the cache read, blended and written.
+    const int left = std::max(0, to.x + scaled->left), top = std::max(0, to.y + scaled->top);
+    const int right = std::min(into.width(), to.x + scaled->right + 1);
+    const int bottom = std::min(into.height(), to.y + scaled->bottom + 1);
+    if (right <= left || bottom <= top) return true;
+    const SDL_Rect shown{left, top, right - left, bottom - top};
     std::vector<std::uint8_t> under(static_cast<std::size_t>(shown.w) * shown.h * 4);
     if (SDL_RenderReadPixels(target, &shown, format, under.data(), shown.w * 4) != 0) return false;
     // Blended as the renderer blends a tinted copy: colour and alpha modulated, the colour weighted by
@@ -202,10 +205,15 @@ bool StaticBoardLayer::DrawScaled(engine::RenderContext& into, const engine::Spr
     const std::uint8_t *byRed = times[r.color.R8()].data(), *byGreen = times[r.color.G8()].data(),
                        *byBlue = times[r.color.B8()].data(), *byAlpha = times[r.color.A8()].data();
     for (int row = 0; row < shown.h; ++row) {
-        std::uint8_t* d = under.data() + static_cast<std::size_t>(row) * shown.w * 4;
+        const auto [first, last] = scaled->rows[static_cast<std::size_t>(shown.y - to.y + row)];
+        const int from = std::max(0, to.x + first - shown.x),
+                  until = std::min(shown.w, to.x + last + 1 - shown.x);
+        if (from >= until) continue;
+        std::uint8_t* d = under.data() + (static_cast<std::size_t>(row) * shown.w + from) * 4;
         const std::uint8_t* s =
-            plain.data() + (static_cast<std::size_t>(shown.y - to.y + row) * to.w + (shown.x - to.x)) * 4;
-        for (int i = 0; i < shown.w; ++i, d += 4, s += 4) {
+            plain.data() +
+            (static_cast<std::size_t>(shown.y - to.y + row) * to.w + (shown.x - to.x) + from) * 4;
+        for (int i = from; i < until; ++i, d += 4, s += 4) {
             const std::uint8_t a = byAlpha[s[3]];
             if (a == 0) continue;
             // At full alpha the weighting leaves the colour as it is.
@@ -221,13 +229,13 @@ bool StaticBoardLayer::DrawScaled(engine::RenderContext& into, const engine::Spr
     return true;
 }
 
-const std::vector<std::uint8_t>* StaticBoardLayer::ScaledTexels(SDL_Surface* source, const SDL_Rect& texels,
-                                                                int width, int height) {
+const StaticBoardLayer::Scaled* StaticBoardLayer::ScaledTexels(SDL_Surface* source, const SDL_Rect& texels,
+                                                               int width, int height) {
     for (Scaled& s : scaled_) {
         if (s.source == source && s.x == texels.x && s.y == texels.y && s.w == texels.w && s.h == texels.h &&
             s.toW == width && s.toH == height) {
             s.used = true;
-            return &s.pixels;
+            return &s;
         }
     }
     // The texels scaled as the renderer scales a copy in place, alpha and all.
@@ -244,20 +252,37 @@ const std::vector<std::uint8_t>* StaticBoardLayer::ScaledTexels(SDL_Surface* sou
     SDL_SetSurfaceBlendMode(source, mode);
     SDL_FreeSurface(view);
     if (!drawn) return nullptr;
-    std::size_t kept = plain.size();
+    Scaled made{source, texels.x, texels.y, texels.w, texels.h, width, height,
+                true,   {},       {},       width,    height,   -1,    -1};
+    made.rows.resize(static_cast<std::size_t>(height), {width, -1});
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* p = plain.data() + static_cast<std::size_t>(y) * width * 4;
+        auto& [first, last] = made.rows[static_cast<std::size_t>(y)];
+        for (int x = 0; x < width; ++x) {
+            if (p[x * 4 + 3] == 0) continue;
+            first = std::min(first, x);
+            last = x;
+        }
+        if (first > last) continue;
+        made.left = std::min(made.left, first);
+        made.right = std::max(made.right, last);
+        made.top = std::min(made.top, y);
+        made.bottom = y;
+    }
+    made.pixels = std::move(plain);
+    std::size_t kept = made.pixels.size();
     for (const Scaled& s : scaled_) kept += s.pixels.size();
     // Past the bound the oldest go first (a camera zooming makes new sizes every frame).
     while (kept > MaxScaledBytes && !scaled_.empty()) {
         kept -= scaled_.front().pixels.size();
         scaled_.erase(scaled_.begin());
     }
-    if (plain.size() > MaxScaledBytes) {
-        scratch_ = std::move(plain);
+    if (made.pixels.size() > MaxScaledBytes) {
+        scratch_ = std::move(made);
         return &scratch_;
     }
-    scaled_.push_back(
-        {source, texels.x, texels.y, texels.w, texels.h, width, height, true, std::move(plain)});
-    return &scaled_.back().pixels;
+    scaled_.push_back(std::move(made));
+    return &scaled_.back();
 }
 
 void StaticBoardLayer::SweepScaled() {

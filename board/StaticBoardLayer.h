@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/Color.h"
@@ -62,13 +63,16 @@ class StaticBoardLayer : public engine::Renderer {
         int x = 0, y = 0, w = 0, h = 0, toW = 0, toH = 0;
         bool used = false;
         std::vector<std::uint8_t> pixels;
+        // Where the texels are not transparent: each row's first and last column (first past last for
+        // none), and the rows and columns of them all.
+        std::vector<std::pair<int, int>> rows;
+        int left = 0, top = 0, right = -1, bottom = -1;
     };
-    const std::vector<std::uint8_t>* ScaledTexels(SDL_Surface* source, const SDL_Rect& texels, int width,
-                                                  int height);
+    const Scaled* ScaledTexels(SDL_Surface* source, const SDL_Rect& texels, int width, int height);
     // Drops the scaled texels the last drawing did not use.
     void SweepScaled();
     std::vector<Scaled> scaled_;
-    std::vector<std::uint8_t> scratch_;
+    Scaled scratch_;
     // The texels kept at most, in bytes.
     static constexpr std::size_t MaxScaledBytes = 24u << 20;
 
