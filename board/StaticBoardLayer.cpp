@@ -65,7 +65,10 @@ StaticBoardLayer::~StaticBoardLayer() {
 
 void StaticBoardLayer::Release() {
     if (cache_ != nullptr) SDL_DestroyTexture(cache_);
+    if (picture_ != nullptr) SDL_DestroyTexture(picture_);
     cache_ = nullptr;
+    picture_ = nullptr;
+    pictureFresh_ = false;
     cacheRenderer_ = nullptr;
 }
 
@@ -128,6 +131,7 @@ void StaticBoardLayer::DrawBaked(engine::RenderContext& into, engine::Rect& cove
         if (DrawScaled(into, *r, pixels, uvMin, uvMax)) continue;
         into.DrawQuad(pixels, r->color, texture, uvMin, uvMax);
     }
+    SweepScaled();
     covered = engine::Rect(left, top, right - left, bottom - top);
 }
 
@@ -179,28 +183,20 @@ bool StaticBoardLayer::DrawScaled(engine::RenderContext& into, const engine::Spr
         std::swap(red, blue);
     else if (format != SDL_PIXELFORMAT_RGBA32)
         return false;
-    // The texels scaled as the renderer scales a copy in place, alpha and all; scaled again each time, as
-    // a copy kept per sprite would cost more memory than the scaling costs time.
-    std::vector<std::uint8_t> plain(static_cast<std::size_t>(to.w) * to.h * 4, 0);
-    SDL_Surface* view =
-        SDL_CreateRGBSurfaceWithFormatFrom(plain.data(), to.w, to.h, 32, to.w * 4, SDL_PIXELFORMAT_RGBA32);
-    if (view == nullptr) return false;
     const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
-    SDL_Rect texels{static_cast<int>(std::lround(std::min(uvMin.x, uvMax.x) * tw)),
-                    static_cast<int>(std::lround(std::min(uvMin.y, uvMax.y) * th)),
-                    static_cast<int>(std::lround(std::fabs(uvMax.x - uvMin.x) * tw)),
-                    static_cast<int>(std::lround(std::fabs(uvMax.y - uvMin.y) * th))};
-    SDL_Rect whole{0, 0, to.w, to.h};
-    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-    SDL_GetSurfaceBlendMode(source, &mode);
-    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-    const bool drawn = SDL_BlitScaled(source, &texels, view, &whole) == 0;
-    SDL_SetSurfaceBlendMode(source, mode);
-    SDL_FreeSurface(view);
-    if (!drawn) return false;
-    const SDL_Rect shown{std::max(0, to.x), std::max(0, to.y),
-                         std::min(into.width(), to.x + to.w) - std::max(0, to.x),
-                         std::min(into.height(), to.y + to.h) - std::max(0, to.y)};
+    const SDL_Rect texels{static_cast<int>(std::lround(std::min(uvMin.x, uvMax.x) * tw)),
+                          static_cast<int>(std::lround(std::min(uvMin.y, uvMax.y) * th)),
+                          static_cast<int>(std::lround(std::fabs(uvMax.x - uvMin.x) * tw)),
+                          static_cast<int>(std::lround(std::fabs(uvMax.y - uvMin.y) * th))};
+    const Scaled* scaled = ScaledTexels(source, texels, to.w, to.h);
+    if (scaled == nullptr) return false;
+    const std::vector<std::uint8_t>& plain = scaled->pixels;
+    // Only where the texels are not transparent is the cache read, blended and written.
+    const int left = std::max(0, to.x + scaled->left), top = std::max(0, to.y + scaled->top);
+    const int right = std::min(into.width(), to.x + scaled->right + 1);
+    const int bottom = std::min(into.height(), to.y + scaled->bottom + 1);
+    if (right <= left || bottom <= top) return true;
+    const SDL_Rect shown{left, top, right - left, bottom - top};
     std::vector<std::uint8_t> under(static_cast<std::size_t>(shown.w) * shown.h * 4);
     if (SDL_RenderReadPixels(target, &shown, format, under.data(), shown.w * 4) != 0) return false;
     // Blended as the renderer blends a tinted copy: colour and alpha modulated, the colour weighted by
@@ -209,10 +205,15 @@ bool StaticBoardLayer::DrawScaled(engine::RenderContext& into, const engine::Spr
     const std::uint8_t *byRed = times[r.color.R8()].data(), *byGreen = times[r.color.G8()].data(),
                        *byBlue = times[r.color.B8()].data(), *byAlpha = times[r.color.A8()].data();
     for (int row = 0; row < shown.h; ++row) {
-        std::uint8_t* d = under.data() + static_cast<std::size_t>(row) * shown.w * 4;
+        const auto [first, last] = scaled->rows[static_cast<std::size_t>(shown.y - to.y + row)];
+        const int from = std::max(0, to.x + first - shown.x),
+                  until = std::min(shown.w, to.x + last + 1 - shown.x);
+        if (from >= until) continue;
+        std::uint8_t* d = under.data() + (static_cast<std::size_t>(row) * shown.w + from) * 4;
         const std::uint8_t* s =
-            plain.data() + (static_cast<std::size_t>(shown.y - to.y + row) * to.w + (shown.x - to.x)) * 4;
-        for (int i = 0; i < shown.w; ++i, d += 4, s += 4) {
+            plain.data() +
+            (static_cast<std::size_t>(shown.y - to.y + row) * to.w + (shown.x - to.x) + from) * 4;
+        for (int i = from; i < until; ++i, d += 4, s += 4) {
             const std::uint8_t a = byAlpha[s[3]];
             if (a == 0) continue;
             // At full alpha the weighting leaves the colour as it is.
@@ -226,6 +227,67 @@ bool StaticBoardLayer::DrawScaled(engine::RenderContext& into, const engine::Spr
     }
     SDL_UpdateTexture(cache, &shown, under.data(), shown.w * 4);
     return true;
+}
+
+const StaticBoardLayer::Scaled* StaticBoardLayer::ScaledTexels(SDL_Surface* source, const SDL_Rect& texels,
+                                                               int width, int height) {
+    for (Scaled& s : scaled_) {
+        if (s.source == source && s.x == texels.x && s.y == texels.y && s.w == texels.w && s.h == texels.h &&
+            s.toW == width && s.toH == height) {
+            s.used = true;
+            return &s;
+        }
+    }
+    // The texels scaled as the renderer scales a copy in place, alpha and all.
+    std::vector<std::uint8_t> plain(static_cast<std::size_t>(width) * height * 4, 0);
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(plain.data(), width, height, 32, width * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (view == nullptr) return nullptr;
+    SDL_Rect from = texels;
+    SDL_Rect whole{0, 0, width, height};
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetSurfaceBlendMode(source, &mode);
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    const bool drawn = SDL_BlitScaled(source, &from, view, &whole) == 0;
+    SDL_SetSurfaceBlendMode(source, mode);
+    SDL_FreeSurface(view);
+    if (!drawn) return nullptr;
+    Scaled made{source, texels.x, texels.y, texels.w, texels.h, width, height,
+                true,   {},       {},       width,    height,   -1,    -1};
+    made.rows.resize(static_cast<std::size_t>(height), {width, -1});
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* p = plain.data() + static_cast<std::size_t>(y) * width * 4;
+        auto& [first, last] = made.rows[static_cast<std::size_t>(y)];
+        for (int x = 0; x < width; ++x) {
+            if (p[x * 4 + 3] == 0) continue;
+            first = std::min(first, x);
+            last = x;
+        }
+        if (first > last) continue;
+        made.left = std::min(made.left, first);
+        made.right = std::max(made.right, last);
+        made.top = std::min(made.top, y);
+        made.bottom = y;
+    }
+    made.pixels = std::move(plain);
+    std::size_t kept = made.pixels.size();
+    for (const Scaled& s : scaled_) kept += s.pixels.size();
+    // Past the bound the oldest go first (a camera zooming makes new sizes every frame).
+    while (kept > MaxScaledBytes && !scaled_.empty()) {
+        kept -= scaled_.front().pixels.size();
+        scaled_.erase(scaled_.begin());
+    }
+    if (made.pixels.size() > MaxScaledBytes) {
+        scratch_ = std::move(made);
+        return &scratch_;
+    }
+    scaled_.push_back(std::move(made));
+    return &scaled_.back();
+}
+
+void StaticBoardLayer::SweepScaled() {
+    std::erase_if(scaled_, [](const Scaled& s) { return !s.used; });
+    for (Scaled& s : scaled_) s.used = false;
 }
 
 engine::Color StaticBoardLayer::OutsideColor(engine::Color sea) const {
@@ -315,6 +377,36 @@ bool StaticBoardLayer::DrawMoving(engine::RenderContext& context, std::size_t ba
     return true;
 }
 
+engine::Rect StaticBoardLayer::PictureAt(engine::RenderContext& context, const engine::Rect& view) {
+    SDL_Renderer* target = context.target();
+    const engine::Color sea = context.camera()->backgroundColor;
+    const bool fresh = picture_ != nullptr && pictureFresh_ && pictureView_.x == view.x &&
+                       pictureView_.y == view.y && pictureView_.width == view.width &&
+                       pictureView_.height == view.height && pictureSprite_ == sprite.get() &&
+                       pictureSea_.r == sea.r && pictureSea_.g == sea.g && pictureSea_.b == sea.b;
+    if (!fresh) {
+        if (picture_ == nullptr)
+            picture_ = SDL_CreateTexture(target, context.pixelFormat(), SDL_TEXTUREACCESS_TARGET,
+                                         context.width(), context.height());
+        // Without room for it the picture is drawn into the cache itself.
+        SDL_SetRenderTarget(target, picture_ != nullptr ? picture_ : cache_);
+        SDL_SetRenderDrawColor(target, engine::Color::ToByte(sea.r), engine::Color::ToByte(sea.g),
+                               engine::Color::ToByte(sea.b), 255);
+        SDL_RenderClear(target);
+        pictureCovers_ = DrawPicture(context);
+        ++pictureRedraws_;
+        if (picture_ == nullptr) return pictureCovers_;
+        SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE);
+        pictureView_ = view;
+        pictureSprite_ = sprite.get();
+        pictureSea_ = sea;
+        pictureFresh_ = true;
+    }
+    SDL_SetRenderTarget(target, cache_);
+    SDL_RenderCopy(target, picture_, nullptr, nullptr);
+    return pictureCovers_;
+}
+
 bool StaticBoardLayer::Draw(engine::RenderContext& context) {
     if (!sprite || !sprite->texture || context.camera() == nullptr) return false;
     SDL_Renderer* target = context.target();
@@ -357,14 +449,10 @@ bool StaticBoardLayer::Draw(engine::RenderContext& context) {
         cachedView_ = view;
         cachedBaked_ = bakedState;
         SDL_Texture* previous = SDL_GetRenderTarget(target);
-        SDL_SetRenderTarget(target, cache_);
-        const engine::Color sea = context.camera()->backgroundColor;
-        SDL_SetRenderDrawColor(target, engine::Color::ToByte(sea.r), engine::Color::ToByte(sea.g),
-                               engine::Color::ToByte(sea.b), 255);
-        SDL_RenderClear(target);
         // Only what the layer covers is copied each frame: the camera's clear shows the same sea around it,
         // and a second map beside this one stays uncovered.
-        engine::Rect covers = DrawPicture(context);
+        engine::Rect covers = PictureAt(context, view);
+        SDL_SetRenderTarget(target, cache_);
         DrawBaked(context, covers);
         const SDL_Rect covered = PixelRect(covers, context.width(), context.height());
         SDL_SetRenderTarget(target, previous);

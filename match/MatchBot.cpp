@@ -515,10 +515,13 @@ void MatchBot::Update() {
         plannedPlayer = -1;
     }
     if (answerMessage()) return;
-    // A tutorial message is read and confirmed.
-    if (const TutorialMessageView* tutorial = Find<TutorialMessageView>();
-        tutorial != nullptr && tutorial->IsVisbile()) {
-        if (!tutorial->IsAnimating()) click(tutorial->confirmButton.get());
+    // A tutorial message is read and confirmed. The panel is looked up once (a search of every component
+    // each frame cost the benchmark's frames), again only once it is gone.
+    if (!tutorial && engine::Engine::Current() != nullptr)
+        tutorial = engine::Ref<TutorialMessageView>(
+            engine::Engine::Current()->FindObjectOfType<TutorialMessageView>(true));
+    if (const TutorialMessageView* shown = tutorial.get(); Shown(shown) && shown->IsVisbile()) {
+        if (!shown->IsAnimating()) click(shown->confirmButton.get());
         return;
     }
     if (ctrl->IsPlayingBack()) return;

@@ -14,6 +14,7 @@
 class BigCardView;
 class GameplayController;
 class Region;
+class TutorialMessageView;
 namespace engine::ui {
 class Button;
 }
@@ -61,6 +62,7 @@ class MatchBot : public engine::Component {
     bool click(const engine::ui::Button* button, std::function<void()> then = {});
     RegionClick clickRegion(Region* region, std::function<void()> then);
 
+    engine::Ref<TutorialMessageView> tutorial;
     std::deque<std::function<void()>> steps;
     int plannedPlayer = -1;
     int plannedRound = -1;

@@ -66,6 +66,16 @@ float Text::CanvasScale() const {
 TextBlock Text::Measure(int pixelSize, float maxWidth, float maxHeight) const {
     UISystem* ui = UISystem::Current();
     if (ui == nullptr || pixelSize <= 0) return {};
+    if (!HasLayoutKey(measuredKey_)) {
+        measured_.clear();
+        measuredKey_ = layoutKey();
+    }
+    const std::string& family = ui->fonts().Resolve(font);
+    for (const Measured& m : measured_) {
+        if (m.pixelSize == pixelSize && m.maxWidth == maxWidth && m.maxHeight == maxHeight &&
+            m.family == family)
+            return m.block;
+    }
     auto metrics = ui->fonts().Metrics(font, pixelSize);
     TextSettings settings;
     settings.maxWidth = maxWidth;
@@ -73,7 +83,11 @@ TextBlock Text::Measure(int pixelSize, float maxWidth, float maxHeight) const {
     settings.lineSpacing = lineSpacing;
     settings.rich = supportRichText;
     settings.bold = fontStyle == FontStyle::Bold;
-    return LayoutText(text, settings, *metrics);
+    TextBlock block = LayoutText(text, settings, *metrics);
+    constexpr std::size_t kKept = 16;
+    if (measured_.size() >= kKept) measured_.erase(measured_.begin());
+    measured_.push_back({family, pixelSize, maxWidth, maxHeight, block});
+    return block;
 }
 
 float Text::preferredWidth() const {
@@ -112,6 +126,7 @@ bool Text::Prepare(const Rect& rect, float pixelScale) {
         Rasterise(rgb);  // a new colour needs no new layout
         return true;
     }
+    const bool sameText = HasLayoutKey(preparedKey_);
     preparedKey_ = layoutKey();
     preparedWidth_ = rect.width;
     preparedHeight_ = rect.height;
@@ -140,9 +155,18 @@ bool Text::Prepare(const Rect& rect, float pixelScale) {
     usedSize_ = size;
     pixelSize_ = std::max(0, static_cast<int>(std::lround(size * pixelScale)));
     block_ = Measure(pixelSize_, wrap, maxHeight);
-    if (UISystem* ui = UISystem::Current()) {
-        for (char32_t cp : block_.missing) ui->fonts().ReportMissing(cp);
+    UISystem* ui = UISystem::Current();
+    if (ui == nullptr) {
+        Rasterise(rgb);
+        return true;
     }
+    for (char32_t cp : block_.missing) ui->fonts().ReportMissing(cp);
+    // The same text laid out alike at the same pixel size is the bitmap it has.
+    const std::string& family = ui->fonts().Resolve(font);
+    if (sameText && bitmap_ && rgb == rasterRgb_ && rastered_.pixelSize == pixelSize_ &&
+        rastered_.family == family && rastered_.block == block_)
+        return true;
+    rastered_ = {family, pixelSize_, block_};
     Rasterise(rgb);
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutInterfaces.h"
@@ -96,6 +97,22 @@ class Text : public Graphic, public ILayoutElement {
     int usedSize_ = 0;
     int pixelSize_ = 0;
     std::shared_ptr<Texture> bitmap_;
+    // Layouts already made for this text and settings: a label laid out at each step of a scale
+    // animation, best fit several times over, meets the same pixel sizes again and again.
+    struct Measured {
+        std::string family;
+        int pixelSize = 0;
+        float maxWidth = 0, maxHeight = 0;
+        TextBlock block;
+    };
+    mutable std::vector<Measured> measured_;
+    mutable LayoutKey measuredKey_;
+    // What the bitmap was rasterised from: the same layout again needs no new bitmap.
+    struct Rastered {
+        std::string family;
+        int pixelSize = -1;
+        TextBlock block;
+    } rastered_;
     mutable LayoutKey preferredWidthKey_, preferredHeightKey_;
     mutable float preferredWidthScale_ = -1, preferredHeightScale_ = -1, preferredHeightWidth_ = -1;
     mutable float preferredWidth_ = 0, preferredHeight_ = 0;

@@ -27,11 +27,13 @@ struct GlyphRun {
     bool bold = false;
     float x = 0;
     float width = 0;
+    bool operator==(const GlyphRun&) const = default;
 };
 
 struct TextLine {
     std::vector<GlyphRun> runs;
     float width = 0;
+    bool operator==(const TextLine&) const = default;
 };
 
 // Text laid out in pixels: lines of runs of one face and weight, each run at its x in the line.
@@ -43,6 +45,7 @@ struct TextBlock {
     float ascent = 0;      // top of a line to its baseline
     bool truncated = false;
     std::vector<char32_t> missing;  // code points no face has (drawn as the first face's box)
+    bool operator==(const TextBlock&) const = default;
 };
 
 struct TextSettings {

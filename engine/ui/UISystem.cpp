@@ -578,16 +578,18 @@ bool UISystem::DrawCached(LayerCache& cache, const Visit& root, RenderContext& c
                 std::fabs(move.ty - std::round(move.ty)) < 1e-3f;
     }
     const bool opaque = root.groups.alpha >= 1;
-    // A scale or a fade of the whole follows the bitmap; a slide by parts of a pixel is drawn piece by piece,
-    // where each piece keeps the pixel it rounds to.
+    // A scale or a fade of the whole follows the bitmap, and so does a slide of the opaque whole, at the
+    // whole pixel it rounds to (each piece would round on its own: at most a pixel apart while it moves).
+    // Once it rests where the bitmap's pieces would round otherwise, it is drawn sharp there again.
     const Vector3 scale = root.object->transform().localScale();
     const bool scaled = scale.x != 1 || scale.y != 1 ||
                         (valid && upright && !exact && !Same(move, Affine::Translation({move.tx, move.ty})));
     const bool animated = moving && (scaled || !opaque);
-    if (!(valid && (exact || (animated && upright)))) {
+    const bool sliding = moving && opaque && !scaled;
+    if (!(valid && (exact || ((animated || sliding) && upright)))) {
         // Redrawn only once the content holds still; a steady translucency of the whole is drawn piece by
         // piece, as it blends each piece on its own.
-        if (changing || (moving && !animated) || (!moving && !opaque)) return false;
+        if (changing || (moving && !animated && !sliding) || (!moving && !opaque)) return false;
         // In motion it is drawn at the scale it comes to rest at, where its labels stay laid out.
         Affine at = root.toScreen;
         if (moving && !root.clipped && scale.x > 0 && scale.y > 0 && (scale.x != 1 || scale.y != 1))
@@ -611,6 +613,11 @@ bool UISystem::DrawCached(LayerCache& cache, const Visit& root, RenderContext& c
         if (!exact && at.Invert(back)) move = root.toScreen * back;
     } else {
         ++cache.reuses_;
+        if (sliding && !exact) {
+            move.tx = std::round(move.tx);
+            move.ty = std::round(move.ty);
+            exact = true;
+        }
     }
     SDL_Renderer* renderer = context.target();
     SDL_Texture* texture = cache.bitmap_->Upload(renderer);

@@ -193,4 +193,56 @@ TEST(BoardShot, FadingGlowsInTheCacheMatchThemDrawnAsThemselves) {
     EXPECT_EQ(differing, 0);
 }
 
+// A fade at a still view draws the glows again over the picture kept from before it, from their texels
+// scaled once: frame by frame the same as the layer drawn afresh.
+TEST(BoardShot, AFadeAtAStillViewKeepsThePictureAndMatchesAFreshDrawing) {
+    engine::Engine engine;
+    const auto showcase = GlowsAndArrows(engine);
+    ASSERT_TRUE(showcase->ok());
+    StaticBoardLayer* layer = engine.FindObjectsOfType<StaticBoardLayer>().front();
+    std::vector<engine::SpriteRenderer*> glows;
+    for (const auto& ref : layer->baked) {
+        engine::SpriteRenderer* r = ref.get();
+        if (r != nullptr && r->isActiveAndEnabled() && r->sprite && r->sprite->texture && r->color.a > 0)
+            glows.push_back(r);
+    }
+    ASSERT_GT(glows.size(), 3u);
+    const auto fade = [&](float alpha) {
+        for (engine::SpriteRenderer* r : glows) r->color = r->color.WithAlpha(alpha);
+    };
+    const auto frame = [&] {
+        std::vector<engine::Color> out;
+        for (int y = 0; y < engine.graphics().height(); y += 2)
+            for (int x = 0; x < engine.graphics().width(); x += 2)
+                out.push_back(engine.graphics().ReadPixel(x, y));
+        return out;
+    };
+    engine.clock().step(0);
+    const int pictures = layer->pictureRedraws(), redraws = layer->cacheRedraws();
+    for (float alpha : {0.3f, 0.5f, 0.7f}) {
+        fade(alpha);
+        engine.clock().step(0);
+    }
+    EXPECT_EQ(layer->cacheRedraws(), redraws + 3) << "each step of the fade";
+    EXPECT_EQ(layer->pictureRedraws(), pictures) << "over the picture kept from before it";
+    const auto faded = frame();
+    // Hidden for a frame the glows let go of their scaled texels; the view moved away and back draws the
+    // picture again.
+    fade(0);
+    engine.clock().step(0);
+    fade(0.7f);
+    const engine::Vector3 at = showcase->camera->transform().position();
+    showcase->camera->transform().SetPosition({at.x + 1, at.y, at.z});
+    engine.clock().step(0);
+    showcase->camera->transform().SetPosition(at);
+    engine.clock().step(0);
+    engine.clock().step(0);
+    EXPECT_GT(layer->pictureRedraws(), pictures);
+    const auto fresh = frame();
+    ASSERT_EQ(faded.size(), fresh.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < faded.size(); ++i) differing += Distance(faded[i], fresh[i]) > 0;
+    EXPECT_EQ(differing, 0);
+}
+
 }  // namespace

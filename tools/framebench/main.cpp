@@ -33,6 +33,7 @@
 #include "engine/GameObject.h"
 #include "engine/Graphics.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/ui/CanvasGroup.h"
 #include "frame/FrameServices.h"
@@ -56,6 +57,7 @@ constexpr const char* kUsage =
     "  --runs N       launches timed (default 10)\n"
     "  --size WxH     surface or window size (default 1280x720)\n"
     "  --map M        map of the match scene, 1..7 (default 4, the largest)\n"
+    "  --seed N       the game's random seed, so that runs play the same game (default 1)\n"
     "  --launch-once  one launch in a window, its time printed (what each launch run starts)\n"
     "Preferences are written only into a temporary folder, removed at the end.\n";
 
@@ -327,6 +329,7 @@ int Scenes(const engine::Engine::Options& options, const std::set<std::string>& 
 int main(int argc, char** argv) {
     engine::Engine::Options options;
     int frames = 2000, map = 4, runs = 10;
+    std::uint32_t seed = 1;
     bool launchOnce = false;
     std::set<std::string> scenes;
     engine::cli::ArgCursor args(argc, argv, kUsage);
@@ -343,6 +346,8 @@ int main(int argc, char** argv) {
             std::tie(options.width, options.height) = args.SizeValue();
         } else if (args.Arg() == "--map") {
             map = static_cast<int>(args.IntValue(1, 7));
+        } else if (args.Arg() == "--seed") {
+            seed = static_cast<std::uint32_t>(args.IntValue(0, 0xFFFFFFFFL));
         } else if (args.Arg() == "--launch-once") {
             launchOnce = true;
         } else if (args.IsHelp()) {
@@ -371,6 +376,7 @@ int main(int argc, char** argv) {
         }
         code = Launches(options, runs);
     }
+    engine::Random::Seed(seed);
     if (code == 0 && (scenes.count("menu") || scenes.count("match")))
         code = Scenes(options, scenes, map, frames);
     std::error_code ignored;

@@ -177,3 +177,22 @@ TEST_F(LayerCacheTest, AFadeOfTheWholeModulatesTheBitmap) {
     EXPECT_EQ(cache->redraws(), before);
     EXPECT_LE(MaxDifference(Grab(), Direct()), 0);
 }
+
+TEST_F(LayerCacheTest, ASlideFollowsTheBitmapAtTheWholePixelItRoundsToAndRestsSharp) {
+    Step(4);
+    const int redrawn = cache->redraws(), reused = cache->reuses();
+    for (float x : {-199.7f, -198.2f, -196.6f}) {
+        Rt(panel)->SetAnchoredPosition({x, 40});
+        Step(1);
+    }
+    EXPECT_EQ(cache->redraws(), redrawn) << "no piece-by-piece drawing while it slides";
+    EXPECT_EQ(cache->reuses(), reused + 3);
+    const Capture sliding = Grab();
+    Step(3);
+    EXPECT_EQ(cache->redraws(), redrawn + 1) << "drawn sharp where it comes to rest";
+    const Capture resting = Grab();
+    EXPECT_LE(MaxDifference(resting, Direct()), 3);
+    // While sliding it stood whole pixels from where it was drawn: 3.4 pixels rounded to 3.
+    Rt(panel)->SetAnchoredPosition({-197, 40});
+    EXPECT_LE(MaxDifference(sliding, Direct()), 3);
+}

@@ -294,6 +294,48 @@ TEST_F(FontFallbackTest, TextIsRasterisedAtItsFinalPixelSizeAndCached) {
     EXPECT_TRUE(red);
 }
 
+// A best-fit label shrinking with its panel, a little each frame: a scale that comes to the same pixel
+// sizes keeps its bitmap, and at rest it is the label laid out afresh at that scale.
+TEST_F(FontFallbackTest, ABestFitLabelInAScaleAnimationIsRasterisedOnlyWhenItsPixelSizeChanges) {
+    engine::GameObject* canvas = MakeCanvas();
+    engine::GameObject* panel = MakeNode("panel", canvas);
+    Rt(panel)->SetSizeDelta({300, 60});
+    auto* text = MakeNode("label", panel)->AddComponent<Text>();
+    Rt(text)->SetSizeDelta({150, 24});
+    text->text = "Elowen";
+    text->fontSize = 19;
+    text->resizeTextForBestFit = true;
+    text->horizontalOverflow = engine::ui::HorizontalWrapMode::Overflow;
+    Step();
+    ASSERT_FALSE(text->block().lines.empty());
+    // The layouts met, told apart by their measures (each pixel size has its own).
+    int rasterised = 0, layouts = 0;
+    float width = text->block().width, height = text->block().height;
+    for (int i = 1; i <= 40; ++i) {
+        const float s = 1 - 0.004f * static_cast<float>(i);
+        panel->transform().SetLocalScale({s, s, 1});
+        Step();
+        rasterised += engine.ui().lastFrame().textsRasterised;
+        layouts += text->block().width != width || text->block().height != height;
+        width = text->block().width;
+        height = text->block().height;
+    }
+    EXPECT_GT(rasterised, 0);
+    EXPECT_LE(rasterised, layouts) << "once for each new pixel size, not for each frame";
+    EXPECT_LT(rasterised, 40);
+    const TextBlock kept = text->block();
+    // The same scale, laid out afresh.
+    text->text = "x";
+    Step();
+    text->text = "Elowen";
+    Step();
+    EXPECT_EQ(engine.ui().lastFrame().textsRasterised, 1) << "a new text is rasterised";
+    EXPECT_EQ(text->block().width, kept.width);
+    EXPECT_EQ(text->block().height, kept.height);
+    ASSERT_EQ(text->block().lines.size(), kept.lines.size());
+    EXPECT_EQ(text->block().lines.front().runs.size(), kept.lines.front().runs.size());
+}
+
 }  // namespace
 
 namespace {
