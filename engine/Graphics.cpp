@@ -242,7 +242,18 @@ SDL_Surface* Graphics::CaptureSurface() const {
     SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
     if (copy == nullptr) return nullptr;
     if (target_ != nullptr) {
+        // A screen has no alpha, but the headless target keeps one that translucent draws wear down: copied
+        // as it is (a blended blit would darken those pixels) and then made opaque, as a window shows it.
+        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+        SDL_GetSurfaceBlendMode(target_, &mode);
+        SDL_SetSurfaceBlendMode(target_, SDL_BLENDMODE_NONE);
         SDL_BlitSurface(target_, nullptr, copy, nullptr);
+        SDL_SetSurfaceBlendMode(target_, mode);
+        const Uint32 opaque = copy->format->Amask;
+        for (int y = 0; y < copy->h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(copy->pixels) + y * copy->pitch);
+            for (int x = 0; x < copy->w; ++x) row[x] |= opaque;
+        }
     } else if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, copy->pixels, copy->pitch) !=
                0) {
         SDL_FreeSurface(copy);

@@ -382,6 +382,7 @@ GameplayController* Build() {
     HintPanel* hint = BuildHintPanel(hud.canvas);
     scenePanels->hint = engine::Ref<HintPanel>(hint);
     TutorialMessageView* tutorialView = BuildTutorialMessageView(hud.canvas);
+    tutorialView->keepClearOf = engine::Ref<EdgePinedPanel>(hud.bidAndOrderPanel);
     auto* tutorial = GameObject::Create("Tutorial")->AddComponent<TutorialController>();
     tutorial->tutorialMessageView = engine::Ref<TutorialMessageView>(tutorialView);
     scenePanels->tutorial = engine::Ref<TutorialController>(tutorial);

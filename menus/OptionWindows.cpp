@@ -23,6 +23,7 @@
 #include "menus/LanguageSelectionWindow.h"
 #include "menus/LanguageToggle.h"
 #include "menus/MenuWidgets.h"
+#include "menus/ScrollIndicator.h"
 #include "menus/SettingsWindow.h"
 #include "rules/GlobalConsts.h"
 #include "rules/LocalizationTable.h"
@@ -352,18 +353,21 @@ HelpWindow* BuildHelp(GameObject* parent, FeedbackWindow** feedbackOut) {
     RT(heading)->SetPivot({0.5f, 1});
     RT(heading)->SetAnchoredPosition({0, -18});
     RT(heading)->SetSizeDelta({-40, 96});
+    // The tabs share the height between the title and the back button: on a narrower screen, where a long
+    // title wraps, the column is taller and gives its two lines room.
+    GameObject* tabList = Node("Tabs List", side->gameObject());
+    RT(tabList->GetComponent<RectTransform>())->Stretch(20, 22 + 96 + 16, 20, 112);
+    auto* column = tabList->AddComponent<VerticalLayoutGroup>();
+    column->spacing = 6;
     for (int i = 0; i <= kHelpPages; ++i) {
         const std::string caption =
             i < kHelpPages ? Tr("HelpContentTitle_" + std::to_string(i + 1)) : Tr("FeedbackTab");
-        Image* face =
-            Sprite("Tab " + std::to_string(i + 1), side->gameObject(), "UIAtlas", "texbox_02", true);
-        RT(face)->SetAnchors({0, 1}, {1, 1});
-        RT(face)->SetPivot({0.5f, 1});
-        RT(face)->SetAnchoredPosition({0, -112 - 70.0f * static_cast<float>(i)});
-        RT(face)->SetSizeDelta({-40, 64});
+        Image* face = Sprite("Tab " + std::to_string(i + 1), tabList, "UIAtlas", "texbox_02", true);
+        Sized(face->gameObject(), 64, 1)->SetFlexibleHeight(1);
         Text* t = FitLabel("Caption", face->gameObject(), caption, 28, 16, kInk, TextAnchor::MiddleCenter,
                            i == kHelpPages);
-        RT(t)->Stretch(18, 6, 18, 6);
+        RT(t)->Stretch(14, 3, 14, 3);
+        t->lineSpacing = 0.85f;
         window->tabs.push_back(face->gameObject()->AddComponent<Button>());
     }
     window->backButton = BackButton(side->gameObject(), {0.5f, 0}, {0, 22});
@@ -376,9 +380,12 @@ HelpWindow* BuildHelp(GameObject* parent, FeedbackWindow** feedbackOut) {
     GameObject* viewport = Node("Viewport", pane->gameObject());
     RT(viewport->GetComponent<RectTransform>())->Stretch(56, 40, 56, 40);
     viewport->AddComponent<RectMask>();
+    // Clear, but it takes the pointer: the wheel and a drag anywhere on a page reach its scroll.
+    viewport->AddComponent<Image>()->color = engine::Color::Clear();
     auto* scroll = viewport->AddComponent<ScrollRect>();
     scroll->horizontal = false;
     window->mainContentWindowScrollView = scroll;
+    BuildScrollIndicator(pane->gameObject(), scroll, 24, 48, 48);
 
     GameObject* title = PageColumn("Title Page", viewport);
     PageTitle(title, Tr("HelpWelcomeTitle"));

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # acceptance-shots.sh [--window] [--lang NAME|all] [--size WxH]...: every menu window and pop-up (menushots)
 # and the match's phases (the game with its bot) as PNGs in build/shots/acceptance/<headless|window>/<lang>/<WxH>/,
-# the match's under match/ (in English headless also the in-game menu, the turn and surrender pop-ups, a
-# tutorial message, a hint and a set's results, from the HUD's shot suite at the sizes it draws: 1280x720,
-# 1920x1080, 1024x768). --window draws in a real window, under a virtual X server when none is there.
+# the match's under match/: its phases as the bot plays them, and from a first match played by the
+# play-through's input the bid under the first tutorial message, the turn pop-up, the in-game menu, its
+# questions and its help (in English headless also the surrender pop-up, a tutorial message, a hint and a
+# set's results, from the HUD's shot suite at the sizes it draws: 1280x720, 1920x1080, 1024x768). --window
+# draws in a real window, under a virtual X server when none is there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 usage="usage: acceptance-shots.sh [--window] [--lang NAME|all] [--size WxH]..."
@@ -49,13 +51,24 @@ for l in "${langs[@]}"; do
     echo "$out/$l/$s/match"
   done
 done
+# A first match in each language, by the play-through's input: the bid under the first tutorial message, the
+# turn pop-up, the in-game menu, its two questions and the help it opens (into <lang>/<WxH>/match/).
+filter=""
+for l in "${langs[@]}"; do
+  for s in "${sizes[@]}"; do filter+="${filter:+:}Languages/InGameMenuShotTest.*/${l//-/_}_$s"; done
+done
+if [ "$mode" = window ]; then export PLAY_WINDOW=1; fi
+"$build/tests/acceptance/acceptance_tests" --gtest_filter="$filter" >"$scratch/menu-shots.log" ||
+  { tail -n 40 "$scratch/menu-shots.log" >&2; echo "acceptance-shots: the in-game menu's shots failed" >&2; exit 1; }
+unset PLAY_WINDOW
+echo "$out/<lang>/<WxH>/match (the in-game menu and its pop-ups)"
 if [ "$mode" = headless ] && [[ " ${langs[*]} " == *" English "* ]]; then
   SDL_VIDEODRIVER=dummy "$build/tests/match/match_tests" --gtest_filter='Sizes/MatchHudShotTest.*' >/dev/null
   for s in "${sizes[@]}"; do
     mkdir -p "$out/English/$s/match"
-    for shot in menu turn surrender tutorial-3 hint results-game results-set; do
+    for shot in surrender tutorial-3 hint results-game results-set; do
       if [ -f "$build/shots/hud/$shot-$s.png" ]; then cp "$build/shots/hud/$shot-$s.png" "$out/English/$s/match/$shot.png"; fi
     done
-    echo "$out/English/$s/match (menu and pop-ups)"
+    echo "$out/English/$s/match (the HUD's pop-ups)"
   done
 fi

@@ -157,8 +157,9 @@ PopUpWindowWithMessage* BuildMessagePopUp(GameObject* parent) {
     const float inner = size.x - 64;
     box->TitleLabel = Title(main, inner);
 
-    GameObject* rule = Node("Rule", main);
-    Rt(rule)->Place({0.5f, 1}, {0.5f, 1}, {0, -80}, {inner, 2});
+    // The line under the title goes with it: an untitled message shows no empty header.
+    GameObject* rule = Node("Rule", box->TitleLabel->gameObject());
+    Rt(rule)->Place({0.5f, 0}, {0.5f, 1}, {0, -10}, {inner, 2});
     auto* line = rule->AddComponent<Image>();
     line->color = kRule;
     line->raycastTarget = false;

@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectTransform.h"
@@ -173,6 +174,8 @@ engine::Routine SmallCardsPanel::newCardAnimation() {
     for (std::size_t k = smallCards.size(); k < row.size(); ++k) {
         SmallCardView* card = addNewCardToSlot(addNewCardSlot());
         if (card == nullptr) break;
+        // The new slot has no width until the row is laid out, and the slide's end is worked out from it.
+        engine::ui::Canvas::ForceUpdateCanvases();
         auto* rect = card->GetComponent<engine::ui::RectTransform>();
         rect->SetAnchoredPosition({0, -height});
         card->Setup(row[k].get(), state->GetExposedCardCost(static_cast<int>(k)), false);

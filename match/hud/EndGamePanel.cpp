@@ -61,6 +61,8 @@ void PlayerResultDataView::SetDrawObjectsVisible(bool moneyVisible, bool troopsO
     if (moneyDrawObject) moneyDrawObject->gameObject()->SetActive(moneyVisible);
     if (troopsOnBoardDrawObject) troopsOnBoardDrawObject->gameObject()->SetActive(troopsOnBoardVisible);
     if (ownedRegionsDrawObject) ownedRegionsDrawObject->gameObject()->SetActive(ownedRegionsVisible);
+    if (tieBreaksBand)
+        tieBreaksBand->gameObject()->SetActive(moneyVisible || troopsOnBoardVisible || ownedRegionsVisible);
 }
 
 void PlayerResultDataView::SetDrawObjectsHighlight(bool moneyHighlight, bool troopsOnBoardHighlight,

@@ -46,6 +46,8 @@ class PlayerResultDataView : public engine::Component {
     engine::Ref<engine::ui::Text> PlaceLabel, TotalPointsLabel;
     engine::Ref<PlayerResultDrawObject> moneyDrawObject, troopsOnBoardDrawObject, ownedRegionsDrawObject;
     engine::Ref<engine::ui::Image> backgroundImage;  // may be absent
+    // The band behind the cells, shown only with one of them (may be absent).
+    engine::Ref<engine::ui::Image> tieBreaksBand;
 
     // A missing record shows zeros.
     virtual void SetupLabels(const PlayerInfo& playerInfo, const PlayerGameResult* playerGameResult);

@@ -73,8 +73,8 @@ void FillRow(PlayerResultDataView* row) {
     GameObject* cells = Node("TieBreaks", o, {0, 0}, {0, 0}, {0, 0}, {kRowWidth, 64});
     Rt(cells)->SetAnchors({0, 0}, {1, 0});
     Rt(cells)->SetSizeDelta({0, 64});
-    Panel("TieBreaksBand", cells, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kRowWidth - 16, 54},
-          HudArt::kParchment, 10);
+    row->tieBreaksBand = Panel("TieBreaksBand", cells, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                               {kRowWidth - 16, 54}, HudArt::kParchment, 10);
     row->moneyDrawObject = Cell("Money", cells, 6, "ic_tiebreak_coins");
     row->troopsOnBoardDrawObject = Cell("TroopsOnBoard", cells, 68, "ic_tiebreak_troops");
     row->ownedRegionsDrawObject = Cell("OwnedRegions", cells, 130, "ic_tiebreak_regions");

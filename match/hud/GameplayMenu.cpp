@@ -169,8 +169,8 @@ PopUpGameplayMenu* BuildPopUpGameplayMenu(engine::GameObject* parent) {
     menu->startAgainButton = MenuEntry("StartAgain", list, "ic_menu_restart", "MenuStartAgain");
     menu->surrenderButton = MenuEntry("Surrender", list, "ic_menu_surrender", "MenuSurrender");
     menu->replayButton = MenuEntry("Replay", list, "ic_menu_replay", "MenuReplay");
-    menu->helpButton = MenuEntry("Help", list, "ic_menu_help", "MenuHelp");
-    menu->settingsButton = MenuEntry("Settings", list, "ic_menu_settings", "MenuSettings");
+    menu->helpButton = MenuEntry("Help", list, "ic_gameplay_menu_help", "MenuHelp");
+    menu->settingsButton = MenuEntry("Settings", list, "ic_gameplay_menu_settings", "MenuSettings");
     return menu;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "frame/ImageWithLabel.h"
 #include "match/hud/HudWidgets.h"
@@ -39,9 +40,27 @@ void TutorialMessageView::Hide() {
     for (auto& handler : handlers) handler();
 }
 
+void TutorialMessageView::pinTo(PinedEdge edge) {
+    if (edge == pinedEdge || !panelRectTransform) return;
+    pinedEdge = edge;
+    const float x = edge == PinedEdge::Right ? 1.0f : 0.0f;
+    engine::ui::RectTransform& rt = *panelRectTransform;
+    const float y = rt.anchoredPosition().y;
+    rt.SetAnchors({x, 0.5f}, {x, 0.5f});
+    rt.SetPivot({x, 0.5f});
+    rt.SetAnchoredPosition({0, y});
+    // The rim runs on past the screen's edge, the parchment stops short of the inner side.
+    const bool right = edge == PinedEdge::Right;
+    if (rim) rim->Stretch(right ? 0 : -16, 0, right ? -16 : 0, 0);
+    if (body) body->Stretch(right ? 6 : -16, 6, right ? -16 : 6, 6);
+    recalculatePinedPositions();
+    setPanelPosition(false);
+}
+
 engine::Routine TutorialMessageView::showWhenAble(std::vector<SpriteLocalizationDefinitionsPair> content,
                                                   std::string title, OnDismisTutorialMessageHandler handler) {
     while (IsVisbile() || IsAnimating()) co_await engine::NextFrame();
+    pinTo(keepClearOf && keepClearOf->IsVisbile() ? PinedEdge::Right : PinedEdge::Left);
     engine::GameObject* parent = titleLabel ? titleLabel->gameObject()->parent() : gameObject();
     int titleIndex = -1;
     if (titleLabel && parent != nullptr) {
@@ -134,6 +153,8 @@ TutorialMessageView* BuildTutorialMessageView(engine::GameObject* canvas) {
     fitter->verticalFit = engine::ui::ContentSizeFitter::FitMode::PreferredSize;
     auto* view = root->AddComponent<TutorialMessageView>();
     view->pinedEdge = EdgePinedPanel::PinedEdge::Left;
+    view->rim = Rt(rim->gameObject());
+    view->body = Rt(body->gameObject());
     engine::ui::Text* title = Label("Title", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {380, 40}, 26,
                                     engine::ui::TextAnchor::MiddleLeft, HudArt::kWoodDark, true);
     title->gameObject()->AddComponent<engine::ui::LayoutElement>()->SetPreferredHeight(40);

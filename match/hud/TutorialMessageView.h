@@ -12,11 +12,13 @@
 class ImageWithLabel;
 namespace engine::ui {
 class Button;
+class RectTransform;
 class Text;
 }  // namespace engine::ui
 
-// The tutorial's message panel: a title and rows of picture and text, sliding in from the left edge.
-// A message asked for while another is on screen or sliding out waits for it.
+// The tutorial's message panel: a title and rows of picture and text, sliding in from the left edge, or from
+// the right while the panel it keeps clear of is shown at the left (the bid). A message asked for while
+// another is on screen or sliding out waits for it.
 class TutorialMessageView : public EdgePinedPanel {
   public:
     using OnDismisTutorialMessageHandler = std::function<void()>;
@@ -26,6 +28,9 @@ class TutorialMessageView : public EdgePinedPanel {
     engine::Ref<engine::ui::Text> titleLabel;
     engine::Ref<engine::ui::Button> confirmButton;
     std::vector<engine::Ref<ImageWithLabel>> paragrafs;
+    // Set in the scene: a left-edge panel a message must not cover, and the backs drawn past the pinned edge.
+    engine::Ref<EdgePinedPanel> keepClearOf;
+    engine::Ref<engine::ui::RectTransform> rim, body;
 
     void Show(std::vector<SpriteLocalizationDefinitionsPair> content, std::string title,
               OnDismisTutorialMessageHandler onDismisTutorialMessageHandler);
@@ -38,6 +43,8 @@ class TutorialMessageView : public EdgePinedPanel {
     void OnDestroy() override;
 
   private:
+    // Moves the hidden panel to the edge, its backs' overhang with it.
+    void pinTo(PinedEdge edge);
     engine::Routine showWhenAble(std::vector<SpriteLocalizationDefinitionsPair> content, std::string title,
                                  OnDismisTutorialMessageHandler handler);
 

@@ -174,6 +174,14 @@ TEST_F(PopUpWindowTest, NoHandlerMeansNoCancelAndAnEmptyTitleNoTitleLine) {
     Frames(1);
     EXPECT_FALSE(box->CancelButton->gameObject()->activeSelf());
     EXPECT_FALSE(box->TitleLabel->gameObject()->activeSelf());
+    const auto ruleShown = [this] {
+        for (std::size_t i = 0; i < box->TitleLabel->gameObject()->childCount(); ++i) {
+            GameObject* o = box->TitleLabel->gameObject()->GetChild(i);
+            if (o->name() == "Rule") return o->activeInHierarchy();
+        }
+        return false;
+    };
+    EXPECT_FALSE(ruleShown()) << "no line under a missing title";
     EXPECT_TRUE(box->ConfirmButton->gameObject()->activeSelf());
     Seconds(0.75f);
     Confirm();
@@ -183,6 +191,7 @@ TEST_F(PopUpWindowTest, NoHandlerMeansNoCancelAndAnEmptyTitleNoTitleLine) {
     EXPECT_TRUE(box->CancelButton->gameObject()->activeSelf());
     EXPECT_TRUE(box->TitleLabel->gameObject()->activeSelf());
     EXPECT_EQ(box->TitleLabel->text, "Question");
+    EXPECT_TRUE(ruleShown());
 }
 
 TEST_F(PopUpWindowTest, SoundsPlayOnShowAndHideUnlessSilenced) {

@@ -11,6 +11,7 @@
 #include "frame/MainCanvasManager.h"
 #include "menus/HelpWindow.h"
 #include "menus/OptionsFixture.h"
+#include "menus/ScrollIndicator.h"
 #include "rules/NewGameData.h"
 #include "services/LogsSender.h"
 
@@ -67,6 +68,31 @@ TEST_F(HelpWindowTest, EightPagesAndTheFeedbackPageByIndex) {
     EXPECT_EQ(w->currentContetIndex(), -1);
     EXPECT_TRUE(Visible(w->titleContentCanvasGroup.get()));
     EXPECT_FALSE(w->helpContent[2]->gameObject()->activeSelf());
+}
+
+// A page taller than the pane: the wheel over any part of it scrolls it on, and the bar beside it shows
+// how much is in view and where.
+TEST_F(HelpWindowTest, ALongPageScrollsUnderTheWheelAndItsBarFollows) {
+    HelpWindow* w = OpenHelp();
+    ASSERT_NE(w, nullptr);
+    w->OnTabClicked(7);
+    Frames(60);
+    auto* bar = engine->FindObjectOfType<ScrollIndicator>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->thumb->gameObject()->activeInHierarchy()) << "the page goes on past the pane";
+    auto* content = w->mainContentWindowScrollView->content.get();
+    ASSERT_NE(content, nullptr);
+    const float before = content->anchoredPosition().y, thumbBefore = bar->thumb->anchoredPosition().y;
+    engine::Vector2 corners[4];
+    w->mainContentWindowRectTransform->GetWorldCorners(corners);
+    // Over the text, which takes no clicks itself.
+    const engine::Vector2 over{(corners[0].x + corners[2].x) / 2, corners[0].y + 80};
+    engine->input().QueueMouseMove(over);
+    Frames(1);
+    engine->input().QueueWheel({0, -3});
+    Frames(20);
+    EXPECT_GT(content->anchoredPosition().y, before + 20) << "the page moved up";
+    EXPECT_LT(bar->thumb->anchoredPosition().y, thumbBefore - 1) << "the thumb moved down";
 }
 
 TEST_F(HelpWindowTest, ATabShowsItsPageWithFadesAndTheShownTabDoesNothing) {

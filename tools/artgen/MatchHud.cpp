@@ -72,7 +72,8 @@ void MakeMatchHud(const Context& c) {
     }
     SoftGlow(c, "glow_soft", 96, 0.25);
 
-    // The in-game menu: six actions and the button that opens it.
+    // The in-game menu: six actions and the button that opens it (help and settings framed, apart from the
+    // main menu's bare glyphs of the same meaning).
     MenuIcon(c, "ic_menu_home", "M26 48 L48 28 L70 48 M32 44 L32 68 L64 68 L64 44", 5,
              "M43 68 L43 54 L53 54 L53 68 Z");
     MenuIcon(c, "ic_menu_restart", "M66 40 Q60 26 46 27 Q30 29 29 46 Q29 63 46 67 Q60 68 66 56", 5.5,
@@ -80,8 +81,9 @@ void MakeMatchHud(const Context& c) {
     MenuIcon(c, "ic_menu_surrender", "M32 24 L32 72", 5,
              "M34 26 Q46 20 56 27 Q64 32 72 28 L72 50 Q64 54 56 49 Q46 42 34 48 Z");
     MenuIcon(c, "ic_menu_replay", "", 0, "M30 28 L30 68 L46 48 Z M48 28 L48 68 L66 48 Z");
-    MenuIcon(c, "ic_menu_help", "M36 38 Q36 26 48 26 Q60 26 60 37 Q60 45 50 50 L49 57 M49 68 L49 68.5", 6);
-    MenuIcon(c, "ic_menu_settings",
+    MenuIcon(c, "ic_gameplay_menu_help",
+             "M36 38 Q36 26 48 26 Q60 26 60 37 Q60 45 50 50 L49 57 M49 68 L49 68.5", 6);
+    MenuIcon(c, "ic_gameplay_menu_settings",
              "M48 26 L48 33 M48 63 L48 70 M26 48 L33 48 M63 48 L70 48 M33 33 L37 37 M59 59 L63 63 M33 63 "
              "L37 59 M59 37 L63 33 M48 38 Q58 38 58 48 Q58 58 48 58 Q38 58 38 48 Q38 38 48 38",
              5);

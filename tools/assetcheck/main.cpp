@@ -144,6 +144,8 @@ std::set<std::pair<std::string, std::string>> Required(const fs::path& assets) {
                           "ic_menu_replay",
                           "ic_menu_help",
                           "ic_menu_settings",
+                          "ic_gameplay_menu_help",
+                          "ic_gameplay_menu_settings",
                           "btn_menu_round",
                           "gauge_ring",
                           "banner_last_round",

@@ -19,6 +19,7 @@
 #include "menus/MenuSceneFixture.h"
 #include "rules/GlobalConsts.h"
 #include "rules/LocalizationTable.h"
+#include "support/DrawnTexts.h"
 
 namespace {
 
@@ -28,31 +29,11 @@ namespace {
 // no text is cut short, none leaves the screen.
 class MatchLanguagesShotTest : public MenuSceneTest, public ::testing::WithParamInterface<int> {
   protected:
-    static constexpr int kWidth = width, kHeight = height;
-
-    // Of the texts drawn on the screen (panels hidden past its edges or faded out are left alone): every
-    // character has a face, none is cut short, each stays whole on the screen.
     void CheckTexts(const std::string& shot) {
-        std::set<std::pair<std::string, std::string>> drawn;
-        for (const engine::DrawRecord& r : engine->graphics().lastFrame()) {
-            if (r.kind != "text" || r.detail.empty() || r.color.a == 0) continue;
-            if (r.rect.xMax() <= 0 || r.rect.yMax() <= 0 || r.rect.x >= kWidth || r.rect.y >= kHeight)
-                continue;
-            drawn.insert({r.name, r.detail});
-            // The last round's notice comes in as the banner slides up: that frame has it half out.
-            if (shot.ends_with(" last-round") && r.rect.y < 0) continue;
-            EXPECT_GE(r.rect.x, -0.5f) << shot << ": " << r.name << " " << r.detail;
-            EXPECT_GE(r.rect.y, -0.5f) << shot << ": " << r.name << " " << r.detail;
-            EXPECT_LE(r.rect.xMax(), kWidth + 0.5f) << shot << ": " << r.name << " " << r.detail;
-            EXPECT_LE(r.rect.yMax(), kHeight + 0.5f) << shot << ": " << r.name << " " << r.detail;
-        }
-        EXPECT_FALSE(drawn.empty()) << shot;
-        for (engine::ui::Text* t : engine->FindObjectsOfType<engine::ui::Text>()) {
-            if (!drawn.count({t->gameObject()->name(), t->text})) continue;
-            const std::string what = shot + ": " + t->gameObject()->name() + " \"" + t->text + "\"";
-            EXPECT_TRUE(t->block().missing.empty()) << what;
-            EXPECT_FALSE(t->block().truncated) << what;
-        }
+        // The last round's notice comes in as the banner slides up: that frame has it half out.
+        testsupport::ExpectDrawnTextsWhole(*engine, shot, [&](const engine::DrawRecord& r) {
+            return shot.ends_with(" last-round") && r.rect.y < 0;
+        });
     }
 };
 

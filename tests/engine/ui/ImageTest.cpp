@@ -15,6 +15,7 @@
 #include "engine/SpriteAtlas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiFixture.h"
+#include "tests/support/ShotsDir.h"
 
 using engine::Rect;
 using engine::Sprite;
@@ -153,6 +154,33 @@ TEST_F(ImageTest, ATranslucentPanelBlendsTheSameWhetherSteadyOrFading) {
         Step();
         expect(alpha, "frame");
     }
+}
+
+// A see-through panel held still over an opaque back, as a carousel's click catcher: the screenshot shows the
+// colours drawn, opaque, as a window does; the target's worn alpha neither darkens them nor shows through.
+TEST_F(ImageTest, AScreenshotIsOpaqueUnderANearlyClearPanel) {
+    Image* back = MakeImage("back", canvas, {0, 0}, {400, 300});
+    back->color = engine::Color::FromBytes(243, 230, 196);
+    back->gameObject()->SetAsFirstSibling();
+    image->SetSprite(Panel(8));
+    image->type = Image::Type::Sliced;
+    image->color = engine::Color::FromBytes(255, 255, 255, 1);
+    Step(3);
+    const engine::Color drawn = engine.graphics().ReadPixel(640, 360);
+    const std::string path = testsupport::ShotsDir() + "/engine_clear_panel.png";
+    ASSERT_TRUE(engine.graphics().SaveScreenshot(path));
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(shot, nullptr);
+    const auto* p = static_cast<const Uint8*>(shot->pixels) + 360 * shot->pitch + 640 * 4;
+    EXPECT_EQ(p[3], 255) << "opaque";
+    EXPECT_NEAR(p[0], drawn.R8(), 1);
+    EXPECT_NEAR(p[1], drawn.G8(), 1);
+    EXPECT_NEAR(p[2], drawn.B8(), 1);
+    EXPECT_NEAR(p[0], 243, 2) << "the back shows as it is";
+    SDL_FreeSurface(shot);
 }
 
 TEST_F(ImageTest, FillAmountIsClampedAndCanvasGroupsFadeTheColour) {

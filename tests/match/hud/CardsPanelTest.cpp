@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "match/hud/CardsFixture.h"
 #include "match/hud/CardsPanel.h"
@@ -294,6 +295,12 @@ TEST_F(CardsPanelTest, ARefreshDuringTheNewCardAnimationChangesNothing) {
     EXPECT_EQ(Row().SmallCards()[5]->mainActionSetView->actionsViews[0]->ShownActionType(),
               ActionType::DestroyArmies);
     EXPECT_TRUE(Row().SmallCards()[5]->gameObject()->activeSelf());
+    // Each card ends centred in its slot, the new one (whose slot had no width yet when it set off) too.
+    for (const auto& card : Row().SmallCards()) {
+        const engine::Vector2 at = card->GetComponent<engine::ui::RectTransform>()->anchoredPosition();
+        EXPECT_NEAR(at.x, 0, 0.5f);
+        EXPECT_NEAR(at.y, 0, 0.5f);
+    }
 }
 
 TEST_F(CardsPanelTest, TheNewCardAnimationWithoutABoughtCardOnlyRefreshes) {

@@ -169,6 +169,9 @@ TEST_F(EndGamePanelTest, SharedFirstPlaceGlowsOnEveryRowAndASurrenderedPlayerSho
     EXPECT_EQ(Shown(Row(0)), "mtr");
     EXPECT_EQ(Shown(Row(1)), "mtr") << "its tie with the surrendered player below shows nothing more";
     EXPECT_EQ(Shown(Row(2)), "-");
+    ASSERT_TRUE(Row(0).tieBreaksBand && Row(2).tieBreaksBand);
+    EXPECT_TRUE(Row(0).tieBreaksBand->gameObject()->activeSelf());
+    EXPECT_FALSE(Row(2).tieBreaksBand->gameObject()->activeSelf()) << "no empty band without cells";
     EXPECT_EQ(Row(2).backgroundImage->color, GlobalConsts::GetBackgroundColorForSurrenderedState(true));
     EXPECT_EQ(Row(0).backgroundImage->color, engine::Color::White());
 }

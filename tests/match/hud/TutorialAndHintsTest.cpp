@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Graphics.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -14,6 +16,7 @@
 #include "frame/ImageWithLabel.h"
 #include "frame/Localization.h"
 #include "frame/PrefsFixture.h"
+#include "frame/ui/EdgePinedPanel.h"
 #include "match/hud/HintPanel.h"
 #include "match/hud/MatchGameFixture.h"
 #include "match/hud/TutorialController.h"
@@ -166,6 +169,48 @@ TEST_F(TutorialTest, TheMessageTableAndItsPanel) {
     EXPECT_EQ(closes, 1);
     tutorial->HideCurrentMessage();  // nothing on screen
     EXPECT_EQ(closes, 1);
+}
+
+// While the bid's panel stands at the left edge, a message comes in from the right and stays clear of it;
+// once that panel is gone the next comes in from the left again, each flush with its edge.
+TEST_F(TutorialTest, AMessageKeepsClearOfTheBidPanel) {
+    engine::GameObject* left = engine::GameObject::Create("BidStandIn", canvas);
+    left->AddComponent<engine::ui::RectTransform>()->Place({0, 0.5f}, {0, 0.5f}, {0, 0}, {360, 560});
+    auto* bid = left->AddComponent<EdgePinedPanel>();
+    bid->pinedEdge = EdgePinedPanel::PinedEdge::Left;
+    view->keepClearOf = engine::Ref<EdgePinedPanel>(bid);
+    NewGame(2);
+    Frames(1);
+    bid->SetIsVisbile(true);
+    const auto screenX = [](engine::Component* c) {
+        engine::Vector2 k[4];
+        c->GetComponent<engine::ui::RectTransform>()->GetWorldCorners(k);
+        return std::pair{std::min(k[0].x, k[2].x), std::max(k[0].x, k[2].x)};
+    };
+    const float width = static_cast<float>(engine.graphics().width());
+    struct Case {
+        bool bidShown;
+        int message;
+        EdgePinedPanel::PinedEdge edge;
+    };
+    for (const Case& k :
+         {Case{true, 0, EdgePinedPanel::PinedEdge::Right}, Case{false, 1, EdgePinedPanel::PinedEdge::Left},
+          Case{true, 2, EdgePinedPanel::PinedEdge::Right}}) {
+        bid->SetIsVisbile(k.bidShown);
+        if (k.message == 0) {
+            ASSERT_TRUE(tutorial->CheckIfThereIsAnyMessageToShow());
+        }
+        EXPECT_EQ(OnScreen(), k.message);
+        EXPECT_EQ(view->pinedEdge, k.edge) << k.message;
+        const auto [x0, x1] = screenX(view);
+        if (k.edge == EdgePinedPanel::PinedEdge::Right) {
+            EXPECT_NEAR(x1, width, 0.5f) << k.message;
+            EXPECT_GE(x0, screenX(bid).second) << k.message;
+        } else {
+            EXPECT_NEAR(x0, 0, 0.5f) << k.message;
+        }
+        Dismiss();
+    }
 }
 
 // ---- the hint bubble ----
