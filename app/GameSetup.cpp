@@ -1,7 +1,5 @@
 #include "app/GameSetup.h"
 
-#include <future>
-
 #include "app/GameScenes.h"
 #include "board/FxSingleton.h"
 #include "engine/Engine.h"
@@ -14,28 +12,15 @@
 
 namespace app {
 
-namespace {
-std::future<void>& Preparation() {
-    static std::future<void> preparation;
-    return preparation;
-}
-}  // namespace
-
 void PrepareGame() {
     // The pictures of the launch, the loading screen and the main menu decode while the window opens.
     for (const char* atlas : {"Menu", "UIAtlas", "LangugagesAtlas"}) FrameArt::Prefetch(atlas);
     // And the message pop-up's rays, which the menu scene builds.
     FlatArt::PrefetchRays();
-    // The preferences and texts are read while the window opens (the engine reads none of them).
-    Preparation() = std::async(std::launch::async, InstallFrameServices);
-}
-
-void FinishPreparing() {
-    if (Preparation().valid()) Preparation().get();
+    InstallFrameServices();
 }
 
 void StartGame(engine::Engine& engine) {
-    FinishPreparing();
     // The board's sound player, before any scene asks for it; the maps' ambience templates are registered
     // by the board when it first builds a map, so the menu does not read the map pieces' atlases.
     FxSingleton::Install();

@@ -7,13 +7,10 @@ class Engine;
 namespace app {
 
 // What the game program sets up around its engine, shared with the play-through tests so that they run
-// the game as it ships. Before the engine: preferences, texts and atlases from the data folder, read on
-// threads while the engine opens its window.
+// the game as it ships. Before the engine: preferences, texts and atlases from the data folder.
 void PrepareGame();
-// Waits for the preferences and texts of PrepareGame; before anything else reads or changes them.
-void FinishPreparing();
-// With the engine made (and the preparation finished): the board's sounds and ambience, the scenes, the
-// services, the lasting atlases; then the launch scene.
+// With the engine made: the board's sounds and ambience, the scenes, the services, the lasting atlases;
+// then the launch scene.
 void StartGame(engine::Engine& engine);
 
 }  // namespace app

@@ -131,13 +131,12 @@ int main(int argc, char** argv) {
     options.createAudioDevice = !options.headless;
 
     app::PrepareGame();
-    engine::Engine engine(options);
-    app::FinishPreparing();
-    if (!engine.graphics().ok()) return 1;
     if (language) {
         GlobalPrefs::Language(*language);
         Localization::SetLanguage(GlobalConsts::GetEnglishLanguageName(*language));
     }
+    engine::Engine engine(options);
+    if (!engine.graphics().ok()) return 1;
     if (fullscreen && engine.graphics().window() != nullptr)
         SDL_SetWindowFullscreen(engine.graphics().window(), SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (seed) engine::Random::Seed(*seed);

@@ -155,7 +155,6 @@ int LaunchOnce(engine::Engine::Options options) {
     app::PrepareGame();
     stage(1);
     engine::Engine e(options);
-    app::FinishPreparing();
     if (!e.graphics().ok()) return 1;
     stage(2);
     app::StartGame(e);
