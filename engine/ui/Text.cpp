@@ -141,9 +141,10 @@ bool Text::Prepare(const Rect& rect, float pixelScale) {
         while (lo <= hi) {
             const int mid = (lo + hi) / 2;
             const TextBlock b = Measure(static_cast<int>(std::lround(mid * pixelScale)), wrap, -1);
-            // The same allowance as the truncation below, or a chosen size could lose its only line.
+            // The same allowance as the truncation below, or a chosen size could lose its only line. A
+            // wrapped text fits only with its words whole: a smaller size that keeps them so comes first.
             const bool fits = b.height <= rect.height * pixelScale + 0.01f &&
-                              (wrap >= 0 || b.width <= rect.width * pixelScale + 0.5f);
+                              (wrap >= 0 ? !b.brokeWord : b.width <= rect.width * pixelScale + 0.5f);
             if (fits) {
                 size = mid;
                 lo = mid + 1;

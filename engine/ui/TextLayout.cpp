@@ -150,12 +150,16 @@ TextBlock LayoutText(std::string_view utf8, const TextSettings& settings, GlyphM
                 if (IsSpace(chars[i].cp) || (i + 1 < stop && CanBreakBetween(chars[i].cp, chars[i + 1].cp)))
                     breaks.push_back(i + 1);
             }
+            auto atBreak = [&](std::size_t e) {
+                return e >= stop || std::find(breaks.begin(), breaks.end(), e) != breaks.end();
+            };
             TextLine line = build(start, end);
             while (line.width > settings.maxWidth + 0.01f && end > start + 1) {
                 while (!breaks.empty() && breaks.back() >= end) breaks.pop_back();
                 end = !breaks.empty() && breaks.back() > start ? breaks.back() : end - 1;
                 line = build(start, end);
             }
+            if (!atBreak(end)) block.brokeWord = true;
             block.lines.push_back(std::move(line));
             start = end;
             while (start < stop && IsSpace(chars[start].cp)) ++start;

@@ -44,6 +44,7 @@ struct TextBlock {
     float lineHeight = 0;  // baseline to baseline
     float ascent = 0;      // top of a line to its baseline
     bool truncated = false;
+    bool brokeWord = false;         // a word too long for the line was broken inside it
     std::vector<char32_t> missing;  // code points no face has (drawn as the first face's box)
     bool operator==(const TextBlock&) const = default;
 };

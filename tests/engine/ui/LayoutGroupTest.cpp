@@ -179,12 +179,18 @@ TEST_F(LayoutGroupTest, BestFitPicksTheLargestSizeThatFits) {
         int expectedMax;  // the chosen size is at most this and fits
         float scale = 1;
         int minSize = 6;
+        float lineSpacing = 1;
     };
     const Case cases[] = {
         {"Short", {400, 100}, 40},
         {"A label that has to shrink to stay in one small box", {200, 40}, 20},
         // A canvas scaled down: the box is 14.8 pixels high, a size's glyphs may be a fraction taller.
         {"Online", {120, 16}, 13, 0.925f, 10},
+        // Two lines set close: both inside the box.
+        {"Mountains, Settlers and Builders", {180, 46}, 20, 1, 6, 0.85f},
+        // One long word: a size at which it is broken in two would fit the height, but a smaller one keeps it
+        // whole on its line.
+        {"Zusammenarbeit", {100, 70}, 14},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -194,17 +200,20 @@ TEST_F(LayoutGroupTest, BestFitPicksTheLargestSizeThatFits) {
         t->resizeTextForBestFit = true;
         t->resizeTextMinSize = c.minSize;
         t->resizeTextMaxSize = 40;
+        t->lineSpacing = c.lineSpacing;
         t->Prepare(Rt(o)->rect(), c.scale);
         const int size = t->fontSizeUsed();
         EXPECT_LE(size, c.expectedMax);
         EXPECT_FALSE(t->block().truncated) << "the chosen size fits";
+        EXPECT_FALSE(t->block().brokeWord) << "with its words whole";
         EXPECT_FALSE(t->block().lines.empty()) << "and is drawn";
         EXPECT_LE(t->block().height, c.box.y * c.scale + 0.01f);
         // One size up would not fit (unless at the maximum).
         if (size < 40) {
             t->resizeTextMinSize = t->resizeTextMaxSize = size + 1;
             t->Prepare(Rt(o)->rect(), c.scale);
-            EXPECT_TRUE(t->block().truncated || t->block().height > c.box.y * c.scale) << "size " << size + 1;
+            EXPECT_TRUE(t->block().truncated || t->block().height > c.box.y * c.scale || t->block().brokeWord)
+                << "size " << size + 1;
         }
     }
 }
