@@ -136,11 +136,17 @@ void ScrollRect::OnScroll(PointerEventData& data) {
         if (std::abs(delta.y) > std::abs(delta.x)) delta.x = -delta.y;
         delta.y = 0;
     }
-    Vector2 position = content->anchoredPosition() + delta * scrollSensitivity;
-    if (movementType != MovementType::Unrestricted)
-        position += CalculateOffset(position - content->anchoredPosition());
+    ScrollBy(delta * scrollSensitivity);
+}
+
+bool ScrollRect::ScrollBy(Vector2 delta) {
+    if (!content) return false;
+    const Vector2 before = content->anchoredPosition();
+    Vector2 position = before + delta;
+    if (movementType != MovementType::Unrestricted) position += CalculateOffset(position - before);
     SetContentPosition(position);
     velocity_ = {};
+    return content->anchoredPosition() != before;
 }
 
 void ScrollRect::OnDisable() {

@@ -44,6 +44,10 @@ class ScrollRect : public Component,
     float horizontalNormalizedPosition() const { return normalizedPosition().x; }
     float verticalNormalizedPosition() const { return normalizedPosition().y; }
 
+    // Moves the content by delta (canvas units; +y brings up what lies below), kept inside its range
+    // unless unrestricted, as the wheel does; whether it moved.
+    bool ScrollBy(Vector2 delta);
+
     // The content's bounds in the viewport's space, and the viewport's own.
     Rect ContentBounds() const;
     Rect ViewBounds() const;

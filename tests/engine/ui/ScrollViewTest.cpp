@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/Graphics.h"
 #include "engine/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollFocus.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UiFixture.h"
 
+using engine::ControllerButton;
 using engine::GameObject;
+using engine::KeyCode;
 using engine::Vector2;
 using namespace engine::ui;
 
@@ -153,6 +157,63 @@ TEST_F(ScrollViewTest, RowsOutsideTheViewportAreClippedForRaycastsAndDrawing) {
     EXPECT_GT(engine.graphics().ReadPixel(640, 720 - 450).r, 0.9f);
     EXPECT_LT(engine.graphics().ReadPixel(640, 720 - 200).r, 0.1f);
     EXPECT_LT(engine.graphics().ReadPixel(640, 720 - 255).r, 0.1f);
+}
+
+// The view holding the focus scrolls by arrow, pad, page and end keys; at its ends the arrows along it
+// reach the last row's button on the page but never the button above the view, and only across it does the
+// focus leave for the button at its left.
+TEST_F(ScrollViewTest, AFocusedViewScrollsByKeysAndPadAndLeavesOnlyAtItsEnds) {
+    GameObject* canvas = scroll->gameObject()->transform().parent()->gameObject();
+    for (std::size_t i = 0; i + 1 < content->gameObject()->childCount(); ++i)
+        content->gameObject()->GetChild(i)->GetComponent<Button>()->SetEnabled(false);  // but row 9
+    Button* left = MakeImage("left", canvas, {-400, 0}, {100, 50})->gameObject()->AddComponent<Button>();
+    Button* above = MakeImage("above", canvas, {0, 250}, {100, 50})->gameObject()->AddComponent<Button>();
+    auto* focus = scroll->gameObject()->AddComponent<ScrollFocus>();
+    auto* events = EventSystem::current();
+    Step();
+    focus->Select();
+
+    auto key = [&](KeyCode k) {
+        engine.input().QueueKey(k, true);
+        Step();
+        engine.input().QueueKey(k, false);
+        Step();
+    };
+    auto pad = [&](ControllerButton b) {
+        engine.input().QueueControllerButton(0, b, true);
+        Step();
+        engine.input().QueueControllerButton(0, b, false);
+        Step();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        float y;
+        const char* selected;
+    } cases[] = {
+        {"down arrow", [&] { key(KeyCode::DownArrow); }, 90, "view"},
+        {"page down", [&] { key(KeyCode::PageDown); }, 260, "view"},
+        {"d-pad down to the end", [&] { pad(ControllerButton::DpadDown); }, 300, "view"},
+        {"down at the end reaches the page's button", [&] { key(KeyCode::DownArrow); }, 300, "row9"},
+        {"and up from it the view", [&] { key(KeyCode::UpArrow); }, 300, "view"},
+        {"home", [&] { key(KeyCode::Home); }, 0, "view"},
+        {"end", [&] { key(KeyCode::End); }, 300, "view"},
+        {"page up", [&] { key(KeyCode::PageUp); }, 130, "view"},
+        {"d-pad up", [&] { pad(ControllerButton::DpadUp); }, 40, "view"},
+        {"up to the top", [&] { key(KeyCode::UpArrow); }, 0, "view"},
+        {"up at the top stays", [&] { key(KeyCode::UpArrow); }, 0, "view"},
+        {"and the d-pad too", [&] { pad(ControllerButton::DpadUp); }, 0, "view"},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        EXPECT_NEAR(y(), c.y, 0.01f) << c.what;
+        GameObject* o = events->currentSelectedGameObject();
+        EXPECT_EQ(o != nullptr ? o->name() : "", c.selected) << c.what;
+    }
+    EXPECT_FALSE(above->isSelected());
+    key(KeyCode::LeftArrow);
+    EXPECT_TRUE(left->isSelected()) << "across its axis the focus moves as ever";
+    EXPECT_NEAR(y(), 0, 0.01f);
 }
 
 }  // namespace
