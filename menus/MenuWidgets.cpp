@@ -30,22 +30,6 @@ ui::RectTransform* Rt(GameObject* o) {
     return o->GetComponent<ui::RectTransform>();
 }
 
-// A gold ring a little outside the control, shown only while the control is selected.
-void AddFocusRing(GameObject* o, ui::Selectable* target, int radius) {
-    GameObject* ring = Child("Focus Ring", o);
-    Rt(ring)->Stretch(-7, -7, -7, -7);
-    auto* image = ring->AddComponent<ui::Image>();
-    image->SetSprite(FlatArt::RoundedRing(radius + 7, 5));
-    image->type = ui::Image::Type::Sliced;
-    image->fillCenter = false;
-    image->color = MenuLayout::ColorByName("gold");
-    image->raycastTarget = false;
-    ring->SetActive(false);
-    auto* focus = o->AddComponent<FocusRing>();
-    focus->target = target;
-    focus->ring = ring;
-}
-
 }  // namespace
 
 namespace {
@@ -79,6 +63,21 @@ void FocusRing::Update() {
 }
 
 namespace MenuWidgets {
+
+void AddFocusRing(GameObject* o, ui::Selectable* target, int radius) {
+    GameObject* ring = Child("Focus Ring", o);
+    Rt(ring)->Stretch(-7, -7, -7, -7);
+    auto* image = ring->AddComponent<ui::Image>();
+    image->SetSprite(FlatArt::RoundedRing(radius + 7, 5));
+    image->type = ui::Image::Type::Sliced;
+    image->fillCenter = false;
+    image->color = MenuLayout::ColorByName("gold");
+    image->raycastTarget = false;
+    ring->SetActive(false);
+    auto* focus = o->AddComponent<FocusRing>();
+    focus->target = target;
+    focus->ring = ring;
+}
 
 ButtonStyle StyleByName(const std::string& name) {
     if (name == "primary") return ButtonStyle::Primary;

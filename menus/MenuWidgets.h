@@ -41,6 +41,9 @@ engine::ui::Image* AddIcon(engine::GameObject* button, const std::string& sprite
 engine::ui::Toggle* MakeToggle(engine::GameObject* o, const std::string& label, int fontSize);
 TarqInputField* MakeField(engine::GameObject* o, int fontSize);
 
+// A gold ring a little outside o, shown while target holds the focus and the keys or the pad lead.
+void AddFocusRing(engine::GameObject* o, engine::ui::Selectable* target, int radius);
+
 // Whether the keys or the pad lead the selection now: set by a navigation key, Tab or a pad button,
 // cleared by a mouse press or a touch. The focus ring shows only then.
 bool KeysLead();

@@ -12,6 +12,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollFocus.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -366,7 +367,9 @@ HelpWindow* BuildHelp(GameObject* parent, FeedbackWindow** feedbackOut) {
         Sized(face->gameObject(), 64, 1)->SetFlexibleHeight(1);
         Text* t = FitLabel("Caption", face->gameObject(), caption, 28, 16, kInk, TextAnchor::MiddleCenter,
                            i == kHelpPages);
-        RT(t)->Stretch(14, 3, 14, 3);
+        // Inside the tab art's face, above its rim and shadow (9 and 13 of its 72), so that two lines
+        // never reach them.
+        RT(t)->Stretch(16, 14, 16, 10);
         t->lineSpacing = 0.85f;
         window->tabs.push_back(face->gameObject()->AddComponent<Button>());
     }
@@ -385,6 +388,9 @@ HelpWindow* BuildHelp(GameObject* parent, FeedbackWindow** feedbackOut) {
     auto* scroll = viewport->AddComponent<ScrollRect>();
     scroll->horizontal = false;
     window->mainContentWindowScrollView = scroll;
+    // The keys and the pad reach the page too: right from the tabs, then the arrows scroll it.
+    auto* pageFocus = viewport->AddComponent<engine::ui::ScrollFocus>();
+    MenuWidgets::AddFocusRing(pane->gameObject(), pageFocus, 24);
     BuildScrollIndicator(pane->gameObject(), scroll, 24, 48, 48);
 
     GameObject* title = PageColumn("Title Page", viewport);

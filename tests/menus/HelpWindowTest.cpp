@@ -1,17 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollFocus.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "frame/GlobalPrefs.h"
+#include "frame/Localization.h"
 #include "frame/MainCanvasManager.h"
 #include "menus/HelpWindow.h"
 #include "menus/OptionsFixture.h"
 #include "menus/ScrollIndicator.h"
+#include "rules/GlobalConsts.h"
 #include "rules/NewGameData.h"
 #include "services/LogsSender.h"
 
@@ -35,6 +43,18 @@ class HelpWindowTest : public OptionsTest {
         for (std::size_t i = 0; i < w->tabs.size(); ++i)
             lit += TabSprite(w, static_cast<int>(i)) == "slider_01";
         return lit;
+    }
+    void Key(engine::KeyCode key) {
+        engine->input().QueueKey(key, true);
+        Frames(1);
+        engine->input().QueueKey(key, false);
+        Frames(1);
+    }
+    void Pad(engine::ControllerButton button) {
+        engine->input().QueueControllerButton(0, button, true);
+        Frames(1);
+        engine->input().QueueControllerButton(0, button, false);
+        Frames(1);
     }
     // The page on screen: active and opaque.
     static bool Visible(engine::ui::CanvasGroup* g) { return g->gameObject()->activeSelf() && g->alpha == 1; }
@@ -93,6 +113,56 @@ TEST_F(HelpWindowTest, ALongPageScrollsUnderTheWheelAndItsBarFollows) {
     Frames(20);
     EXPECT_GT(content->anchoredPosition().y, before + 20) << "the page moved up";
     EXPECT_LT(bar->thumb->anchoredPosition().y, thumbBefore - 1) << "the thumb moved down";
+}
+
+// By keys and pad alone: a tab opens its page, right goes into it, the arrows, Page Down, Home and the d-pad
+// scroll it with the ring round it, and left goes back to the tabs.
+TEST_F(HelpWindowTest, AFocusedPageScrollsByKeysAndPadAndLeftLeadsBackToTheTabs) {
+    HelpWindow* w = OpenHelp();
+    ASSERT_NE(w, nullptr);
+    auto* events = engine::ui::EventSystem::current();
+    ASSERT_NE(events, nullptr);
+    for (int i = 0; i < 7; ++i) Key(engine::KeyCode::DownArrow);  // the first arrow brings the focus in
+    ASSERT_EQ(events->currentSelectedGameObject(), w->tabs[6]->gameObject());
+    Key(engine::KeyCode::DownArrow);
+    Key(engine::KeyCode::Return);
+    Frames(30);
+    ASSERT_EQ(w->currentContetIndex(), 7);
+    auto* page = w->mainContentWindowScrollView->GetComponent<engine::ui::ScrollFocus>();
+    ASSERT_NE(page, nullptr);
+    Key(engine::KeyCode::RightArrow);
+    ASSERT_TRUE(page->isSelected()) << "right from the tabs reaches the page";
+    engine::GameObject* ring = w->mainContentWindowRectTransform->gameObject()->FindChild("Focus Ring");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->activeSelf()) << "the focused page shows it";
+    auto* content = w->mainContentWindowScrollView->content.get();
+    const float top = content->anchoredPosition().y;
+    float y = top;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool down;  // on down the page, else back at its top
+    } steps[] = {
+        {"down arrow", [&] { Key(engine::KeyCode::DownArrow); }, true},
+        {"page down", [&] { Key(engine::KeyCode::PageDown); }, true},
+        {"home", [&] { Key(engine::KeyCode::Home); }, false},
+        {"d-pad down", [&] { Pad(engine::ControllerButton::DpadDown); }, true},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        if (s.down)
+            EXPECT_GT(content->anchoredPosition().y, y + 20) << s.what;
+        else
+            EXPECT_NEAR(content->anchoredPosition().y, top, 0.5f) << s.what;
+        EXPECT_TRUE(page->isSelected()) << s.what;
+        y = content->anchoredPosition().y;
+    }
+    Key(engine::KeyCode::LeftArrow);
+    engine::GameObject* back = events->currentSelectedGameObject();
+    ASSERT_NE(back, nullptr);
+    EXPECT_NE(back->GetComponent<engine::ui::Button>(), nullptr);
+    EXPECT_EQ(back->parent(), w->tabs[0]->gameObject()->parent()) << "a tab again";
+    EXPECT_FALSE(ring->activeSelf());
 }
 
 TEST_F(HelpWindowTest, ATabShowsItsPageWithFadesAndTheShownTabDoesNothing) {
@@ -227,5 +297,49 @@ TEST_F(HelpWindowTest, TheTutorialAfterAnOnlineGameIsALocalGameOnMapOneAgainstTw
     EXPECT_EQ(humans, 1);
     EXPECT_FALSE(game->MultiplayerGame());
 }
+
+// On a 4:3 screen the languages with the longest tab titles wrap some in two lines; each caption stays on the
+// tab art's face (its rim takes the top 9 of its 72, rim and shadow the bottom 13), whole and unbroken.
+class HelpTabsTest : public HelpWindowTest, public ::testing::WithParamInterface<Language> {
+  protected:
+    void SetUp() override {
+        width = 1024;
+        height = 768;
+        HelpWindowTest::SetUp();
+        GlobalPrefs::Language(GetParam());
+        Localization::SetLanguage(GlobalConsts::GetEnglishLanguageName(GetParam()));
+    }
+};
+
+TEST_P(HelpTabsTest, TwoLineCaptionsStayOnTheTabsFace) {
+    HelpWindow* w = OpenHelp();
+    ASSERT_NE(w, nullptr);
+    Frames(3);
+    int twoLines = 0;
+    for (const auto& tab : w->tabs) {
+        auto* caption = tab->gameObject()->GetComponentInChildren<engine::ui::Text>();
+        ASSERT_NE(caption, nullptr);
+        const float scale = caption->GetComponent<engine::ui::RectTransform>()->rootCanvas()->scaleFactor();
+        engine::Vector2 face[4], box[4];
+        tab->GetComponent<engine::ui::RectTransform>()->GetWorldCorners(face);
+        caption->GetComponent<engine::ui::RectTransform>()->GetWorldCorners(box);
+        const auto& block = caption->block();
+        const float middle = (box[0].y + box[2].y) / 2;
+        const float top = middle + block.height / 2, bottom = middle - block.height / 2;
+        SCOPED_TRACE(caption->text + " size " + std::to_string(caption->fontSizeUsed()) + " scale " +
+                     std::to_string(scale) + " tab " + std::to_string(face[2].y - face[0].y) + " box " +
+                     std::to_string(box[2].y - box[0].y) + " block " + std::to_string(block.height));
+        twoLines += block.lines.size() == 2;
+        EXPECT_FALSE(block.truncated);
+        EXPECT_FALSE(block.brokeWord);
+        EXPECT_LE(top, face[2].y - 9 * scale + 0.5f) << "below the rim";
+        EXPECT_GE(bottom, face[0].y + 13 * scale - 0.5f) << "above the rim and the shadow";
+    }
+    EXPECT_GT(twoLines, 0) << "the case that matters is here";
+}
+
+INSTANTIATE_TEST_SUITE_P(Longest, HelpTabsTest,
+                         ::testing::Values(Language::Polish, Language::Russian, Language::French),
+                         [](const auto& info) { return GlobalConsts::GetEnglishLanguageName(info.param); });
 
 }  // namespace
