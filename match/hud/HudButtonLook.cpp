@@ -1,5 +1,7 @@
 #include "match/hud/HudButtonLook.h"
 
+#include <algorithm>
+
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
@@ -16,6 +18,13 @@ engine::ColorBlock HudButtonLook::Colors() {
     c.pressedColor = Color(kPressedShade, kPressedShade, kPressedShade, 1);
     c.disabledColor = Color::White().WithAlpha(kDisabledAlpha);
     return c;
+}
+
+Color HudButtonLook::WashFor(Color face) {
+    // A white face takes its colours from its sprite: only a light veil can lighten that.
+    if (face.r > 0.97f && face.g > 0.97f && face.b > 0.97f) return Color::White().WithAlpha(kWashAlpha);
+    auto up = [](float v) { return std::min(1.0f, v * kHoverGain + kHoverLift); };
+    return Color(up(face.r), up(face.g), up(face.b), face.a);
 }
 
 HudButtonLook* HudButtonLook::Dress(Button* button, bool fadeWhenDisabled) {
@@ -35,7 +44,7 @@ HudButtonLook* HudButtonLook::Dress(Button* button, bool fadeWhenDisabled) {
         wash->SetSprite(face->sprite());
         wash->type = face->type;
         wash->preserveAspect = face->preserveAspect;
-        wash->color = Color::White().WithAlpha(kWashAlpha);
+        wash->color = WashFor(face->color);
         wash->raycastTarget = false;
         wash->SetEnabled(false);
         look->wash = wash;
@@ -79,6 +88,7 @@ void HudButtonLook::Show(Button::State state) {
         // The face may have taken another sprite since (a sprite set late, a button that changes icon).
         auto* face = dynamic_cast<engine::ui::Image*>(button ? button->targetGraphic.get() : nullptr);
         if (face != nullptr && face->sprite() != wash->sprite()) wash->SetSprite(face->sprite());
+        if (face != nullptr) wash->color = WashFor(face->color);
         wash->SetEnabled(state == Button::State::Highlighted);
     }
     // Back to rest first, then the state's own changes from there.

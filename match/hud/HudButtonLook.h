@@ -18,12 +18,15 @@ class Image;
 class RectTransform;
 }  // namespace engine::ui
 
-// The HUD buttons' own looks in the flat style, in place of the toolkit's faint grey tints: hover lays a
-// light wash of the face's own shape over it, pressed darkens the face and nudges what lies on it down,
-// disabled fades the face and its icons and labels alike.
+// The HUD buttons' own looks in the flat style, in place of the toolkit's faint grey tints: hover (and the
+// keyboard's or pad's focus) lays the face's own shape over it, lighter in the face's own hue, so that it
+// reads as live and never as the faded disabled face; pressed darkens the face and nudges what lies on it
+// down, disabled fades the face and its icons and labels alike.
 class HudButtonLook : public engine::Component {
   public:
-    static constexpr float kWashAlpha = 0.35f;
+    static constexpr float kWashAlpha = 0.35f;  // the veil over a face coloured by its sprite
+    static constexpr float kHoverGain = 1.3f;   // a coloured face: brighter, its hue kept
+    static constexpr float kHoverLift = 0.06f;
     static constexpr float kPressedShade = 0.72f;
     static constexpr float kDisabledAlpha = 0.4f;
     static constexpr float kNudge = 3;
@@ -39,6 +42,8 @@ class HudButtonLook : public engine::Component {
     // Dresses every button under root (root too) that has no look yet: for layouts built elsewhere.
     static void DressAll(engine::GameObject* root);
     static engine::ColorBlock Colors();
+    // The wash over a face of this colour.
+    static engine::Color WashFor(engine::Color face);
 
     engine::ui::Button::State Shown() const { return shown_; }
 

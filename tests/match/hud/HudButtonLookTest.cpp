@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/Graphics.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PointerEvents.h"
@@ -95,6 +97,29 @@ TEST_F(HudButtonLookTest, HoverLightensPressedDarkensAndNudgesDisabledFadesEvery
     const Color back = Pixel(90, -24);
     EXPECT_NEAR(back.r, face.r, 0.01f);
     EXPECT_NEAR(Pixel(-70, 12).r, beside.r, 0.01f);
+}
+
+// A pop-up's green OK under the pointer: lighter, but as green as ever, not the pale face of a button
+// that cannot be pressed.
+TEST_F(HudButtonLookTest, HoverKeepsAColouredFaceInItsOwnHue) {
+    const Color green(0.18f, 0.62f, 0.44f);
+    Button* ok = HudWidgets::CaptionButton("Ok", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -70}, {160, 40},
+                                           green, Color::White(), "");
+    Frames(3);
+    auto chroma = [](Color c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); };
+    const Color rest = engine.graphics().ReadPixel(640 + 60, 360 + 70);
+    EXPECT_NEAR(rest.g, green.g, 0.02f);
+    engine::ui::PointerEventData data;
+    ok->OnPointerEnter(data);
+    Frames(3);
+    const Color hover = engine.graphics().ReadPixel(640 + 60, 360 + 70);
+    EXPECT_GT(Sum(hover), Sum(rest) + 0.2f) << "lighter";
+    EXPECT_GE(chroma(hover), chroma(rest) - 0.02f) << "and no paler";
+    ok->OnPointerExit(data);
+    ok->SetInteractable(false);
+    Frames(3);
+    const Color off = engine.graphics().ReadPixel(640 + 60, 360 + 70);
+    EXPECT_LT(chroma(off), chroma(hover) * 0.7f) << "the disabled face is the pale one";
 }
 
 TEST_F(HudButtonLookTest, ATabShownAsChosenStaysAtFullStrength) {
