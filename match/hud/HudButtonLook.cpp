@@ -31,6 +31,10 @@ HudButtonLook* HudButtonLook::Dress(Button* button, bool fadeWhenDisabled) {
     if (button == nullptr) return nullptr;
     button->colors = Colors();
     if (!fadeWhenDisabled) button->colors.disabledColor = button->colors.normalColor;
+    // The look tints the face itself: the toolkit's tint would fade it whenever a window it stands in
+    // takes no input for a moment (coming in, going out), and then the button reads as off.
+    button->transition = Button::Transition::None;
+    if (button->targetGraphic) button->targetGraphic->SetTint(Color::White());
     auto* look = button->gameObject()->AddComponent<HudButtonLook>();
     look->button = button;
     look->fadeWhenDisabled = fadeWhenDisabled;
@@ -91,6 +95,8 @@ void HudButtonLook::Show(Button::State state) {
         if (face != nullptr) wash->color = WashFor(face->color);
         wash->SetEnabled(state == Button::State::Highlighted);
     }
+    if (button && button->targetGraphic)
+        button->targetGraphic->SetTint(Button::StateColor(button->colors, state));
     // Back to rest first, then the state's own changes from there.
     for (auto& n : nudged_) {
         if (n.rect) n.rect->SetAnchoredPosition(n.base);
@@ -124,6 +130,8 @@ void HudButtonLook::OnDisable() {
 void HudButtonLook::Update() {
     if (!button) return;
     Button::State state = button->currentState();
-    if (state == Button::State::Disabled && !fadeWhenDisabled) state = Button::State::Normal;
+    // Off only by its own flag: a window that holds back its input while it moves keeps its buttons' looks.
+    if (state == Button::State::Disabled && (!fadeWhenDisabled || button->interactable()))
+        state = Button::State::Normal;
     if (state != shown_) Show(state);
 }

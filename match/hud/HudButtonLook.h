@@ -21,7 +21,8 @@ class RectTransform;
 // The HUD buttons' own looks in the flat style, in place of the toolkit's faint grey tints: hover (and the
 // keyboard's or pad's focus) lays the face's own shape over it, lighter in the face's own hue, so that it
 // reads as live and never as the faded disabled face; pressed darkens the face and nudges what lies on it
-// down, disabled fades the face and its icons and labels alike.
+// down, disabled (by the button's own flag, not by a window holding back its input) fades the face and
+// its icons and labels alike.
 class HudButtonLook : public engine::Component {
   public:
     static constexpr float kWashAlpha = 0.35f;  // the veil over a face coloured by its sprite

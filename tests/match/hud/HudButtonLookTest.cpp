@@ -4,7 +4,10 @@
 
 #include "engine/Graphics.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "match/hud/HudButtonLook.h"
 #include "match/hud/HudFixture.h"
 #include "match/hud/HudWidgets.h"
@@ -120,6 +123,31 @@ TEST_F(HudButtonLookTest, HoverKeepsAColouredFaceInItsOwnHue) {
     Frames(3);
     const Color off = engine.graphics().ReadPixel(640 + 60, 360 + 70);
     EXPECT_LT(chroma(off), chroma(hover) * 0.7f) << "the disabled face is the pale one";
+}
+
+// A question coming in holds back its input until it stands still: its OK shows as it will be clicked, not
+// faded as if it could not be, and its own flag still fades it.
+TEST_F(HudButtonLookTest, AWindowHoldingBackItsInputKeepsItsButtonsLooks) {
+    const Color green(0.18f, 0.62f, 0.44f);
+    engine::GameObject* window = engine::GameObject::Create("Window", canvas);
+    window->AddComponent<engine::ui::RectTransform>()->Stretch();
+    auto* group = window->AddComponent<engine::ui::CanvasGroup>();
+    Button* ok = HudWidgets::CaptionButton("Ok", window, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -70}, {160, 40},
+                                           green, Color::White(), "Ok");
+    auto* caption = ok->gameObject()->GetComponentInChildren<engine::ui::Text>();
+    Frames(3);
+    const Color rest = engine.graphics().ReadPixel(640 + 60, 360 + 70);
+    group->interactable = false;
+    Frames(3);
+    EXPECT_FALSE(ok->IsInteractable());
+    EXPECT_NEAR(engine.graphics().ReadPixel(640 + 60, 360 + 70).g, rest.g, 0.01f) << "the face as it was";
+    EXPECT_EQ(caption->tint(), Color::White());
+    group->interactable = true;
+    ok->SetInteractable(false);
+    Frames(3);
+    const Color off = engine.graphics().ReadPixel(640 + 60, 360 + 70);
+    EXPECT_GT(Sum(off), Sum(rest) + 0.3f) << "faded towards the parchment";
+    EXPECT_EQ(caption->tint().a, HudButtonLook::kDisabledAlpha);
 }
 
 TEST_F(HudButtonLookTest, ATabShownAsChosenStaysAtFullStrength) {
