@@ -1,6 +1,7 @@
 // The widget trees of the card row, the enlarged cards and the expansion cards, in the HUD's flat style:
 // parchment faces in a wood rim, rows of action icons on sunken parchment, gold coins.
 #include <string>
+#include <string_view>
 
 #include "board/HighlightSelectedAction.h"
 #include "engine/Engine.h"
@@ -83,10 +84,14 @@ Row* ActionsRow(const std::string& name, GameObject* parent, Vector2 size, Color
         panel->type = Image::Type::Sliced;
         panel->color = back;
     }
-    CentredRow(o);
+    // A small card's two icons and their sign fill its width: a row wider than its box starts at its left
+    // edge and would run off the card.
+    const bool small = std::string_view(viewTemplate) == kSmallActionViewPath;
+    CentredRow(o)->spacing = small ? 0 : 2;
     auto* row = o->AddComponent<Row>();
     row->actionViewTemplate = viewTemplate;
-    Image* andSign = Box("And", o, {0.5f, 0.5f}, {0, 0}, {18, 18});
+    const float sign = small ? 14 : 18;
+    Image* andSign = Box("And", o, {0.5f, 0.5f}, {0, 0}, {sign, sign});
     andSign->SetSprite(HudArt::Share(Ui("ic_card_and")));
     row->andIcon = andSign;
     if (button) {
@@ -109,7 +114,7 @@ Image* OrMarker(GameObject* parent, Vector2 at, float size) {
 }
 
 GameObject* BuildActionViewRoot(bool large, bool description) {
-    const Vector2 size = large ? Vector2{94, 68} : Vector2{38, 38};
+    const Vector2 size = large ? Vector2{94, 68} : Vector2{34, 38};
     GameObject* o = GameObject::Create(large ? "ActionView" : "SmallActionView");
     o->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
     auto* element = o->AddComponent<engine::ui::LayoutElement>();
@@ -297,6 +302,8 @@ SmallCardView* BuildSmallCardView(GameObject* slot) {
     card->goodsGrid = Goods(o, 34, 28);
 
     GameObject* sets = Node("Sets", o, {0.5f, 0}, {0.5f, 0}, {0, 6}, {80, 90});
+    Rt(sets)->SetAnchors({0, 0}, {1, 0});
+    Rt(sets)->SetSizeDelta({-8, 90});
     card->mainActionSetView = ActionsRow<ActionsSetView>("MainActionsSet", sets, {80, 90},
                                                          HudArt::kParchmentDark, false, kSmallActionViewPath);
     Rt(card->mainActionSetView)->Stretch();

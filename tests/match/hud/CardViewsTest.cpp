@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "frame/GlobalPrefs.h"
 #include "frame/Localize.h"
@@ -289,6 +290,32 @@ TEST_F(CardViewsTest, SmallCardsUseOneOrTwoSetLayouts) {
     EXPECT_EQ(clicks, 1);
     card->SetSelectable(false);
     EXPECT_FALSE(card->Selectable());
+}
+
+// A card of the row as narrow as on a 4:3 screen: both icons of a set of two actions and the sign between
+// them stay on its face.
+TEST_F(CardViewsTest, ASmallCardsTwoActionsStayOnItsFace) {
+    engine::GameObject* slot = engine::GameObject::Create("Slot", canvas);
+    slot->AddComponent<engine::ui::RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 170});
+    SmallCardView* card = BuildSmallCardView(slot);
+    const auto both = MakeCard({A(ActionType::DestroyArmies, 1), A(ActionType::PlaceNewArmies, 1)});
+    card->Setup(both.get(), 0, false);
+    Frames(2);
+    engine::Vector2 face[4];
+    card->backgroundImage->GetComponent<engine::ui::RectTransform>()->GetWorldCorners(face);
+    std::vector<engine::ui::RectTransform*> parts;
+    for (const auto& view : card->mainActionSetView->actionsViews) {
+        if (view && view->gameObject()->activeInHierarchy())
+            parts.push_back(view->GetComponent<engine::ui::RectTransform>());
+    }
+    ASSERT_EQ(parts.size(), 2u);
+    parts.push_back(card->mainActionSetView->andIcon->GetComponent<engine::ui::RectTransform>());
+    for (engine::ui::RectTransform* part : parts) {
+        engine::Vector2 c[4];
+        part->GetWorldCorners(c);
+        EXPECT_GE(c[0].x, face[0].x - 0.5f) << part->gameObject()->name();
+        EXPECT_LE(c[2].x, face[2].x + 0.5f) << part->gameObject()->name();
+    }
 }
 
 TEST_F(CardViewsTest, ACostIconWithoutItsCoinIgnoresSetUp) {
