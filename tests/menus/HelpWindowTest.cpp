@@ -135,6 +135,7 @@ TEST_F(HelpWindowTest, AFocusedPageScrollsByKeysAndPadAndLeftLeadsBackToTheTabs)
     engine::GameObject* ring = w->mainContentWindowRectTransform->gameObject()->FindChild("Focus Ring");
     ASSERT_NE(ring, nullptr);
     EXPECT_TRUE(ring->activeSelf()) << "the focused page shows it";
+    Shot("help_page_focused_1280x720");
     auto* content = w->mainContentWindowScrollView->content.get();
     const float top = content->anchoredPosition().y;
     float y = top;
@@ -336,6 +337,11 @@ TEST_P(HelpTabsTest, TwoLineCaptionsStayOnTheTabsFace) {
         EXPECT_GE(bottom, face[0].y + 13 * scale - 0.5f) << "above the rim and the shadow";
     }
     EXPECT_GT(twoLines, 0) << "the case that matters is here";
+    // The keys reach the title page too, with its ring inside the 4:3 screen.
+    Key(engine::KeyCode::DownArrow);
+    Key(engine::KeyCode::RightArrow);
+    EXPECT_TRUE(w->mainContentWindowScrollView->GetComponent<engine::ui::ScrollFocus>()->isSelected());
+    Shot("help_title_focused_" + GlobalConsts::GetEnglishLanguageName(GetParam()) + "_1024x768");
 }
 
 INSTANTIATE_TEST_SUITE_P(Longest, HelpTabsTest,
