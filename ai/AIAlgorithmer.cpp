@@ -113,7 +113,6 @@ std::unique_ptr<AIAlgorithmer::Caches, AIAlgorithmer::CachesBack> AIAlgorithmer:
     auto& pool = FreeCaches();
     std::unique_ptr<Caches, CachesBack> taken(pool.empty() ? new Caches() : pool.back().release());
     if (!pool.empty()) pool.pop_back();
-    taken->cardsUsed = 0;
     return taken;
 }
 
@@ -713,6 +712,70 @@ AIAlgorithmer::RawGoods AIAlgorithmer::computeRawGoods(const std::vector<int>& p
     return raw;
 }
 
+AIAlgorithmer::GoodsContext AIAlgorithmer::currentGoodsContext() const {
+    const AIStateSnapshot& game = *gameState;
+    GoodsContext c;
+    c.level = playerType == PlayerType::AIEasy ? 0 : (IsHardLevel(playerType) ? 2 : 1);
+    c.boardWeight = std::bit_cast<std::uint64_t>(goodsOnBoardWeight);
+    c.remaining = std::clamp(game.RemainingRoundsAmount(), 0, 5);
+    c.tokenGame = game.goodsTokenGame;
+    c.builderCardUsed = game.builderCardUsed;
+    c.tiers = game.pointsOnTiers;
+    c.goodsLeft = game.goodsLeft;
+    c.buildersGoods = game.buildersGoods;
+    for (int r : regsWithGoods) c.tokens.push_back(game.regions[static_cast<std::size_t>(r)].goodToken);
+    return c;
+}
+
+std::uint64_t AIAlgorithmer::packCollection(const AIGoods& goods) {
+    if (goods.Count() > 8) return 0;
+    std::uint64_t packed = 0;
+    for (int i = 0; i < goods.Count(); ++i) {
+        const int type = static_cast<int>(goods[i].type);
+        const int amount = goods[i].amount;
+        if (type < 0 || type > 6 || amount < 0 || amount > 31) return 0;
+        packed |= static_cast<std::uint64_t>(((type + 1) << 5) | amount) << (8 * i);
+    }
+    return packed;
+}
+
+AIAlgorithmer::GoodsOfCard& AIAlgorithmer::goodsOfCard(const GoodInfo& goodInfo) {
+    std::vector<GoodsOfCard>& cards = caches->goodsByCard;
+    if (!goodsContextChecked) {
+        // A request of another context keeps the memory of the values, not the values.
+        GoodsContext context = currentGoodsContext();
+        if (!(context == caches->goodsContext)) {
+            for (GoodsOfCard& card : cards) {
+                card.good = GoodInfo();
+                card.request = 0;
+                card.collectionSlots.Clear();
+                card.collections = 0;
+                card.tokenSlots.Clear();
+                card.byPlayerTokens.clear();
+            }
+            caches->goodsContext = std::move(context);
+        }
+        ++caches->request;
+        goodsContextChecked = true;
+    }
+    GoodsOfCard* cache = nullptr;
+    for (GoodsOfCard& card : cards)
+        if (card.request != 0 && card.good == goodInfo) cache = &card;
+    if (cache == nullptr) {
+        for (GoodsOfCard& card : cards)
+            if (card.request == 0 && cache == nullptr) cache = &card;
+        if (cache == nullptr) cache = &cards.emplace_back();
+        cache->good = goodInfo;
+    }
+    if (cache->request != caches->request) {
+        cache->request = caches->request;
+        cache->patternSlots.Clear();
+        cache->byPattern.clear();
+        cache->base.fill(PlayerBase{});
+    }
+    return *cache;
+}
+
 const AIAlgorithmer::RawGoods& AIAlgorithmer::rawGoods(std::uint64_t key, const std::vector<int>& pattern,
                                                        const GoodInfo& goodInfo) {
     // Before the request is prepared its weights may still change: nothing is kept then.
@@ -720,48 +783,46 @@ const AIAlgorithmer::RawGoods& AIAlgorithmer::rawGoods(std::uint64_t key, const 
         rawGoodsScratch = computeRawGoods(pattern, goodInfo);
         return rawGoodsScratch;
     }
-    GoodsOfCard* cache = nullptr;
-    std::vector<GoodsOfCard>& cards = caches->goodsByCard;
-    for (std::size_t k = 0; k < caches->cardsUsed; ++k)
-        if (cards[k].good == goodInfo) cache = &cards[k];
-    if (cache == nullptr) {
-        if (caches->cardsUsed == cards.size()) cards.emplace_back();
-        cache = &cards[caches->cardsUsed++];
-        cache->good = goodInfo;
-        cache->patternSlots.Clear();
-        cache->byPattern.clear();
-        cache->tokenSlots.Clear();
-        cache->byPlayerTokens.clear();
-        cache->base.fill(PlayerBase{});
-    }
+    GoodsOfCard* cache = &goodsOfCard(goodInfo);
     const auto [slot, inserted] = cache->patternSlots.Insert(key, static_cast<int>(cache->byPattern.size()));
     if (!inserted) return cache->byPattern[static_cast<std::size_t>(slot)];
     RawGoods& raw = cache->byPattern.emplace_back();
     const std::size_t tokens = std::min(regsWithGoods.size(), pattern.size());
     for (int p = 0; p < gameState->NumberOfPlayers() && p < PlayerSlots; ++p) {
+        PlayerBase& base = cache->base[static_cast<std::size_t>(p)];
+        if (!base.ready) {
+            // The value before the board's tokens is the same for every pattern: valued once a card.
+            base.exists = goodsBeforeTokens(goodInfo, p, base.goods);
+            base.before = base.exists ? GetHeuristicVictoryPointsForGoodsCollection(base.goods, goodInfo) : 0;
+            const std::uint64_t packed = base.exists ? packCollection(base.goods) : 0;
+            if (packed != 0 && cache->collections < 256) {
+                const auto [number, fresh] = cache->collectionSlots.Insert(packed, cache->collections);
+                if (fresh) ++cache->collections;
+                base.collection = number;
+            }
+            base.ready = true;
+        }
+        const std::size_t i = static_cast<std::size_t>(p);
+        if (base.collection < 0) {
+            bool builders = false;
+            raw.value[i] =
+                base.exists ? goodsWithTokens(base.goods, base.before, goodInfo, pattern, p, builders) : 0;
+            raw.builders[i] = builders;
+            continue;
+        }
         std::uint64_t held = 0;
         for (std::size_t k = 0; k < tokens; ++k)
             if (pattern[k] == p + 1) held |= std::uint64_t{1} << k;
-        const auto [ownSlot, fresh] = cache->tokenSlots.Insert(
-            (held << 3) | static_cast<std::uint64_t>(p), static_cast<int>(cache->byPlayerTokens.size()));
-        if (fresh) cache->byPlayerTokens.emplace_back();
-        PlayerGoods& own = cache->byPlayerTokens[static_cast<std::size_t>(ownSlot)];
+        const auto [ownSlot, fresh] =
+            cache->tokenSlots.Insert((held << 8) | static_cast<std::uint64_t>(base.collection),
+                                     static_cast<int>(cache->byPlayerTokens.size()));
         if (fresh) {
-            // The value before the board's tokens is the same for every pattern: valued once a card.
-            PlayerBase& base = cache->base[static_cast<std::size_t>(p)];
-            if (!base.ready) {
-                base.exists = goodsBeforeTokens(goodInfo, p, base.goods);
-                base.before =
-                    base.exists ? GetHeuristicVictoryPointsForGoodsCollection(base.goods, goodInfo) : 0;
-                base.ready = true;
-            }
-            own.builders = false;
-            own.value = base.exists
-                            ? goodsWithTokens(base.goods, base.before, goodInfo, pattern, p, own.builders)
-                            : 0;
+            PlayerGoods& own = cache->byPlayerTokens.emplace_back();
+            own.value = goodsWithTokens(base.goods, base.before, goodInfo, pattern, p, own.builders);
         }
-        raw.value[static_cast<std::size_t>(p)] = own.value;
-        raw.builders[static_cast<std::size_t>(p)] = own.builders;
+        const PlayerGoods& own = cache->byPlayerTokens[static_cast<std::size_t>(ownSlot)];
+        raw.value[i] = own.value;
+        raw.builders[i] = own.builders;
     }
     return raw;
 }
