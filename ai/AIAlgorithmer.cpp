@@ -689,11 +689,18 @@ bool AIAlgorithmer::goodsBeforeTokens(const GoodInfo& goodsInfoFromCard, int pla
 double AIAlgorithmer::goodsWithTokens(AIGoods goods, double before, const GoodInfo& goodsInfoFromCard,
                                       const std::vector<int>& ownedGoods, int playerIndex,
                                       bool& isBuilderAllowedForPlayer) const {
+    std::uint64_t held = 0;
+    for (std::size_t k = 0; k < regsWithGoods.size() && k < ownedGoods.size(); ++k)
+        if (ownedGoods[k] == playerIndex + 1) held |= std::uint64_t{1} << k;
+    return goodsWithHeld(goods, before, goodsInfoFromCard, held, isBuilderAllowedForPlayer);
+}
+
+double AIAlgorithmer::goodsWithHeld(AIGoods goods, double before, const GoodInfo& goodsInfoFromCard,
+                                    std::uint64_t held, bool& isBuilderAllowedForPlayer) const {
     const AIStateSnapshot& game = *gameState;
-    for (std::size_t k = 0; k < regsWithGoods.size() && k < ownedGoods.size(); ++k) {
-        if (ownedGoods[k] == playerIndex + 1)
+    for (std::size_t k = 0; k < regsWithGoods.size(); ++k)
+        if ((held >> k) & 1u)
             goods.Add(game.regions[static_cast<std::size_t>(regsWithGoods[k])].goodToken, 1);
-    }
     const double after = completedGoodsValue(goods, goodsInfoFromCard);
     const double result = game.goodsTokenGame ? before + (after - before) * goodsOnBoardWeight : after;
     isBuilderAllowedForPlayer = !game.builderCardUsed && goods.Contains(AIGoods(game.buildersGoods));
@@ -776,18 +783,12 @@ AIAlgorithmer::GoodsOfCard& AIAlgorithmer::goodsOfCard(const GoodInfo& goodInfo)
     return *cache;
 }
 
-const AIAlgorithmer::RawGoods& AIAlgorithmer::rawGoods(std::uint64_t key, const std::vector<int>& pattern,
+const AIAlgorithmer::RawGoods& AIAlgorithmer::rawGoods(std::uint64_t key, const HeldTokens& held,
                                                        const GoodInfo& goodInfo) {
-    // Before the request is prepared its weights may still change: nothing is kept then.
-    if (!requestPrepared) {
-        rawGoodsScratch = computeRawGoods(pattern, goodInfo);
-        return rawGoodsScratch;
-    }
     GoodsOfCard* cache = &goodsOfCard(goodInfo);
     const auto [slot, inserted] = cache->patternSlots.Insert(key, static_cast<int>(cache->byPattern.size()));
     if (!inserted) return cache->byPattern[static_cast<std::size_t>(slot)];
     RawGoods& raw = cache->byPattern.emplace_back();
-    const std::size_t tokens = std::min(regsWithGoods.size(), pattern.size());
     for (int p = 0; p < gameState->NumberOfPlayers() && p < PlayerSlots; ++p) {
         PlayerBase& base = cache->base[static_cast<std::size_t>(p)];
         if (!base.ready) {
@@ -806,19 +807,16 @@ const AIAlgorithmer::RawGoods& AIAlgorithmer::rawGoods(std::uint64_t key, const 
         if (base.collection < 0) {
             bool builders = false;
             raw.value[i] =
-                base.exists ? goodsWithTokens(base.goods, base.before, goodInfo, pattern, p, builders) : 0;
+                base.exists ? goodsWithHeld(base.goods, base.before, goodInfo, held[i], builders) : 0;
             raw.builders[i] = builders;
             continue;
         }
-        std::uint64_t held = 0;
-        for (std::size_t k = 0; k < tokens; ++k)
-            if (pattern[k] == p + 1) held |= std::uint64_t{1} << k;
         const auto [ownSlot, fresh] =
-            cache->tokenSlots.Insert((held << 8) | static_cast<std::uint64_t>(base.collection),
+            cache->tokenSlots.Insert((held[i] << 8) | static_cast<std::uint64_t>(base.collection),
                                      static_cast<int>(cache->byPlayerTokens.size()));
         if (fresh) {
             PlayerGoods& own = cache->byPlayerTokens.emplace_back();
-            own.value = goodsWithTokens(base.goods, base.before, goodInfo, pattern, p, own.builders);
+            own.value = goodsWithHeld(base.goods, base.before, goodInfo, held[i], own.builders);
         }
         const PlayerGoods& own = cache->byPlayerTokens[static_cast<std::size_t>(ownSlot)];
         raw.value[i] = own.value;
@@ -840,19 +838,44 @@ const std::array<double, 5>& AIAlgorithmer::goodsOfPattern(std::uint64_t key, co
     PatternEntry& entry = caches->patterns[static_cast<std::size_t>(index)];
     lastPatternIndex = index;
     if (entry.goodsReady) return entry.goods;
-    if (pattern == nullptr) {
-        // The pattern back from its key (the digits of patternKey; the last element is 0).
-        std::vector<int>& digits = patternScratch;
-        digits.assign(regsWithGoods.size() + 1, 0);
-        std::uint64_t rest = key;
-        for (std::size_t k = digits.size() - 1; k-- > 0;) {
-            digits[k] = static_cast<int>(rest % 6);
-            rest /= 6;
+    const std::size_t tokens = regsWithGoods.size();
+    const RawGoods* found = nullptr;
+    if (requestPrepared) {
+        // Each player's tokens of the pattern, read from the pattern or from the digits of its key.
+        HeldTokens held{};
+        if (pattern != nullptr) {
+            for (std::size_t k = 0; k < tokens && k < pattern->size(); ++k) {
+                const int owner = (*pattern)[k];
+                if (owner >= 1 && owner <= PlayerSlots)
+                    held[static_cast<std::size_t>(owner - 1)] |= std::uint64_t{1} << k;
+            }
+        } else {
+            std::uint64_t rest = key;
+            for (std::size_t k = tokens; k-- > 0;) {
+                const std::uint64_t owner = rest % 6;
+                rest /= 6;
+                if (owner != 0) held[owner - 1] |= std::uint64_t{1} << k;
+            }
         }
-        pattern = &digits;
+        found = &rawGoods(key, held, goodInfo);
+    } else {
+        // Before the request is prepared its weights may still change: nothing is kept then.
+        if (pattern == nullptr) {
+            // The pattern back from its key (the digits of patternKey; the last element is 0).
+            std::vector<int>& digits = patternScratch;
+            digits.assign(tokens + 1, 0);
+            std::uint64_t rest = key;
+            for (std::size_t k = tokens; k-- > 0;) {
+                digits[k] = static_cast<int>(rest % 6);
+                rest /= 6;
+            }
+            pattern = &digits;
+        }
+        rawGoodsScratch = computeRawGoods(*pattern, goodInfo);
+        found = &rawGoodsScratch;
     }
     entry.goods.fill(0);
-    const RawGoods& raw = rawGoods(key, *pattern, goodInfo);
+    const RawGoods& raw = *found;
     for (int p = 0; p < gameState->NumberOfPlayers() && p < PlayerSlots; ++p) {
         const std::size_t i = static_cast<std::size_t>(p);
         const double goods = raw.value[i];

@@ -277,7 +277,12 @@ class AIAlgorithmer {
         std::array<double, 5> value{};
         std::array<bool, 5> builders{};
     };
-    const RawGoods& rawGoods(std::uint64_t key, const std::vector<int>& pattern, const GoodInfo& goodInfo);
+    // Per player, a bit per tracked token he holds in the pattern.
+    using HeldTokens = std::array<std::uint64_t, PlayerSlots>;
+    const RawGoods& rawGoods(std::uint64_t key, const HeldTokens& held, const GoodInfo& goodInfo);
+    // goodsWithTokens of the tokens held.
+    double goodsWithHeld(AIGoods goods, double before, const GoodInfo& goodsInfoFromCard, std::uint64_t held,
+                         bool& isBuilderAllowedForPlayer) const;
     RawGoods computeRawGoods(const std::vector<int>& pattern, const GoodInfo& goodInfo) const;
     RawGoods rawGoodsScratch;
     // A player's goods value reads of a pattern only the tokens he holds in it and his collection before
