@@ -757,6 +757,7 @@ AIAlgorithmer::GoodsOfCard& AIAlgorithmer::goodsOfCard(const GoodInfo& goodInfo)
                 card.request = 0;
                 card.collectionSlots.Clear();
                 card.collections = 0;
+                card.collectionBefore.clear();
                 card.tokenSlots.Clear();
                 card.byPlayerTokens.clear();
             }
@@ -765,6 +766,10 @@ AIAlgorithmer::GoodsOfCard& AIAlgorithmer::goodsOfCard(const GoodInfo& goodInfo)
         ++caches->request;
         goodsContextChecked = true;
     }
+    // A step values its positions with one card's good.
+    if (lastGoodsCard < cards.size() && cards[lastGoodsCard].request == caches->request &&
+        cards[lastGoodsCard].good == goodInfo)
+        return cards[lastGoodsCard];
     GoodsOfCard* cache = nullptr;
     for (GoodsOfCard& card : cards)
         if (card.request != 0 && card.good == goodInfo) cache = &card;
@@ -780,6 +785,7 @@ AIAlgorithmer::GoodsOfCard& AIAlgorithmer::goodsOfCard(const GoodInfo& goodInfo)
         cache->byPattern.clear();
         cache->base.fill(PlayerBase{});
     }
+    lastGoodsCard = static_cast<std::size_t>(cache - cards.data());
     return *cache;
 }
 
@@ -794,12 +800,19 @@ const AIAlgorithmer::RawGoods& AIAlgorithmer::rawGoods(std::uint64_t key, const 
         if (!base.ready) {
             // The value before the board's tokens is the same for every pattern: valued once a card.
             base.exists = goodsBeforeTokens(goodInfo, p, base.goods);
-            base.before = base.exists ? GetHeuristicVictoryPointsForGoodsCollection(base.goods, goodInfo) : 0;
             const std::uint64_t packed = base.exists ? packCollection(base.goods) : 0;
             if (packed != 0 && cache->collections < 256) {
                 const auto [number, fresh] = cache->collectionSlots.Insert(packed, cache->collections);
-                if (fresh) ++cache->collections;
+                if (fresh) {
+                    ++cache->collections;
+                    cache->collectionBefore.push_back(
+                        GetHeuristicVictoryPointsForGoodsCollection(base.goods, goodInfo));
+                }
                 base.collection = number;
+                base.before = cache->collectionBefore[static_cast<std::size_t>(number)];
+            } else {
+                base.before =
+                    base.exists ? GetHeuristicVictoryPointsForGoodsCollection(base.goods, goodInfo) : 0;
             }
             base.ready = true;
         }

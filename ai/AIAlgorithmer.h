@@ -322,7 +322,8 @@ class AIAlgorithmer {
         // and the tokens held.
         KeyIndex collectionSlots;
         int collections = 0;
-        KeyIndex tokenSlots;  // tokens held and collection -> byPlayerTokens
+        std::vector<double> collectionBefore;  // by collection: its value before the tokens
+        KeyIndex tokenSlots;                   // tokens held and collection -> byPlayerTokens
         std::vector<PlayerGoods> byPlayerTokens;
     };
     GoodsOfCard& goodsOfCard(const GoodInfo& goodInfo);
@@ -330,6 +331,7 @@ class AIAlgorithmer {
     // The entries packed a byte each, or 0 when they do not fit (more than 8 or an amount past 31).
     static std::uint64_t packCollection(const AIGoods& goods);
     bool goodsContextChecked = false;
+    std::size_t lastGoodsCard = SIZE_MAX;  // in caches->goodsByCard
     // The request's caches of patterns, goods values and board scoring records: kept per thread between
     // requests (an object takes a set and gives it back), so a request reuses the memory the last one
     // reserved.
