@@ -789,11 +789,13 @@ AIAlgorithmer::GoodsOfCard& AIAlgorithmer::goodsOfCard(const GoodInfo& goodInfo)
     return *cache;
 }
 
-const AIAlgorithmer::RawGoods& AIAlgorithmer::rawGoods(std::uint64_t key, const HeldTokens& held,
+template <class Held>
+const AIAlgorithmer::RawGoods& AIAlgorithmer::rawGoods(std::uint64_t key, const Held& heldTokens,
                                                        const GoodInfo& goodInfo) {
     GoodsOfCard* cache = &goodsOfCard(goodInfo);
     const auto [slot, inserted] = cache->patternSlots.Insert(key, static_cast<int>(cache->byPattern.size()));
     if (!inserted) return cache->byPattern[static_cast<std::size_t>(slot)];
+    const HeldTokens held = heldTokens();
     RawGoods& raw = cache->byPattern.emplace_back();
     for (int p = 0; p < gameState->NumberOfPlayers() && p < PlayerSlots; ++p) {
         PlayerBase& base = cache->base[static_cast<std::size_t>(p)];
@@ -854,23 +856,27 @@ const std::array<double, 5>& AIAlgorithmer::goodsOfPattern(std::uint64_t key, co
     const std::size_t tokens = regsWithGoods.size();
     const RawGoods* found = nullptr;
     if (requestPrepared) {
-        // Each player's tokens of the pattern, read from the pattern or from the digits of its key.
-        HeldTokens held{};
-        if (pattern != nullptr) {
-            for (std::size_t k = 0; k < tokens && k < pattern->size(); ++k) {
-                const int owner = (*pattern)[k];
-                if (owner >= 1 && owner <= PlayerSlots)
-                    held[static_cast<std::size_t>(owner - 1)] |= std::uint64_t{1} << k;
+        // Each player's tokens of the pattern, read from the pattern or from the digits of its key: only
+        // for a pattern new to the request.
+        const auto heldTokens = [&] {
+            HeldTokens held{};
+            if (pattern != nullptr) {
+                for (std::size_t k = 0; k < tokens && k < pattern->size(); ++k) {
+                    const int owner = (*pattern)[k];
+                    if (owner >= 1 && owner <= PlayerSlots)
+                        held[static_cast<std::size_t>(owner - 1)] |= std::uint64_t{1} << k;
+                }
+            } else {
+                std::uint64_t rest = key;
+                for (std::size_t k = tokens; k-- > 0;) {
+                    const std::uint64_t owner = rest % 6;
+                    rest /= 6;
+                    if (owner != 0) held[owner - 1] |= std::uint64_t{1} << k;
+                }
             }
-        } else {
-            std::uint64_t rest = key;
-            for (std::size_t k = tokens; k-- > 0;) {
-                const std::uint64_t owner = rest % 6;
-                rest /= 6;
-                if (owner != 0) held[owner - 1] |= std::uint64_t{1} << k;
-            }
-        }
-        found = &rawGoods(key, held, goodInfo);
+            return held;
+        };
+        found = &rawGoods(key, heldTokens, goodInfo);
     } else {
         // Before the request is prepared its weights may still change: nothing is kept then.
         if (pattern == nullptr) {

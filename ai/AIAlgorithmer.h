@@ -279,7 +279,9 @@ class AIAlgorithmer {
     };
     // Per player, a bit per tracked token he holds in the pattern.
     using HeldTokens = std::array<std::uint64_t, PlayerSlots>;
-    const RawGoods& rawGoods(std::uint64_t key, const HeldTokens& held, const GoodInfo& goodInfo);
+    // The values of the pattern with that key; heldTokens gives its tokens when it is new to the request.
+    template <class Held>
+    const RawGoods& rawGoods(std::uint64_t key, const Held& heldTokens, const GoodInfo& goodInfo);
     // goodsWithTokens of the tokens held.
     double goodsWithHeld(AIGoods goods, double before, const GoodInfo& goodsInfoFromCard, std::uint64_t held,
                          bool& isBuilderAllowedForPlayer) const;
