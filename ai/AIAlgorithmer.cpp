@@ -113,7 +113,6 @@ std::unique_ptr<AIAlgorithmer::Caches, AIAlgorithmer::CachesBack> AIAlgorithmer:
     auto& pool = FreeCaches();
     std::unique_ptr<Caches, CachesBack> taken(pool.empty() ? new Caches() : pool.back().release());
     if (!pool.empty()) pool.pop_back();
-    taken->cardsUsed = 0;
     return taken;
 }
 
@@ -690,11 +689,18 @@ bool AIAlgorithmer::goodsBeforeTokens(const GoodInfo& goodsInfoFromCard, int pla
 double AIAlgorithmer::goodsWithTokens(AIGoods goods, double before, const GoodInfo& goodsInfoFromCard,
                                       const std::vector<int>& ownedGoods, int playerIndex,
                                       bool& isBuilderAllowedForPlayer) const {
+    std::uint64_t held = 0;
+    for (std::size_t k = 0; k < regsWithGoods.size() && k < ownedGoods.size(); ++k)
+        if (ownedGoods[k] == playerIndex + 1) held |= std::uint64_t{1} << k;
+    return goodsWithHeld(goods, before, goodsInfoFromCard, held, isBuilderAllowedForPlayer);
+}
+
+double AIAlgorithmer::goodsWithHeld(AIGoods goods, double before, const GoodInfo& goodsInfoFromCard,
+                                    std::uint64_t held, bool& isBuilderAllowedForPlayer) const {
     const AIStateSnapshot& game = *gameState;
-    for (std::size_t k = 0; k < regsWithGoods.size() && k < ownedGoods.size(); ++k) {
-        if (ownedGoods[k] == playerIndex + 1)
+    for (std::size_t k = 0; k < regsWithGoods.size(); ++k)
+        if ((held >> k) & 1u)
             goods.Add(game.regions[static_cast<std::size_t>(regsWithGoods[k])].goodToken, 1);
-    }
     const double after = completedGoodsValue(goods, goodsInfoFromCard);
     const double result = game.goodsTokenGame ? before + (after - before) * goodsOnBoardWeight : after;
     isBuilderAllowedForPlayer = !game.builderCardUsed && goods.Contains(AIGoods(game.buildersGoods));
@@ -713,55 +719,123 @@ AIAlgorithmer::RawGoods AIAlgorithmer::computeRawGoods(const std::vector<int>& p
     return raw;
 }
 
-const AIAlgorithmer::RawGoods& AIAlgorithmer::rawGoods(std::uint64_t key, const std::vector<int>& pattern,
-                                                       const GoodInfo& goodInfo) {
-    // Before the request is prepared its weights may still change: nothing is kept then.
-    if (!requestPrepared) {
-        rawGoodsScratch = computeRawGoods(pattern, goodInfo);
-        return rawGoodsScratch;
+AIAlgorithmer::GoodsContext AIAlgorithmer::currentGoodsContext() const {
+    const AIStateSnapshot& game = *gameState;
+    GoodsContext c;
+    c.level = playerType == PlayerType::AIEasy ? 0 : (IsHardLevel(playerType) ? 2 : 1);
+    c.boardWeight = std::bit_cast<std::uint64_t>(goodsOnBoardWeight);
+    c.remaining = std::clamp(game.RemainingRoundsAmount(), 0, 5);
+    c.tokenGame = game.goodsTokenGame;
+    c.builderCardUsed = game.builderCardUsed;
+    c.tiers = game.pointsOnTiers;
+    c.goodsLeft = game.goodsLeft;
+    c.buildersGoods = game.buildersGoods;
+    for (int r : regsWithGoods) c.tokens.push_back(game.regions[static_cast<std::size_t>(r)].goodToken);
+    return c;
+}
+
+std::uint64_t AIAlgorithmer::packCollection(const AIGoods& goods) {
+    if (goods.Count() > 8) return 0;
+    std::uint64_t packed = 0;
+    for (int i = 0; i < goods.Count(); ++i) {
+        const int type = static_cast<int>(goods[i].type);
+        const int amount = goods[i].amount;
+        if (type < 0 || type > 6 || amount < 0 || amount > 31) return 0;
+        packed |= static_cast<std::uint64_t>(((type + 1) << 5) | amount) << (8 * i);
     }
-    GoodsOfCard* cache = nullptr;
+    return packed;
+}
+
+AIAlgorithmer::GoodsOfCard& AIAlgorithmer::goodsOfCard(const GoodInfo& goodInfo) {
     std::vector<GoodsOfCard>& cards = caches->goodsByCard;
-    for (std::size_t k = 0; k < caches->cardsUsed; ++k)
-        if (cards[k].good == goodInfo) cache = &cards[k];
+    if (!goodsContextChecked) {
+        // A request of another context keeps the memory of the values, not the values.
+        GoodsContext context = currentGoodsContext();
+        if (!(context == caches->goodsContext)) {
+            for (GoodsOfCard& card : cards) {
+                card.good = GoodInfo();
+                card.request = 0;
+                card.collectionSlots.Clear();
+                card.collections = 0;
+                card.collectionBefore.clear();
+                card.tokenSlots.Clear();
+                card.byPlayerTokens.clear();
+            }
+            caches->goodsContext = std::move(context);
+        }
+        ++caches->request;
+        goodsContextChecked = true;
+    }
+    // A step values its positions with one card's good.
+    if (lastGoodsCard < cards.size() && cards[lastGoodsCard].request == caches->request &&
+        cards[lastGoodsCard].good == goodInfo)
+        return cards[lastGoodsCard];
+    GoodsOfCard* cache = nullptr;
+    for (GoodsOfCard& card : cards)
+        if (card.request != 0 && card.good == goodInfo) cache = &card;
     if (cache == nullptr) {
-        if (caches->cardsUsed == cards.size()) cards.emplace_back();
-        cache = &cards[caches->cardsUsed++];
+        for (GoodsOfCard& card : cards)
+            if (card.request == 0 && cache == nullptr) cache = &card;
+        if (cache == nullptr) cache = &cards.emplace_back();
         cache->good = goodInfo;
+    }
+    if (cache->request != caches->request) {
+        cache->request = caches->request;
         cache->patternSlots.Clear();
         cache->byPattern.clear();
-        cache->tokenSlots.Clear();
-        cache->byPlayerTokens.clear();
         cache->base.fill(PlayerBase{});
     }
+    lastGoodsCard = static_cast<std::size_t>(cache - cards.data());
+    return *cache;
+}
+
+template <class Held>
+const AIAlgorithmer::RawGoods& AIAlgorithmer::rawGoods(std::uint64_t key, const Held& heldTokens,
+                                                       const GoodInfo& goodInfo) {
+    GoodsOfCard* cache = &goodsOfCard(goodInfo);
     const auto [slot, inserted] = cache->patternSlots.Insert(key, static_cast<int>(cache->byPattern.size()));
     if (!inserted) return cache->byPattern[static_cast<std::size_t>(slot)];
+    const HeldTokens held = heldTokens();
     RawGoods& raw = cache->byPattern.emplace_back();
-    const std::size_t tokens = std::min(regsWithGoods.size(), pattern.size());
     for (int p = 0; p < gameState->NumberOfPlayers() && p < PlayerSlots; ++p) {
-        std::uint64_t held = 0;
-        for (std::size_t k = 0; k < tokens; ++k)
-            if (pattern[k] == p + 1) held |= std::uint64_t{1} << k;
-        const auto [ownSlot, fresh] = cache->tokenSlots.Insert(
-            (held << 3) | static_cast<std::uint64_t>(p), static_cast<int>(cache->byPlayerTokens.size()));
-        if (fresh) cache->byPlayerTokens.emplace_back();
-        PlayerGoods& own = cache->byPlayerTokens[static_cast<std::size_t>(ownSlot)];
-        if (fresh) {
+        PlayerBase& base = cache->base[static_cast<std::size_t>(p)];
+        if (!base.ready) {
             // The value before the board's tokens is the same for every pattern: valued once a card.
-            PlayerBase& base = cache->base[static_cast<std::size_t>(p)];
-            if (!base.ready) {
-                base.exists = goodsBeforeTokens(goodInfo, p, base.goods);
+            base.exists = goodsBeforeTokens(goodInfo, p, base.goods);
+            const std::uint64_t packed = base.exists ? packCollection(base.goods) : 0;
+            if (packed != 0 && cache->collections < 256) {
+                const auto [number, fresh] = cache->collectionSlots.Insert(packed, cache->collections);
+                if (fresh) {
+                    ++cache->collections;
+                    cache->collectionBefore.push_back(
+                        GetHeuristicVictoryPointsForGoodsCollection(base.goods, goodInfo));
+                }
+                base.collection = number;
+                base.before = cache->collectionBefore[static_cast<std::size_t>(number)];
+            } else {
                 base.before =
                     base.exists ? GetHeuristicVictoryPointsForGoodsCollection(base.goods, goodInfo) : 0;
-                base.ready = true;
             }
-            own.builders = false;
-            own.value = base.exists
-                            ? goodsWithTokens(base.goods, base.before, goodInfo, pattern, p, own.builders)
-                            : 0;
+            base.ready = true;
         }
-        raw.value[static_cast<std::size_t>(p)] = own.value;
-        raw.builders[static_cast<std::size_t>(p)] = own.builders;
+        const std::size_t i = static_cast<std::size_t>(p);
+        if (base.collection < 0) {
+            bool builders = false;
+            raw.value[i] =
+                base.exists ? goodsWithHeld(base.goods, base.before, goodInfo, held[i], builders) : 0;
+            raw.builders[i] = builders;
+            continue;
+        }
+        const auto [ownSlot, fresh] =
+            cache->tokenSlots.Insert((held[i] << 8) | static_cast<std::uint64_t>(base.collection),
+                                     static_cast<int>(cache->byPlayerTokens.size()));
+        if (fresh) {
+            PlayerGoods& own = cache->byPlayerTokens.emplace_back();
+            own.value = goodsWithHeld(base.goods, base.before, goodInfo, held[i], own.builders);
+        }
+        const PlayerGoods& own = cache->byPlayerTokens[static_cast<std::size_t>(ownSlot)];
+        raw.value[i] = own.value;
+        raw.builders[i] = own.builders;
     }
     return raw;
 }
@@ -779,19 +853,48 @@ const std::array<double, 5>& AIAlgorithmer::goodsOfPattern(std::uint64_t key, co
     PatternEntry& entry = caches->patterns[static_cast<std::size_t>(index)];
     lastPatternIndex = index;
     if (entry.goodsReady) return entry.goods;
-    if (pattern == nullptr) {
-        // The pattern back from its key (the digits of patternKey; the last element is 0).
-        std::vector<int>& digits = patternScratch;
-        digits.assign(regsWithGoods.size() + 1, 0);
-        std::uint64_t rest = key;
-        for (std::size_t k = digits.size() - 1; k-- > 0;) {
-            digits[k] = static_cast<int>(rest % 6);
-            rest /= 6;
+    const std::size_t tokens = regsWithGoods.size();
+    const RawGoods* found = nullptr;
+    if (requestPrepared) {
+        // Each player's tokens of the pattern, read from the pattern or from the digits of its key: only
+        // for a pattern new to the request.
+        const auto heldTokens = [&] {
+            HeldTokens held{};
+            if (pattern != nullptr) {
+                for (std::size_t k = 0; k < tokens && k < pattern->size(); ++k) {
+                    const int owner = (*pattern)[k];
+                    if (owner >= 1 && owner <= PlayerSlots)
+                        held[static_cast<std::size_t>(owner - 1)] |= std::uint64_t{1} << k;
+                }
+            } else {
+                std::uint64_t rest = key;
+                for (std::size_t k = tokens; k-- > 0;) {
+                    const std::uint64_t owner = rest % 6;
+                    rest /= 6;
+                    if (owner != 0) held[owner - 1] |= std::uint64_t{1} << k;
+                }
+            }
+            return held;
+        };
+        found = &rawGoods(key, heldTokens, goodInfo);
+    } else {
+        // Before the request is prepared its weights may still change: nothing is kept then.
+        if (pattern == nullptr) {
+            // The pattern back from its key (the digits of patternKey; the last element is 0).
+            std::vector<int>& digits = patternScratch;
+            digits.assign(tokens + 1, 0);
+            std::uint64_t rest = key;
+            for (std::size_t k = tokens; k-- > 0;) {
+                digits[k] = static_cast<int>(rest % 6);
+                rest /= 6;
+            }
+            pattern = &digits;
         }
-        pattern = &digits;
+        rawGoodsScratch = computeRawGoods(*pattern, goodInfo);
+        found = &rawGoodsScratch;
     }
     entry.goods.fill(0);
-    const RawGoods& raw = rawGoods(key, *pattern, goodInfo);
+    const RawGoods& raw = *found;
     for (int p = 0; p < gameState->NumberOfPlayers() && p < PlayerSlots; ++p) {
         const std::size_t i = static_cast<std::size_t>(p);
         const double goods = raw.value[i];
