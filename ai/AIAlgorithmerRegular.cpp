@@ -237,7 +237,12 @@ bool AIAlgorithmerRegular::budgetLeft() {
 
 double AIAlgorithmerRegular::scorePosition() {
     ++evaluations;
-    return getBoardAndGoodsHeuristic(goodsYouControl, *stepGood);
+    ++counters.positionsScored;
+    // No search reads the token pattern back: its key is enough for the goods, and without a pattern to
+    // fill the board values start from the first continent that changed.
+    const std::vector<double>& board = boardValues(nullptr);
+    return combineHeuristics(board.data(), static_cast<int>(board.size()),
+                             goodsOfPattern(boardPatternKey, nullptr, *stepGood));
 }
 
 // ---- Step preparation ---------------------------------------------------------------------------------
@@ -273,8 +278,6 @@ void AIAlgorithmerRegular::calculateHowDeep(const AIPlannedAction& actionInfo) {
 void AIAlgorithmerRegular::analysePosition(const AIPlannedAction& actionInfo, const AICandidate& move) {
     ++counters.evaluationSteps;
     initVariables(&move);
-    goodsYouControl.assign(regsWithGoods.size() + 1, 0);
-    goodsTmp.assign(regsWithGoods.size() + 1, 0);
     for (int r = 0; r < numberOfRegions; ++r) {
         const auto& region = gameState->regions[static_cast<std::size_t>(r)];
         OwnedTroopsCopy[static_cast<std::size_t>(r)] = region.troops;

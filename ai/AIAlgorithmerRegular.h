@@ -75,7 +75,6 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
 
     int howDeepLand0 = 1, howDeepWater0 = 1, howDeepRecrute0 = 1, howDeepDestroy0 = 1;
     double weight_beLastOne = 2.5;
-    std::vector<int> goodsTmp;
     std::array<ResultEntry, MaxLevel + 1> bestRecrute{}, bestMoves{}, bestSeaMoves{}, bestDestroy{};
     int bestPlaceForCity = -1;
 
