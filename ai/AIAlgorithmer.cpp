@@ -499,7 +499,9 @@ void AIAlgorithmer::prepareScoring() {
     scoreOwnToken.assign(n, -1);
     // A record's counts and additions are written before it is marked valid: sized, not cleared.
     caches->recordPacked.resize(RecordsPerContinent * n);
-    caches->continentRecords.assign(RecordsPerContinent * game.continents.size(), ContinentRecord{});
+    // Records left by an earlier request hold smaller epochs than any continent now (below): stale
+    // without a pass over them.
+    caches->continentRecords.resize(RecordsPerContinent * game.continents.size());
     // Records of an earlier request or scoring hold smaller epochs than any continent now.
     continentEpoch.assign(game.continents.size(), 0);
     for (std::uint64_t& epoch : continentEpoch) epoch = ++caches->epoch;
@@ -517,15 +519,15 @@ void AIAlgorithmer::prepareScoring() {
         weight *= 6;
     }
     prefixValid = false;
+    // A record's place among the additions and pattern entries is set as it is scored.
     int adds = 0, tokens = 0;
-    for (std::size_t k = 0; k < caches->continentRecords.size(); ++k) {
-        ContinentRecord& record = caches->continentRecords[k];
-        const int regions = game.continents[k / RecordsPerContinent].regionCount;
-        record.addBegin = adds;
-        record.tokenBegin = tokens;
-        // One addition per region held, two continent shares per slot and the continent's points.
-        adds += regions + 2 * PlayerSlots + 1;
-        tokens += regions;
+    recordAddBase.resize(game.continents.size());
+    recordTokenBase.resize(game.continents.size());
+    for (std::size_t c = 0; c < game.continents.size(); ++c) {
+        recordAddBase[c] = adds;
+        recordTokenBase[c] = tokens;
+        adds += static_cast<int>(RecordsPerContinent) * RecordAdds(game.continents[c].regionCount);
+        tokens += static_cast<int>(RecordsPerContinent) * game.continents[c].regionCount;
     }
     caches->recordAddSlot.resize(static_cast<std::size_t>(adds));
     caches->recordAddValue.resize(static_cast<std::size_t>(adds));
@@ -934,6 +936,9 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern
     const auto& continent = game.continents[c];
     ContinentRecord& record = caches->continentRecords[c * RecordsPerContinent + slot];
     std::uint64_t* recorded = caches->recordPacked.data() + slot * static_cast<std::size_t>(numberOfRegions);
+    const int inContinent = static_cast<int>(slot);
+    record.addBegin = recordAddBase[c] + inContinent * RecordAdds(continent.regionCount);
+    record.tokenBegin = recordTokenBase[c] + inContinent * continent.regionCount;
     record.addCount = 0;
     record.tokenCount = 0;
     record.tokenKey = 0;
