@@ -384,7 +384,7 @@ struct AIAlgorithmerRegular::MoveWalk {
     }
 };
 
-void AIAlgorithmerRegular::moveStateOf(const Factory::PathList& moves, MoveState& state) {
+void AIAlgorithmerRegular::moveStateOf(const int* moves, int length, MoveState& state) {
     // The search keeps the path's changes per region: only the path's regions can hold one, each taken
     // once (a stamp marks those seen), and only those whose count changed are the state.
     std::uint32_t stamp = ++tables->moveStamp;
@@ -408,9 +408,9 @@ void AIAlgorithmerRegular::moveStateOf(const Factory::PathList& moves, MoveState
             state.coins[static_cast<std::size_t>(coins++)] = static_cast<std::int16_t>(region);
     };
     const MoveLink* links = tables->moveLinks.data();
-    for (int c : moves) {
-        take(links[c].source);
-        take(links[c].target);
+    for (int i = 0; i < length; ++i) {
+        take(links[moves[i]].source);
+        take(links[moves[i]].target);
     }
     state.changes = static_cast<std::uint8_t>(n);
     state.coinRegions = static_cast<std::uint8_t>(coins);
@@ -431,7 +431,7 @@ bool AIAlgorithmerRegular::moveStateIs(const MoveState& state) const {
 void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, const GoodInfo& goodInfo) {
     const std::size_t me = static_cast<std::size_t>(playerID);
     const auto& links = gameState->connections;
-    std::vector<Factory::PathList*>& movesFIFO = tables->movesFIFO;
+    std::vector<Tables::QueuedPath>& movesFIFO = tables->movesFIFO;
     tables->moveDelta.assign(static_cast<std::size_t>(numberOfRegions), 0);
     tables->moveEntered.assign(static_cast<std::size_t>(numberOfRegions), 0);
     tables->moveSeen.resize(static_cast<std::size_t>(numberOfRegions), 0u);
@@ -476,24 +476,26 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
     movesFIFO.clear();
     parents.clear();
     lasts.clear();
-    Factory::PathList* empty = Factory::getFreeObject();
-    movesFIFO.push_back(empty);
+    movesFIFO.emplace_back();
     parents.push_back(kNoParent);
     lasts.push_back(-1);
-    addBoardToDictionary_forMoveTreeAlg(*empty, 0, false, goodInfo);
+    addBoardToDictionary_forMoveTreeAlg(movesFIFO.back().moves.data(), 0, false, goodInfo);
     const auto reaches = [&](int from, int to) {
         return (adjacent[static_cast<std::size_t>(from) * words + static_cast<std::size_t>(to) / 64] >>
                 (to % 64)) &
                1u;
     };
     for (std::size_t head = 0; head < movesFIFO.size(); ++head) {
-        Factory::PathList* path = movesFIFO[head];
+        // The queue may grow while its path is extended: the path is taken out of it.
+        Tables::QueuedPath path = movesFIFO[head];
+        const int pathLength = path.length;
         bool sea = false;
         // The coin regions entered before the path's last move: a move straight back that enters none
         // beyond them ends in the state before that move, which the search has met already.
         int coinRegionsBeforeLast = 0;
         const MoveLink* last = nullptr;
-        for (int c : *path) {
+        for (int i = 0; i < pathLength; ++i) {
+            const int c = path.moves[static_cast<std::size_t>(i)];
             const MoveLink& link = flat[static_cast<std::size_t>(c)];
             coinRegionsBeforeLast = walk.coinRegions;
             last = &link;
@@ -546,32 +548,30 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
                 // is scored: most states were met before.
                 pendingTarget = link.target;
                 walk.Enter(link, +1);
-                path->push_back(c);
+                path.moves[static_cast<std::size_t>(pathLength)] = c;
                 const bool s = sea || link.water;
-                const int length = static_cast<int>(path->size());
+                const int length = pathLength + 1;
                 walk.Publish();
-                if (addBoardToDictionary_forMoveTreeAlg(*path, length, s, goodInfo) &&
+                if (addBoardToDictionary_forMoveTreeAlg(path.moves.data(), length, s, goodInfo) &&
                     length < (s ? howDeepWater : howDeepLand)) {
-                    movesFIFO.push_back(Factory::getFreeObjectCopyOf(*path));
+                    movesFIFO.push_back(path);
+                    movesFIFO.back().length = length;
                     parents.push_back(static_cast<std::uint32_t>(head));
                     lasts.push_back(c);
                 }
-                path->pop_back();
                 walk.Enter(link, -1);
                 pendingTarget = -1;
             }
             walk.Delta(r, 1);
             pendingSource = -1;
         }
-        for (int c : *path) {
-            const MoveLink& link = flat[static_cast<std::size_t>(c)];
+        for (int i = 0; i < pathLength; ++i) {
+            const MoveLink& link = flat[static_cast<std::size_t>(path.moves[static_cast<std::size_t>(i)])];
             changeOwnTroops(static_cast<std::size_t>(link.source), 1);
             changeOwnTroops(static_cast<std::size_t>(link.target), -1);
             walk.Step(link, -1);
         }
         walk.Publish();
-        Factory::releaseObject(path);
-        movesFIFO[head] = nullptr;
     }
     movesFIFO.clear();
     // A search the evaluation limit cut short is not replayed (the replay would not warn).
@@ -677,20 +677,22 @@ inline void AIAlgorithmerRegular::saveMoveResult(double v, const std::int16_t* i
         saveResult(v, pattern, typeIndex(ActionType::MoveArmiesOverWater), len, items, nullptr, len);
 }
 
-bool AIAlgorithmerRegular::addBoardToDictionary_forMoveTreeAlg(const Factory::PathList& moves, int ind,
-                                                               bool usedSea, const GoodInfo& goodInfo) {
+inline bool AIAlgorithmerRegular::addBoardToDictionary_forMoveTreeAlg(const int* moves, int ind, bool usedSea,
+                                                                      const GoodInfo& goodInfo) {
     // The state: own armies per region (as changes against the step's position, which is fixed while the
     // search runs) and the coin regions the path enters, kept move by move by the search.
     const auto [entry, fresh] = tables->moveStates.Insert(
         moveHash, [this](const MoveState& state) { return moveStateIs(state); },
-        [&](MoveState& state) { moveStateOf(moves, state); });
-    if (!fresh) return false;
+        [&](MoveState& state) { moveStateOf(moves, ind, state); });
+    (void)goodInfo;
+    return fresh && addNewMoveState(moves, ind, usedSea, entry);
+}
+
+bool AIAlgorithmerRegular::addNewMoveState(const int* moves, int ind, bool usedSea, std::uint32_t entry) {
     ++counters.searchStates;
 
-    (void)goodInfo;
     std::array<std::int16_t, MaxMoveDepth> items{};
-    for (int i = 0; i < ind; ++i)
-        items[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(moves[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < ind; ++i) items[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(moves[i]);
     double v = 0;
     if (moveBase >= 0 && (tables->scored.Size() < Tables::MaxScored ||
                           (recordingSearch && tables->scoredPattern.size() < Tables::MaxRows))) {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "ai/AIAlgorithmer.h"
-#include "ai/Factory.h"
 
 // The computer player of every level: the searches of one action with their result tables, the choice
 // of the turn, its finishing, the bid and the choice of the first player.
@@ -47,7 +46,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
 
     // Searches.
     void generateMooveTree(int howDeepLand, int howDeepWater, const GoodInfo& goodInfo);
-    bool addBoardToDictionary_forMoveTreeAlg(const Factory::PathList& moves, int ind, bool usedSea,
+    bool addBoardToDictionary_forMoveTreeAlg(const int* moves, int ind, bool usedSea,
                                              const GoodInfo& goodInfo);
     void generateBestPlaceForCity(const GoodInfo& goodInfo);
     void generateBestRecrutation(int howDeepRecrute, const AICandidate& move, int settlersIndexPrev,
@@ -163,7 +162,12 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         std::vector<ResultEntry> results;
         std::uint32_t resultStep = 0;  // the current step's stamp in results
         void NextResultStep();
-        std::vector<Factory::PathList*> movesFIFO;
+        // The move search's queue of paths, their connections in order.
+        struct QueuedPath {
+            std::array<int, MaxMoveDepth> moves{};
+            int length = 0;
+        };
+        std::vector<QueuedPath> movesFIFO;
         // Per path of the queue: the queue index of the path it extends and its last connection.
         std::vector<std::uint32_t> fifoParent;
         std::vector<int> fifoLast;
@@ -236,7 +240,9 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     // The move search's state, changed move by move (over the tables' arrays, see the source).
     struct MoveWalk;
     bool moveStateIs(const MoveState& state) const;
-    void moveStateOf(const Factory::PathList& moves, MoveState& state);
+    void moveStateOf(const int* moves, int length, MoveState& state);
+    // A state the search had not met: its value saved as the result of its path; true to go on from it.
+    bool addNewMoveState(const int* moves, int ind, bool usedSea, std::uint32_t entry);
     // The board values' row of the current search path's state (kept, or scored now), and its value.
     std::uint32_t scoredMoveState(std::uint32_t stepEntry);
     double scoreKept(std::uint32_t scored);
