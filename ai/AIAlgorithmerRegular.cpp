@@ -385,46 +385,38 @@ struct AIAlgorithmerRegular::MoveWalk {
 };
 
 void AIAlgorithmerRegular::moveStateOf(const int* moves, int length, MoveState& state) {
-    // The search keeps the path's changes per region: only the path's regions can hold one, each taken
-    // once (a stamp marks those seen), and only those whose count changed are the state.
-    std::uint32_t stamp = ++tables->moveStamp;
-    if (stamp == 0) {
-        std::fill(tables->moveSeen.begin(), tables->moveSeen.end(), 0u);
-        stamp = tables->moveStamp = 1;
-    }
-    std::uint32_t* seen = tables->moveSeen.data();
+    // The path's regions with their changes as they are now: only they can hold a change, and the number
+    // of regions changed and of coin regions entered (kept by the search) say that no other does.
     const int* delta = tables->moveDelta.data();
-    const int* entered = tables->moveEntered.data();
-    int n = 0, coins = 0;
-    auto take = [&](int region) {
-        const std::size_t i = static_cast<std::size_t>(region);
-        if (seen[i] == stamp) return;
-        seen[i] = stamp;
-        if (delta[i] != 0) {
-            state.regions[static_cast<std::size_t>(n)] = static_cast<std::int16_t>(region);
-            state.deltas[static_cast<std::size_t>(n++)] = static_cast<std::int8_t>(delta[i]);
-        }
-        if (entered[i] > 0)
-            state.coins[static_cast<std::size_t>(coins++)] = static_cast<std::int16_t>(region);
-    };
     const MoveLink* links = tables->moveLinks.data();
     for (int i = 0; i < length; ++i) {
-        take(links[moves[i]].source);
-        take(links[moves[i]].target);
+        const MoveLink& link = links[moves[i]];
+        const std::size_t k = static_cast<std::size_t>(2 * i);
+        state.regions[k] = static_cast<std::int16_t>(link.source);
+        state.deltas[k] = static_cast<std::int8_t>(delta[link.source]);
+        state.regions[k + 1] = static_cast<std::int16_t>(link.target);
+        state.deltas[k + 1] = static_cast<std::int8_t>(delta[link.target]);
     }
-    state.changes = static_cast<std::uint8_t>(n);
-    state.coinRegions = static_cast<std::uint8_t>(coins);
+    state.listed = static_cast<std::uint8_t>(2 * length);
+    state.changes = static_cast<std::uint8_t>(moveChanged);
+    state.coinRegions = static_cast<std::uint8_t>(moveCoinRegions);
 }
 
 bool AIAlgorithmerRegular::moveStateIs(const MoveState& state) const {
+    // The listed regions hold every change of the state: the same changes there, and as many regions
+    // changed in all, make the same state; likewise the coin regions among the targets (odd places).
     if (state.changes != moveChanged || state.coinRegions != moveCoinRegions) return false;
     const int* delta = tables->moveDelta.data();
-    for (int i = 0; i < state.changes; ++i)
+    for (int i = 0; i < state.listed; ++i)
         if (delta[state.regions[static_cast<std::size_t>(i)]] != state.deltas[static_cast<std::size_t>(i)])
             return false;
+    if (state.coinRegions == 0) return true;
     const int* entered = tables->moveEntered.data();
-    for (int i = 0; i < state.coinRegions; ++i)
-        if (entered[state.coins[static_cast<std::size_t>(i)]] <= 0) return false;
+    const int* coins = NumberOfCoinsInRegionCopy.data();
+    for (int i = 1; i < state.listed; i += 2) {
+        const int r = state.regions[static_cast<std::size_t>(i)];
+        if (coins[r] > 0 && entered[r] <= 0) return false;
+    }
     return true;
 }
 

@@ -102,12 +102,14 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     // The move search's states by a 64-bit hash, each with its army changes and coin regions, so a hash
     // match is confirmed on the full state. The slots hold entry numbers only, and an entry knows its slot,
     // so clearing per step is resetting the count (no memory given back, none to wipe).
+    // A state as the regions of a path that reached it (source and target per move, their changes then)
+    // with the number of regions changed and of coin regions entered.
     struct MoveState {
         std::uint8_t changes = 0, coinRegions = 0;
         std::uint8_t base = 0;  // in the request's scored positions: the start position it is a change of
+        std::uint8_t listed = 0;
         std::array<std::int16_t, 2 * MaxMoveDepth> regions{};
         std::array<std::int8_t, 2 * MaxMoveDepth> deltas{};
-        std::array<std::int16_t, MaxMoveDepth> coins{};
     };
     class StateSet {
       public:
@@ -145,7 +147,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         void Grow();
         std::vector<std::uint32_t> slots_;
         std::vector<Entry> entries_;
-        std::size_t count_ = 0;  // entries_.size() kept: the size divides by an entry's 48 bytes
+        std::size_t count_ = 0;  // entries_.size() kept: the size divides by an entry's 40 bytes
     };
     // One connection as the move search walks it: the coins of its target are fixed while a search runs.
     struct MoveLink {
