@@ -378,6 +378,21 @@ struct AIAlgorithmerRegular::MoveWalk {
         coinRegions += sign;
         coins += sign * link.targetCoins;
     }
+    // What Enter changes besides the counts: taken before it, so that Leave undoes it without working it
+    // out again.
+    struct Summary {
+        std::uint64_t hash;
+        int changed, coinRegions, coins;
+    };
+    Summary summary() const { return {hash, changed, coinRegions, coins}; }
+    void Leave(const MoveLink& link, const Summary& before) {
+        --delta[link.target];
+        if (link.targetCoins > 0) --entered[link.target];
+        hash = before.hash;
+        changed = before.changed;
+        coinRegions = before.coinRegions;
+        coins = before.coins;
+    }
     void Step(const MoveLink& link, int sign) {
         Delta(link.source, -sign);
         Enter(link, sign);
@@ -539,6 +554,7 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
                 // The army leaves its source and enters the target in the AI's counts only when the state
                 // is scored: most states were met before.
                 pendingTarget = link.target;
+                const MoveWalk::Summary before = walk.summary();
                 walk.Enter(link, +1);
                 path.moves[static_cast<std::size_t>(pathLength)] = c;
                 const bool s = sea || link.water;
@@ -551,7 +567,7 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
                     parents.push_back(static_cast<std::uint32_t>(head));
                     lasts.push_back(c);
                 }
-                walk.Enter(link, -1);
+                walk.Leave(link, before);
                 pendingTarget = -1;
             }
             walk.Delta(r, 1);
