@@ -543,14 +543,15 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
             for (int c : connectionOrder[ri]) {
                 const std::size_t ci = static_cast<std::size_t>(c);
                 const MoveLink& link = flat[ci];
-                // Whether the move enters a coin region no move of the path entered.
-                const int coinsEntered = link.targetCoins > 0 && walk.entered[link.target] == 0 ? 1 : 0;
-                if ((back && link.target == last->source &&
-                     walk.coinRegions + coinsEntered == coinRegionsBeforeLast) ||
-                    (back && walk.coinRegions == coinRegionsBeforeLast &&
-                     reaches(last->source, link.target)) ||
-                    (rank[ci] < lastRank && mark[ci] == stamp))
-                    continue;  // met before
+                if (back) {
+                    // Whether the move enters a coin region no move of the path entered.
+                    const int coinsEntered = link.targetCoins > 0 && walk.entered[link.target] == 0 ? 1 : 0;
+                    if ((link.target == last->source &&
+                         walk.coinRegions + coinsEntered == coinRegionsBeforeLast) ||
+                        (walk.coinRegions == coinRegionsBeforeLast && reaches(last->source, link.target)))
+                        continue;  // met before
+                }
+                if (rank[ci] < lastRank && mark[ci] == stamp) continue;  // met before
                 // The army leaves its source and enters the target in the AI's counts only when the state
                 // is scored: most states were met before.
                 pendingTarget = link.target;
