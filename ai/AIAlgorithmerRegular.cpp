@@ -62,8 +62,8 @@ void AIAlgorithmerRegular::KeySet<N>::Grow() {
 template <class Same, class Make>
 std::pair<std::uint32_t, bool> AIAlgorithmerRegular::StateSet::Insert(std::uint64_t hash, const Same& same,
                                                                       const Make& make) {
-    if ((count_ + 1) * 2 > slots_.size()) Grow();
-    const std::size_t mask = slots_.size() - 1;
+    if (count_ >= grow_) Grow();
+    const std::size_t mask = mask_;
     for (std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask;; i = (i + 1) & mask) {
         if (!live(i)) {
             const std::uint32_t entry = static_cast<std::uint32_t>(count_++);
@@ -82,7 +82,7 @@ std::pair<std::uint32_t, bool> AIAlgorithmerRegular::StateSet::Insert(std::uint6
 template <class Same>
 std::int64_t AIAlgorithmerRegular::StateSet::Find(std::uint64_t hash, const Same& same) const {
     if (slots_.empty()) return -1;
-    const std::size_t mask = slots_.size() - 1;
+    const std::size_t mask = mask_;
     for (std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask; live(i); i = (i + 1) & mask) {
         const Entry& e = entries_[slots_[i]];
         if (e.hash == hash && same(e.state)) return slots_[i];
@@ -92,7 +92,8 @@ std::int64_t AIAlgorithmerRegular::StateSet::Find(std::uint64_t hash, const Same
 
 void AIAlgorithmerRegular::StateSet::Grow() {
     slots_.assign(std::max<std::size_t>(4096, slots_.size() * 2), 0u);
-    const std::size_t mask = slots_.size() - 1;
+    const std::size_t mask = mask_ = slots_.size() - 1;
+    grow_ = slots_.size() / 2;  // at most half the slots used
     for (std::size_t k = 0; k < entries_.size(); ++k) {
         Entry& e = entries_[k];
         std::size_t i = static_cast<std::size_t>(e.hash ^ (e.hash >> 29)) & mask;

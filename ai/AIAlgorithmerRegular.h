@@ -121,6 +121,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
             std::vector<std::uint32_t>().swap(slots_);
             std::vector<Entry>().swap(entries_);
             count_ = 0;
+            mask_ = grow_ = 0;
         }
         std::size_t Size() const { return count_; }
         // The entry of the state and whether it is new: then make(state) fills the stored state.
@@ -147,7 +148,8 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         void Grow();
         std::vector<std::uint32_t> slots_;
         std::vector<Entry> entries_;
-        std::size_t count_ = 0;  // entries_.size() kept: the size divides by an entry's 40 bytes
+        std::size_t count_ = 0;            // entries_.size() kept: the size divides by an entry's 40 bytes
+        std::size_t mask_ = 0, grow_ = 0;  // slots_.size() - 1, and the count that grows the slots
     };
     // One connection as the move search walks it: the coins of its target are fixed while a search runs.
     struct MoveLink {
