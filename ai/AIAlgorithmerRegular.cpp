@@ -418,7 +418,7 @@ void AIAlgorithmerRegular::moveStateOf(const int* moves, int length, MoveState& 
     state.coinRegions = static_cast<std::uint8_t>(moveCoinRegions);
 }
 
-bool AIAlgorithmerRegular::moveStateIs(const MoveState& state) const {
+inline bool AIAlgorithmerRegular::moveStateIs(const MoveState& state) const {
     // The listed regions hold every change of the state: the same changes there, and as many regions
     // changed in all, make the same state; likewise the coin regions among the targets (odd places).
     if (state.changes != moveChanged || state.coinRegions != moveCoinRegions) return false;
