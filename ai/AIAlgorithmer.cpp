@@ -816,6 +816,38 @@ const std::vector<double>& AIAlgorithmer::getAllBoardHeuristic(std::vector<int>&
     return boardValues(&pattern);
 }
 
+inline std::uint64_t AIAlgorithmer::ownCountsHash(std::size_t c) const {
+    return Mix(continentHash[c]);
+}
+
+inline bool AIAlgorithmer::recordMatches(std::size_t c, std::size_t slot) const {
+    const auto& continent = gameState->continents[c];
+    const std::uint64_t* recorded =
+        caches->recordPacked.data() + slot * static_cast<std::size_t>(numberOfRegions);
+    const std::size_t first = static_cast<std::size_t>(continent.firstRegion);
+    const std::size_t count = static_cast<std::size_t>(continent.regionCount);
+    const std::uint64_t* own = ownPacked.data();
+    for (std::size_t i = first; i < first + count; ++i)  // a few regions: no call to compare them
+        if (own[i] != recorded[i]) return false;
+    return true;
+}
+
+inline std::size_t AIAlgorithmer::findRecord(std::size_t c, std::uint64_t hash, std::uint64_t epoch,
+                                             bool& rescore) const {
+    // Two places a hash: a search moves between more states of a continent than one place each keeps apart.
+    const ContinentRecord* records = caches->continentRecords.data() + c * RecordsPerContinent;
+    const std::size_t a = static_cast<std::size_t>(hash % RecordsPerContinent);
+    const std::size_t b = static_cast<std::size_t>((hash >> 32) % RecordsPerContinent);
+    rescore = false;
+    if (records[a].hash == hash && records[a].epoch == epoch && recordMatches(c, a)) return a;
+    if (records[b].hash == hash && records[b].epoch == epoch && recordMatches(c, b)) return b;
+    rescore = true;
+    // The new record replaces a stale one, else the one used longer ago.
+    if (records[a].epoch != epoch) return a;
+    if (records[b].epoch != epoch) return b;
+    return records[a].used <= records[b].used ? a : b;
+}
+
 const std::vector<double>& AIAlgorithmer::boardValues(std::vector<int>* pattern) {
     if (!scoringReady) prepareScoring();
     // The loop reads the tables through locals: its byte-sized writes would make the compiler load
@@ -895,38 +927,6 @@ const std::vector<double>& AIAlgorithmer::boardValues(std::vector<int>* pattern)
     keyPrefix[continents] = key;
     boardPatternKey = key;
     return allHeuristics;
-}
-
-std::uint64_t AIAlgorithmer::ownCountsHash(std::size_t c) const {
-    return Mix(continentHash[c]);
-}
-
-std::size_t AIAlgorithmer::findRecord(std::size_t c, std::uint64_t hash, std::uint64_t epoch,
-                                      bool& rescore) const {
-    // Two places a hash: a search moves between more states of a continent than one place each keeps apart.
-    const ContinentRecord* records = caches->continentRecords.data() + c * RecordsPerContinent;
-    const std::size_t a = static_cast<std::size_t>(hash % RecordsPerContinent);
-    const std::size_t b = static_cast<std::size_t>((hash >> 32) % RecordsPerContinent);
-    rescore = false;
-    if (records[a].hash == hash && records[a].epoch == epoch && recordMatches(c, a)) return a;
-    if (records[b].hash == hash && records[b].epoch == epoch && recordMatches(c, b)) return b;
-    rescore = true;
-    // The new record replaces a stale one, else the one used longer ago.
-    if (records[a].epoch != epoch) return a;
-    if (records[b].epoch != epoch) return b;
-    return records[a].used <= records[b].used ? a : b;
-}
-
-bool AIAlgorithmer::recordMatches(std::size_t c, std::size_t slot) const {
-    const auto& continent = gameState->continents[c];
-    const std::uint64_t* recorded =
-        caches->recordPacked.data() + slot * static_cast<std::size_t>(numberOfRegions);
-    const std::size_t first = static_cast<std::size_t>(continent.firstRegion);
-    const std::size_t count = static_cast<std::size_t>(continent.regionCount);
-    const std::uint64_t* own = ownPacked.data();
-    for (std::size_t i = first; i < first + count; ++i)  // a few regions: no call to compare them
-        if (own[i] != recorded[i]) return false;
-    return true;
 }
 
 void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern) {
