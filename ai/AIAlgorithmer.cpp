@@ -931,7 +931,9 @@ const std::vector<double>& AIAlgorithmer::boardValues(std::vector<int>* pattern)
 
 void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern) {
     // The board value of one continent; every addition to allHeuristics and every pattern entry is
-    // recorded with the AI's counts it came from, to be replayed while those counts stay.
+    // recorded with the AI's counts it came from, to be replayed while those counts stay. The tables are
+    // read through locals: the byte-sized writes of the record would make the compiler load every member
+    // again.
     const AIStateSnapshot& game = *gameState;
     const auto& continent = game.continents[c];
     ContinentRecord& record = caches->continentRecords[c * RecordsPerContinent + slot];
@@ -939,59 +941,77 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern
     const int inContinent = static_cast<int>(slot);
     record.addBegin = recordAddBase[c] + inContinent * RecordAdds(continent.regionCount);
     record.tokenBegin = recordTokenBase[c] + inContinent * continent.regionCount;
-    record.addCount = 0;
-    record.tokenCount = 0;
-    record.tokenKey = 0;
+    double* sums = allHeuristics.data();
+    std::int8_t* addSlot = caches->recordAddSlot.data() + record.addBegin;
+    double* addValue = caches->recordAddValue.data() + record.addBegin;
+    int* tokenIndex = caches->recordTokenIndex.data() + record.tokenBegin;
+    int* tokenValue = caches->recordTokenValue.data() + record.tokenBegin;
+    const std::uint64_t* weights = tokenWeight.data();
+    int adds = 0, marks = 0;
+    std::uint64_t tokenKey = 0;
     auto add = [&](std::size_t player, double value) {
-        allHeuristics[player] += value;
-        const std::size_t e = static_cast<std::size_t>(record.addBegin + record.addCount++);
-        caches->recordAddSlot[e] = static_cast<std::int8_t>(player);
-        caches->recordAddValue[e] = value;
+        sums[player] += value;
+        addSlot[adds] = static_cast<std::int8_t>(player);
+        addValue[adds] = value;
+        ++adds;
     };
     auto mark = [&](int token, int value) {
         if (pattern != nullptr) pattern[token] = value;
-        record.tokenKey += static_cast<std::uint64_t>(value) * tokenWeight[static_cast<std::size_t>(token)];
-        const std::size_t e = static_cast<std::size_t>(record.tokenBegin + record.tokenCount++);
-        caches->recordTokenIndex[e] = token;
-        caches->recordTokenValue[e] = value;
+        tokenKey += static_cast<std::uint64_t>(value) * weights[static_cast<std::size_t>(token)];
+        tokenIndex[marks] = token;
+        tokenValue[marks] = value;
+        ++marks;
     };
     const int players = static_cast<int>(allHeuristics.size());
-    const std::size_t me = static_cast<std::size_t>(playerID);
+    const int id = playerID;
+    const std::size_t me = static_cast<std::size_t>(id);
     const double extra = weight_ExtraTroppsForCastle;
+    const double threshold = heuristicControlThreshold;
     const int cityPower = game.cityPower;
-    numberOfRegionsInContinent.fill(0);
+    const std::array<int, 5>* troopsOf = OwnedTroopsCopy.data();
+    const std::array<int, 5>* citiesOf = OwnedCitiesCopy.data();
+    const std::uint64_t* packed = ownPacked.data();
+    const std::uint8_t* flags = scoreFlags.data();
+    std::array<double, 5>* controlPoints = heuristicNumberOfControlPoints.data();
+    const double* maxPoints = heuristicMaxNumberOfControlPoints.data();
+    const int* winners = heuristicWinningPlayerID.data();
+    const int* ownTokens = scoreOwnToken.data();
+    const int* tokensOf = IndRegWithGoods.data();
+    const double* regionValues = scoreRegionValue.data();
+    std::array<int, 5> regionsHeld{};
     double ownControl = 0;
     int ownCastle = 0;
     for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r) {
         const std::size_t i = static_cast<std::size_t>(r);
-        const int troops = OwnedTroopsCopy[i][me];
-        const int cities = OwnedCitiesCopy[i][me];
-        assert(ownPacked[i] == PackCounts(troops, cities));
-        recorded[i] = ownPacked[i];
+        const int troops = troopsOf[i][me];
+        const int cities = citiesOf[i][me];
+        assert(packed[i] == PackCounts(troops, cities));
+        recorded[i] = packed[i];
         // heuristicNumberOfTropps and the cities' power, step by step as there.
-        const std::uint8_t f = scoreFlags[i];
+        const std::uint8_t f = flags[i];
         const bool start = (f & ScoreStart) != 0;
         double mine = troops;
         if (cities >= 1 || start) mine += extra;
         if ((f & ScoreOwnMountainCity) != 0 || (cities >= 1 && (f & ScoreFreeMountain) != 0)) mine += 1;
         mine = mine + cities * cityPower;
-        heuristicNumberOfControlPoints[i][me] = mine;
-        const double delta = mine - heuristicMaxNumberOfControlPoints[i];
-        if (delta >= heuristicControlThreshold) {
-            numberOfRegionsInContinent[me] += 1;
-            if (scoreOwnToken[i] >= 0) mark(scoreOwnToken[i], playerID + 1);
-            if (playerID < players) add(me, scoreRegionValue[i]);
+        controlPoints[i][me] = mine;
+        const double delta = mine - maxPoints[i];
+        if (delta >= threshold) {
+            regionsHeld[me] += 1;
+            if (ownTokens[i] >= 0) mark(ownTokens[i], id + 1);
+            if (id < players) add(me, regionValues[i]);
         } else {
-            const int w = heuristicWinningPlayerID[i];
-            if (w != -1 && delta <= -heuristicControlThreshold) {
-                numberOfRegionsInContinent[static_cast<std::size_t>(w)] += 1;
-                if (w < players) add(static_cast<std::size_t>(w), scoreRegionValue[i]);
-                if (IndRegWithGoods[i] >= 0) mark(IndRegWithGoods[i], w + 1);
+            const int w = winners[i];
+            if (w != -1 && delta <= -threshold) {
+                regionsHeld[static_cast<std::size_t>(w)] += 1;
+                if (w < players) add(static_cast<std::size_t>(w), regionValues[i]);
+                if (tokensOf[i] >= 0) mark(tokensOf[i], w + 1);
             }
         }
         ownControl += mine + (start ? 1 : 0);
         if (cities > 0 || start) ownCastle = 1;
     }
+    numberOfRegionsInContinent = regionsHeld;
     numberOfControlInContinent = continentEnemies[c].control;
     hasCastlesInContinent = continentEnemies[c].castles;
     if (me < 5) {
@@ -1029,6 +1049,9 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern
         }
     }
     if (leader >= 0 && leader < players) add(static_cast<std::size_t>(leader), continent.victoryPoints);
+    record.addCount = adds;
+    record.tokenCount = marks;
+    record.tokenKey = tokenKey;
     record.epoch = continentEpoch[c];
 }
 
