@@ -498,7 +498,9 @@ void AIAlgorithmer::prepareScoring() {
     scoreOwnToken.assign(n, -1);
     // A record's counts and additions are written before it is marked valid: sized, not cleared.
     caches->recordPacked.resize(RecordsPerContinent * n);
-    caches->continentRecords.assign(RecordsPerContinent * game.continents.size(), ContinentRecord{});
+    // Records left by an earlier request hold smaller epochs than any continent now (below): stale
+    // without a pass over them.
+    caches->continentRecords.resize(RecordsPerContinent * game.continents.size());
     // Records of an earlier request or scoring hold smaller epochs than any continent now.
     continentEpoch.assign(game.continents.size(), 0);
     for (std::uint64_t& epoch : continentEpoch) epoch = ++caches->epoch;
@@ -516,15 +518,15 @@ void AIAlgorithmer::prepareScoring() {
         weight *= 6;
     }
     prefixValid = false;
+    // A record's place among the additions and pattern entries is set as it is scored.
     int adds = 0, tokens = 0;
-    for (std::size_t k = 0; k < caches->continentRecords.size(); ++k) {
-        ContinentRecord& record = caches->continentRecords[k];
-        const int regions = game.continents[k / RecordsPerContinent].regionCount;
-        record.addBegin = adds;
-        record.tokenBegin = tokens;
-        // One addition per region held, two continent shares per slot and the continent's points.
-        adds += regions + 2 * PlayerSlots + 1;
-        tokens += regions;
+    recordAddBase.resize(game.continents.size());
+    recordTokenBase.resize(game.continents.size());
+    for (std::size_t c = 0; c < game.continents.size(); ++c) {
+        recordAddBase[c] = adds;
+        recordTokenBase[c] = tokens;
+        adds += static_cast<int>(RecordsPerContinent) * RecordAdds(game.continents[c].regionCount);
+        tokens += static_cast<int>(RecordsPerContinent) * game.continents[c].regionCount;
     }
     caches->recordAddSlot.resize(static_cast<std::size_t>(adds));
     caches->recordAddValue.resize(static_cast<std::size_t>(adds));
@@ -917,6 +919,38 @@ const std::vector<double>& AIAlgorithmer::getAllBoardHeuristic(std::vector<int>&
     return boardValues(&pattern);
 }
 
+inline std::uint64_t AIAlgorithmer::ownCountsHash(std::size_t c) const {
+    return Mix(continentHash[c]);
+}
+
+inline bool AIAlgorithmer::recordMatches(std::size_t c, std::size_t slot) const {
+    const auto& continent = gameState->continents[c];
+    const std::uint64_t* recorded =
+        caches->recordPacked.data() + slot * static_cast<std::size_t>(numberOfRegions);
+    const std::size_t first = static_cast<std::size_t>(continent.firstRegion);
+    const std::size_t count = static_cast<std::size_t>(continent.regionCount);
+    const std::uint64_t* own = ownPacked.data();
+    for (std::size_t i = first; i < first + count; ++i)  // a few regions: no call to compare them
+        if (own[i] != recorded[i]) return false;
+    return true;
+}
+
+inline std::size_t AIAlgorithmer::findRecord(std::size_t c, std::uint64_t hash, std::uint64_t epoch,
+                                             bool& rescore) const {
+    // Two places a hash: a search moves between more states of a continent than one place each keeps apart.
+    const ContinentRecord* records = caches->continentRecords.data() + c * RecordsPerContinent;
+    const std::size_t a = static_cast<std::size_t>(hash % RecordsPerContinent);
+    const std::size_t b = static_cast<std::size_t>((hash >> 32) % RecordsPerContinent);
+    rescore = false;
+    if (records[a].hash == hash && records[a].epoch == epoch && recordMatches(c, a)) return a;
+    if (records[b].hash == hash && records[b].epoch == epoch && recordMatches(c, b)) return b;
+    rescore = true;
+    // The new record replaces a stale one, else the one used longer ago.
+    if (records[a].epoch != epoch) return a;
+    if (records[b].epoch != epoch) return b;
+    return records[a].used <= records[b].used ? a : b;
+}
+
 const std::vector<double>& AIAlgorithmer::boardValues(std::vector<int>* pattern) {
     if (!scoringReady) prepareScoring();
     // The loop reads the tables through locals: its byte-sized writes would make the compiler load
@@ -998,98 +1032,89 @@ const std::vector<double>& AIAlgorithmer::boardValues(std::vector<int>* pattern)
     return allHeuristics;
 }
 
-std::uint64_t AIAlgorithmer::ownCountsHash(std::size_t c) const {
-    return Mix(continentHash[c]);
-}
-
-std::size_t AIAlgorithmer::findRecord(std::size_t c, std::uint64_t hash, std::uint64_t epoch,
-                                      bool& rescore) const {
-    // Two places a hash: a search moves between more states of a continent than one place each keeps apart.
-    const ContinentRecord* records = caches->continentRecords.data() + c * RecordsPerContinent;
-    const std::size_t a = static_cast<std::size_t>(hash % RecordsPerContinent);
-    const std::size_t b = static_cast<std::size_t>((hash >> 32) % RecordsPerContinent);
-    rescore = false;
-    if (records[a].hash == hash && records[a].epoch == epoch && recordMatches(c, a)) return a;
-    if (records[b].hash == hash && records[b].epoch == epoch && recordMatches(c, b)) return b;
-    rescore = true;
-    // The new record replaces a stale one, else the one used longer ago.
-    if (records[a].epoch != epoch) return a;
-    if (records[b].epoch != epoch) return b;
-    return records[a].used <= records[b].used ? a : b;
-}
-
-bool AIAlgorithmer::recordMatches(std::size_t c, std::size_t slot) const {
-    const auto& continent = gameState->continents[c];
-    const std::uint64_t* recorded =
-        caches->recordPacked.data() + slot * static_cast<std::size_t>(numberOfRegions);
-    const std::size_t first = static_cast<std::size_t>(continent.firstRegion);
-    const std::size_t count = static_cast<std::size_t>(continent.regionCount);
-    const std::uint64_t* own = ownPacked.data();
-    for (std::size_t i = first; i < first + count; ++i)  // a few regions: no call to compare them
-        if (own[i] != recorded[i]) return false;
-    return true;
-}
-
 void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern) {
     // The board value of one continent; every addition to allHeuristics and every pattern entry is
-    // recorded with the AI's counts it came from, to be replayed while those counts stay.
+    // recorded with the AI's counts it came from, to be replayed while those counts stay. The tables are
+    // read through locals: the byte-sized writes of the record would make the compiler load every member
+    // again.
     const AIStateSnapshot& game = *gameState;
     const auto& continent = game.continents[c];
     ContinentRecord& record = caches->continentRecords[c * RecordsPerContinent + slot];
     std::uint64_t* recorded = caches->recordPacked.data() + slot * static_cast<std::size_t>(numberOfRegions);
-    record.addCount = 0;
-    record.tokenCount = 0;
-    record.tokenKey = 0;
+    const int inContinent = static_cast<int>(slot);
+    record.addBegin = recordAddBase[c] + inContinent * RecordAdds(continent.regionCount);
+    record.tokenBegin = recordTokenBase[c] + inContinent * continent.regionCount;
+    double* sums = allHeuristics.data();
+    std::int8_t* addSlot = caches->recordAddSlot.data() + record.addBegin;
+    double* addValue = caches->recordAddValue.data() + record.addBegin;
+    int* tokenIndex = caches->recordTokenIndex.data() + record.tokenBegin;
+    int* tokenValue = caches->recordTokenValue.data() + record.tokenBegin;
+    const std::uint64_t* weights = tokenWeight.data();
+    int adds = 0, marks = 0;
+    std::uint64_t tokenKey = 0;
     auto add = [&](std::size_t player, double value) {
-        allHeuristics[player] += value;
-        const std::size_t e = static_cast<std::size_t>(record.addBegin + record.addCount++);
-        caches->recordAddSlot[e] = static_cast<std::int8_t>(player);
-        caches->recordAddValue[e] = value;
+        sums[player] += value;
+        addSlot[adds] = static_cast<std::int8_t>(player);
+        addValue[adds] = value;
+        ++adds;
     };
     auto mark = [&](int token, int value) {
         if (pattern != nullptr) pattern[token] = value;
-        record.tokenKey += static_cast<std::uint64_t>(value) * tokenWeight[static_cast<std::size_t>(token)];
-        const std::size_t e = static_cast<std::size_t>(record.tokenBegin + record.tokenCount++);
-        caches->recordTokenIndex[e] = token;
-        caches->recordTokenValue[e] = value;
+        tokenKey += static_cast<std::uint64_t>(value) * weights[static_cast<std::size_t>(token)];
+        tokenIndex[marks] = token;
+        tokenValue[marks] = value;
+        ++marks;
     };
     const int players = static_cast<int>(allHeuristics.size());
-    const std::size_t me = static_cast<std::size_t>(playerID);
+    const int id = playerID;
+    const std::size_t me = static_cast<std::size_t>(id);
     const double extra = weight_ExtraTroppsForCastle;
+    const double threshold = heuristicControlThreshold;
     const int cityPower = game.cityPower;
-    numberOfRegionsInContinent.fill(0);
+    const std::array<int, 5>* troopsOf = OwnedTroopsCopy.data();
+    const std::array<int, 5>* citiesOf = OwnedCitiesCopy.data();
+    const std::uint64_t* packed = ownPacked.data();
+    const std::uint8_t* flags = scoreFlags.data();
+    std::array<double, 5>* controlPoints = heuristicNumberOfControlPoints.data();
+    const double* maxPoints = heuristicMaxNumberOfControlPoints.data();
+    const int* winners = heuristicWinningPlayerID.data();
+    const int* ownTokens = scoreOwnToken.data();
+    const int* tokensOf = IndRegWithGoods.data();
+    const double* regionValues = scoreRegionValue.data();
+    std::array<int, 5> regionsHeld{};
     double ownControl = 0;
     int ownCastle = 0;
     for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r) {
         const std::size_t i = static_cast<std::size_t>(r);
-        const int troops = OwnedTroopsCopy[i][me];
-        const int cities = OwnedCitiesCopy[i][me];
-        assert(ownPacked[i] == PackCounts(troops, cities));
-        recorded[i] = ownPacked[i];
+        const int troops = troopsOf[i][me];
+        const int cities = citiesOf[i][me];
+        assert(packed[i] == PackCounts(troops, cities));
+        recorded[i] = packed[i];
         // heuristicNumberOfTropps and the cities' power, step by step as there.
-        const std::uint8_t f = scoreFlags[i];
+        const std::uint8_t f = flags[i];
         const bool start = (f & ScoreStart) != 0;
         double mine = troops;
         if (cities >= 1 || start) mine += extra;
         if ((f & ScoreOwnMountainCity) != 0 || (cities >= 1 && (f & ScoreFreeMountain) != 0)) mine += 1;
         mine = mine + cities * cityPower;
-        heuristicNumberOfControlPoints[i][me] = mine;
-        const double delta = mine - heuristicMaxNumberOfControlPoints[i];
-        if (delta >= heuristicControlThreshold) {
-            numberOfRegionsInContinent[me] += 1;
-            if (scoreOwnToken[i] >= 0) mark(scoreOwnToken[i], playerID + 1);
-            if (playerID < players) add(me, scoreRegionValue[i]);
+        controlPoints[i][me] = mine;
+        const double delta = mine - maxPoints[i];
+        if (delta >= threshold) {
+            regionsHeld[me] += 1;
+            if (ownTokens[i] >= 0) mark(ownTokens[i], id + 1);
+            if (id < players) add(me, regionValues[i]);
         } else {
-            const int w = heuristicWinningPlayerID[i];
-            if (w != -1 && delta <= -heuristicControlThreshold) {
-                numberOfRegionsInContinent[static_cast<std::size_t>(w)] += 1;
-                if (w < players) add(static_cast<std::size_t>(w), scoreRegionValue[i]);
-                if (IndRegWithGoods[i] >= 0) mark(IndRegWithGoods[i], w + 1);
+            const int w = winners[i];
+            if (w != -1 && delta <= -threshold) {
+                regionsHeld[static_cast<std::size_t>(w)] += 1;
+                if (w < players) add(static_cast<std::size_t>(w), regionValues[i]);
+                if (tokensOf[i] >= 0) mark(tokensOf[i], w + 1);
             }
         }
         ownControl += mine + (start ? 1 : 0);
         if (cities > 0 || start) ownCastle = 1;
     }
+    numberOfRegionsInContinent = regionsHeld;
     numberOfControlInContinent = continentEnemies[c].control;
     hasCastlesInContinent = continentEnemies[c].castles;
     if (me < 5) {
@@ -1127,6 +1152,9 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern
         }
     }
     if (leader >= 0 && leader < players) add(static_cast<std::size_t>(leader), continent.victoryPoints);
+    record.addCount = adds;
+    record.tokenCount = marks;
+    record.tokenKey = tokenKey;
     record.epoch = continentEpoch[c];
 }
 

@@ -385,7 +385,7 @@ class AIAlgorithmer {
     std::uint64_t ownCountsHash(std::size_t c) const;
     // The record of the continent's counts with that hash, or (rescore) the place to record them.
     std::size_t findRecord(std::size_t c, std::uint64_t hash, std::uint64_t epoch, bool& rescore) const;
-    static constexpr std::size_t RecordsPerContinent = 128;
+    static constexpr std::size_t RecordsPerContinent = 512;
     void prepareContinentEnemies(std::size_t c);
     bool scoringReady = false;
     std::vector<std::uint8_t> scoreFlags;
@@ -395,6 +395,10 @@ class AIAlgorithmer {
     std::vector<ContinentEnemies> continentEnemies;
     std::vector<int> recentRecord;  // per continent, the record used last
     std::vector<std::uint64_t> continentEpoch;
+    // Per continent, where its records' additions and pattern entries begin; one addition a region held,
+    // two continent shares a player slot and the continent's points.
+    std::vector<int> recordAddBase, recordTokenBase;
+    static int RecordAdds(int regions) { return regions + 2 * PlayerSlots + 1; }
     // Per region, the opponents holding cities there (bit by player) when last counted.
     std::vector<std::uint8_t> enemyCityHolders;
     // Per continent: the AI's counts there changed since the last position scored (else they are those
