@@ -13,6 +13,7 @@
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenCache.h"
 #include "engine/ui/Text.h"
 #include "frame/ui/FlatArt.h"
 #include "frame/ui/PopUpWindow.h"
@@ -118,6 +119,8 @@ GameObject* BuildLayerParts(PopUpWindow* window, Vector2 windowSize, bool rays) 
     Rt(background)->Stretch();
     background->AddComponent<Image>()->color = kDim;
     window->bakcgroundClickDetector = background->AddComponent<UIOnClickEventDetector>();
+    // What stands still under the dimming is kept as one picture while the pop-up shows.
+    background->AddComponent<engine::ui::ScreenCache>();
 
     if (rays) {
         GameObject* o = Node("Rays", root);
