@@ -432,16 +432,16 @@ bool HashElement(const UISystem::Visit& v, ContentHash& h, bool& drawn) {
     return true;
 }
 
-// The screen cache a frame may copy: the last one in drawing order before anything the caches cannot
-// read, and the look of everything drawn up to its end.
+// A screen cache the frame may copy, and the look of everything drawn up to its end.
 struct ScreenPrefix {
     ScreenCache* cache = nullptr;
     std::size_t canvas = 0;  // its canvas, in drawing order
     std::uint64_t content = 0;
 };
 
-ScreenPrefix FindScreenPrefix(const std::vector<Canvas*>& canvases, RenderContext& context) {
-    ScreenPrefix found;
+// The screen caches in drawing order, up to the first thing the caches cannot read.
+std::vector<ScreenPrefix> FindScreenPrefixes(const std::vector<Canvas*>& canvases, RenderContext& context) {
+    std::vector<ScreenPrefix> found;
     // What the world draws is not known here: only a frame where it drew nothing.
     if (!ScreenCache::AnyEnabled() || !context.records().empty()) return found;
     ContentHash h;
@@ -465,7 +465,8 @@ ScreenPrefix FindScreenPrefix(const std::vector<Canvas*>& canvases, RenderContex
                 // A layer cache draws its whole subtree at once: no screen ends inside it.
                 if (screen != nullptr || LayerCache::On(v.object) != nullptr) {
                     Descend(v, plain);
-                    if (readable && screen != nullptr && v.groups.alpha > 0) found = {screen, i, h.value};
+                    if (readable && screen != nullptr && v.groups.alpha > 0)
+                        found.push_back({screen, i, h.value});
                     return false;
                 }
             }
@@ -615,7 +616,7 @@ bool UISystem::DrawCached(LayerCache& cache, const Visit& root, RenderContext& c
     cache.lastRoot_ = root.toScreen;
     cache.lastAlpha_ = root.groups.alpha;
     cache.lastContent_ = content.hash;
-    if (!content.readable) return false;
+    if (!content.readable || (cache.onlyInMotion && !moving)) return false;
     if (!content.any) return true;
     const bool valid = cache.bitmap_ && cache.content_ == content.hash &&
                        cache.screenWidth_ == context.width() && cache.screenHeight_ == context.height();
@@ -715,16 +716,16 @@ void UISystem::Render(RenderContext& context) {
     });
     if (cover != canvases.rend()) canvases.erase(canvases.begin(), std::prev(cover.base()));
     // The screen up to a still screen cache's end is copied whole; it is read back once it holds still.
-    const ScreenPrefix prefix = FindScreenPrefix(canvases, context);
-    ScreenCache* screen = prefix.cache;
-    bool copied = false;
-    if (screen != nullptr) {
-        const bool steady = screen->seen_ && screen->lastContent_ == prefix.content;
-        screen->seen_ = true;
-        screen->lastContent_ = prefix.content;
-        copied = screen->CopyTo(context, prefix.content);
-        if (!copied && !steady) screen = nullptr;
+    // The last that holds still serves: copied when it holds its content, read back otherwise.
+    ScreenPrefix prefix;
+    for (const ScreenPrefix& p : FindScreenPrefixes(canvases, context)) {
+        const bool steady = p.cache->seen_ && p.cache->lastContent_ == p.content;
+        p.cache->seen_ = true;
+        p.cache->lastContent_ = p.content;
+        if (steady) prefix = p;
     }
+    ScreenCache* screen = prefix.cache;
+    const bool copied = screen != nullptr && screen->CopyTo(context, prefix.content);
     for (std::size_t i = copied ? prefix.canvas : 0; i < canvases.size(); ++i) {
         Canvas* canvas = canvases[i];
         auto* rootRect = canvas->GetComponent<RectTransform>();

@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayerCache.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -135,6 +136,8 @@ GameObject* BuildLayerParts(PopUpWindow* window, Vector2 windowSize, bool rays) 
     GameObject* main = Node("Window", root);
     Rt(main)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, windowSize);
     window->mainWindowTransform = main;
+    // It scales and fades in and out as one picture; at rest its pieces are drawn as they are.
+    main->AddComponent<engine::ui::LayerCache>()->onlyInMotion = true;
     // A flat drop under the panel: only its lower lip shows.
     Image* shadow = Panel("Shadow", main, kShadow, 20);
     Rt(shadow->gameObject())->Stretch(0, -8, 0, 8);

@@ -173,3 +173,23 @@ TEST_F(ScreenCacheTest, NothingIsKeptOverWhatItCannotRead) {
     Step(3);
     EXPECT_EQ(cache->redraws(), 1) << "kept again once they are gone";
 }
+
+TEST_F(ScreenCacheTest, WhileALaterOneChangesAnEarlierOneThatHoldsStillServes) {
+    ScreenCache* scenery = label->gameObject()->AddComponent<ScreenCache>();
+    Image* glow = MakeImage("Glow", cache->gameObject(), {0, 200}, {120, 60});
+    Step(3);
+    EXPECT_EQ(scenery->redraws(), 0) << "the later one served while both held still";
+    const int reads = cache->redraws();
+    for (int i = 1; i <= 4; ++i) {
+        glow->color = Color::FromBytes(static_cast<std::uint8_t>(50 * i), 220, 40);
+        Step(1);
+    }
+    EXPECT_EQ(cache->redraws(), reads);
+    EXPECT_EQ(scenery->redraws(), 1);
+    EXPECT_EQ(scenery->reuses(), 3);
+    const auto copied = Grab();
+    scenery->SetEnabled(false);
+    cache->SetEnabled(false);
+    Step(1);
+    EXPECT_EQ(copied, Grab());
+}
