@@ -113,7 +113,6 @@ std::unique_ptr<AIAlgorithmer::Caches, AIAlgorithmer::CachesBack> AIAlgorithmer:
     auto& pool = FreeCaches();
     std::unique_ptr<Caches, CachesBack> taken(pool.empty() ? new Caches() : pool.back().release());
     if (!pool.empty()) pool.pop_back();
-    taken->cardsUsed = 0;
     return taken;
 }
 
@@ -499,7 +498,9 @@ void AIAlgorithmer::prepareScoring() {
     scoreOwnToken.assign(n, -1);
     // A record's counts and additions are written before it is marked valid: sized, not cleared.
     caches->recordPacked.resize(RecordsPerContinent * n);
-    caches->continentRecords.assign(RecordsPerContinent * game.continents.size(), ContinentRecord{});
+    // Records left by an earlier request hold smaller epochs than any continent now (below): stale
+    // without a pass over them.
+    caches->continentRecords.resize(RecordsPerContinent * game.continents.size());
     // Records of an earlier request or scoring hold smaller epochs than any continent now.
     continentEpoch.assign(game.continents.size(), 0);
     for (std::uint64_t& epoch : continentEpoch) epoch = ++caches->epoch;
@@ -517,15 +518,15 @@ void AIAlgorithmer::prepareScoring() {
         weight *= 6;
     }
     prefixValid = false;
+    // A record's place among the additions and pattern entries is set as it is scored.
     int adds = 0, tokens = 0;
-    for (std::size_t k = 0; k < caches->continentRecords.size(); ++k) {
-        ContinentRecord& record = caches->continentRecords[k];
-        const int regions = game.continents[k / RecordsPerContinent].regionCount;
-        record.addBegin = adds;
-        record.tokenBegin = tokens;
-        // One addition per region held, two continent shares per slot and the continent's points.
-        adds += regions + 2 * PlayerSlots + 1;
-        tokens += regions;
+    recordAddBase.resize(game.continents.size());
+    recordTokenBase.resize(game.continents.size());
+    for (std::size_t c = 0; c < game.continents.size(); ++c) {
+        recordAddBase[c] = adds;
+        recordTokenBase[c] = tokens;
+        adds += static_cast<int>(RecordsPerContinent) * RecordAdds(game.continents[c].regionCount);
+        tokens += static_cast<int>(RecordsPerContinent) * game.continents[c].regionCount;
     }
     caches->recordAddSlot.resize(static_cast<std::size_t>(adds));
     caches->recordAddValue.resize(static_cast<std::size_t>(adds));
@@ -690,11 +691,18 @@ bool AIAlgorithmer::goodsBeforeTokens(const GoodInfo& goodsInfoFromCard, int pla
 double AIAlgorithmer::goodsWithTokens(AIGoods goods, double before, const GoodInfo& goodsInfoFromCard,
                                       const std::vector<int>& ownedGoods, int playerIndex,
                                       bool& isBuilderAllowedForPlayer) const {
+    std::uint64_t held = 0;
+    for (std::size_t k = 0; k < regsWithGoods.size() && k < ownedGoods.size(); ++k)
+        if (ownedGoods[k] == playerIndex + 1) held |= std::uint64_t{1} << k;
+    return goodsWithHeld(goods, before, goodsInfoFromCard, held, isBuilderAllowedForPlayer);
+}
+
+double AIAlgorithmer::goodsWithHeld(AIGoods goods, double before, const GoodInfo& goodsInfoFromCard,
+                                    std::uint64_t held, bool& isBuilderAllowedForPlayer) const {
     const AIStateSnapshot& game = *gameState;
-    for (std::size_t k = 0; k < regsWithGoods.size() && k < ownedGoods.size(); ++k) {
-        if (ownedGoods[k] == playerIndex + 1)
+    for (std::size_t k = 0; k < regsWithGoods.size(); ++k)
+        if ((held >> k) & 1u)
             goods.Add(game.regions[static_cast<std::size_t>(regsWithGoods[k])].goodToken, 1);
-    }
     const double after = completedGoodsValue(goods, goodsInfoFromCard);
     const double result = game.goodsTokenGame ? before + (after - before) * goodsOnBoardWeight : after;
     isBuilderAllowedForPlayer = !game.builderCardUsed && goods.Contains(AIGoods(game.buildersGoods));
@@ -713,55 +721,123 @@ AIAlgorithmer::RawGoods AIAlgorithmer::computeRawGoods(const std::vector<int>& p
     return raw;
 }
 
-const AIAlgorithmer::RawGoods& AIAlgorithmer::rawGoods(std::uint64_t key, const std::vector<int>& pattern,
-                                                       const GoodInfo& goodInfo) {
-    // Before the request is prepared its weights may still change: nothing is kept then.
-    if (!requestPrepared) {
-        rawGoodsScratch = computeRawGoods(pattern, goodInfo);
-        return rawGoodsScratch;
+AIAlgorithmer::GoodsContext AIAlgorithmer::currentGoodsContext() const {
+    const AIStateSnapshot& game = *gameState;
+    GoodsContext c;
+    c.level = playerType == PlayerType::AIEasy ? 0 : (IsHardLevel(playerType) ? 2 : 1);
+    c.boardWeight = std::bit_cast<std::uint64_t>(goodsOnBoardWeight);
+    c.remaining = std::clamp(game.RemainingRoundsAmount(), 0, 5);
+    c.tokenGame = game.goodsTokenGame;
+    c.builderCardUsed = game.builderCardUsed;
+    c.tiers = game.pointsOnTiers;
+    c.goodsLeft = game.goodsLeft;
+    c.buildersGoods = game.buildersGoods;
+    for (int r : regsWithGoods) c.tokens.push_back(game.regions[static_cast<std::size_t>(r)].goodToken);
+    return c;
+}
+
+std::uint64_t AIAlgorithmer::packCollection(const AIGoods& goods) {
+    if (goods.Count() > 8) return 0;
+    std::uint64_t packed = 0;
+    for (int i = 0; i < goods.Count(); ++i) {
+        const int type = static_cast<int>(goods[i].type);
+        const int amount = goods[i].amount;
+        if (type < 0 || type > 6 || amount < 0 || amount > 31) return 0;
+        packed |= static_cast<std::uint64_t>(((type + 1) << 5) | amount) << (8 * i);
     }
-    GoodsOfCard* cache = nullptr;
+    return packed;
+}
+
+AIAlgorithmer::GoodsOfCard& AIAlgorithmer::goodsOfCard(const GoodInfo& goodInfo) {
     std::vector<GoodsOfCard>& cards = caches->goodsByCard;
-    for (std::size_t k = 0; k < caches->cardsUsed; ++k)
-        if (cards[k].good == goodInfo) cache = &cards[k];
+    if (!goodsContextChecked) {
+        // A request of another context keeps the memory of the values, not the values.
+        GoodsContext context = currentGoodsContext();
+        if (!(context == caches->goodsContext)) {
+            for (GoodsOfCard& card : cards) {
+                card.good = GoodInfo();
+                card.request = 0;
+                card.collectionSlots.Clear();
+                card.collections = 0;
+                card.collectionBefore.clear();
+                card.tokenSlots.Clear();
+                card.byPlayerTokens.clear();
+            }
+            caches->goodsContext = std::move(context);
+        }
+        ++caches->request;
+        goodsContextChecked = true;
+    }
+    // A step values its positions with one card's good.
+    if (lastGoodsCard < cards.size() && cards[lastGoodsCard].request == caches->request &&
+        cards[lastGoodsCard].good == goodInfo)
+        return cards[lastGoodsCard];
+    GoodsOfCard* cache = nullptr;
+    for (GoodsOfCard& card : cards)
+        if (card.request != 0 && card.good == goodInfo) cache = &card;
     if (cache == nullptr) {
-        if (caches->cardsUsed == cards.size()) cards.emplace_back();
-        cache = &cards[caches->cardsUsed++];
+        for (GoodsOfCard& card : cards)
+            if (card.request == 0 && cache == nullptr) cache = &card;
+        if (cache == nullptr) cache = &cards.emplace_back();
         cache->good = goodInfo;
+    }
+    if (cache->request != caches->request) {
+        cache->request = caches->request;
         cache->patternSlots.Clear();
         cache->byPattern.clear();
-        cache->tokenSlots.Clear();
-        cache->byPlayerTokens.clear();
         cache->base.fill(PlayerBase{});
     }
+    lastGoodsCard = static_cast<std::size_t>(cache - cards.data());
+    return *cache;
+}
+
+template <class Held>
+const AIAlgorithmer::RawGoods& AIAlgorithmer::rawGoods(std::uint64_t key, const Held& heldTokens,
+                                                       const GoodInfo& goodInfo) {
+    GoodsOfCard* cache = &goodsOfCard(goodInfo);
     const auto [slot, inserted] = cache->patternSlots.Insert(key, static_cast<int>(cache->byPattern.size()));
     if (!inserted) return cache->byPattern[static_cast<std::size_t>(slot)];
+    const HeldTokens held = heldTokens();
     RawGoods& raw = cache->byPattern.emplace_back();
-    const std::size_t tokens = std::min(regsWithGoods.size(), pattern.size());
     for (int p = 0; p < gameState->NumberOfPlayers() && p < PlayerSlots; ++p) {
-        std::uint64_t held = 0;
-        for (std::size_t k = 0; k < tokens; ++k)
-            if (pattern[k] == p + 1) held |= std::uint64_t{1} << k;
-        const auto [ownSlot, fresh] = cache->tokenSlots.Insert(
-            (held << 3) | static_cast<std::uint64_t>(p), static_cast<int>(cache->byPlayerTokens.size()));
-        if (fresh) cache->byPlayerTokens.emplace_back();
-        PlayerGoods& own = cache->byPlayerTokens[static_cast<std::size_t>(ownSlot)];
-        if (fresh) {
+        PlayerBase& base = cache->base[static_cast<std::size_t>(p)];
+        if (!base.ready) {
             // The value before the board's tokens is the same for every pattern: valued once a card.
-            PlayerBase& base = cache->base[static_cast<std::size_t>(p)];
-            if (!base.ready) {
-                base.exists = goodsBeforeTokens(goodInfo, p, base.goods);
+            base.exists = goodsBeforeTokens(goodInfo, p, base.goods);
+            const std::uint64_t packed = base.exists ? packCollection(base.goods) : 0;
+            if (packed != 0 && cache->collections < 256) {
+                const auto [number, fresh] = cache->collectionSlots.Insert(packed, cache->collections);
+                if (fresh) {
+                    ++cache->collections;
+                    cache->collectionBefore.push_back(
+                        GetHeuristicVictoryPointsForGoodsCollection(base.goods, goodInfo));
+                }
+                base.collection = number;
+                base.before = cache->collectionBefore[static_cast<std::size_t>(number)];
+            } else {
                 base.before =
                     base.exists ? GetHeuristicVictoryPointsForGoodsCollection(base.goods, goodInfo) : 0;
-                base.ready = true;
             }
-            own.builders = false;
-            own.value = base.exists
-                            ? goodsWithTokens(base.goods, base.before, goodInfo, pattern, p, own.builders)
-                            : 0;
+            base.ready = true;
         }
-        raw.value[static_cast<std::size_t>(p)] = own.value;
-        raw.builders[static_cast<std::size_t>(p)] = own.builders;
+        const std::size_t i = static_cast<std::size_t>(p);
+        if (base.collection < 0) {
+            bool builders = false;
+            raw.value[i] =
+                base.exists ? goodsWithHeld(base.goods, base.before, goodInfo, held[i], builders) : 0;
+            raw.builders[i] = builders;
+            continue;
+        }
+        const auto [ownSlot, fresh] =
+            cache->tokenSlots.Insert((held[i] << 8) | static_cast<std::uint64_t>(base.collection),
+                                     static_cast<int>(cache->byPlayerTokens.size()));
+        if (fresh) {
+            PlayerGoods& own = cache->byPlayerTokens.emplace_back();
+            own.value = goodsWithHeld(base.goods, base.before, goodInfo, held[i], own.builders);
+        }
+        const PlayerGoods& own = cache->byPlayerTokens[static_cast<std::size_t>(ownSlot)];
+        raw.value[i] = own.value;
+        raw.builders[i] = own.builders;
     }
     return raw;
 }
@@ -779,19 +855,48 @@ const std::array<double, 5>& AIAlgorithmer::goodsOfPattern(std::uint64_t key, co
     PatternEntry& entry = caches->patterns[static_cast<std::size_t>(index)];
     lastPatternIndex = index;
     if (entry.goodsReady) return entry.goods;
-    if (pattern == nullptr) {
-        // The pattern back from its key (the digits of patternKey; the last element is 0).
-        std::vector<int>& digits = patternScratch;
-        digits.assign(regsWithGoods.size() + 1, 0);
-        std::uint64_t rest = key;
-        for (std::size_t k = digits.size() - 1; k-- > 0;) {
-            digits[k] = static_cast<int>(rest % 6);
-            rest /= 6;
+    const std::size_t tokens = regsWithGoods.size();
+    const RawGoods* found = nullptr;
+    if (requestPrepared) {
+        // Each player's tokens of the pattern, read from the pattern or from the digits of its key: only
+        // for a pattern new to the request.
+        const auto heldTokens = [&] {
+            HeldTokens held{};
+            if (pattern != nullptr) {
+                for (std::size_t k = 0; k < tokens && k < pattern->size(); ++k) {
+                    const int owner = (*pattern)[k];
+                    if (owner >= 1 && owner <= PlayerSlots)
+                        held[static_cast<std::size_t>(owner - 1)] |= std::uint64_t{1} << k;
+                }
+            } else {
+                std::uint64_t rest = key;
+                for (std::size_t k = tokens; k-- > 0;) {
+                    const std::uint64_t owner = rest % 6;
+                    rest /= 6;
+                    if (owner != 0) held[owner - 1] |= std::uint64_t{1} << k;
+                }
+            }
+            return held;
+        };
+        found = &rawGoods(key, heldTokens, goodInfo);
+    } else {
+        // Before the request is prepared its weights may still change: nothing is kept then.
+        if (pattern == nullptr) {
+            // The pattern back from its key (the digits of patternKey; the last element is 0).
+            std::vector<int>& digits = patternScratch;
+            digits.assign(tokens + 1, 0);
+            std::uint64_t rest = key;
+            for (std::size_t k = tokens; k-- > 0;) {
+                digits[k] = static_cast<int>(rest % 6);
+                rest /= 6;
+            }
+            pattern = &digits;
         }
-        pattern = &digits;
+        rawGoodsScratch = computeRawGoods(*pattern, goodInfo);
+        found = &rawGoodsScratch;
     }
     entry.goods.fill(0);
-    const RawGoods& raw = rawGoods(key, *pattern, goodInfo);
+    const RawGoods& raw = *found;
     for (int p = 0; p < gameState->NumberOfPlayers() && p < PlayerSlots; ++p) {
         const std::size_t i = static_cast<std::size_t>(p);
         const double goods = raw.value[i];
@@ -812,6 +917,38 @@ bool AIAlgorithmer::isOwnTokenRegion(int region) const {
 
 const std::vector<double>& AIAlgorithmer::getAllBoardHeuristic(std::vector<int>& pattern) {
     return boardValues(&pattern);
+}
+
+inline std::uint64_t AIAlgorithmer::ownCountsHash(std::size_t c) const {
+    return Mix(continentHash[c]);
+}
+
+inline bool AIAlgorithmer::recordMatches(std::size_t c, std::size_t slot) const {
+    const auto& continent = gameState->continents[c];
+    const std::uint64_t* recorded =
+        caches->recordPacked.data() + slot * static_cast<std::size_t>(numberOfRegions);
+    const std::size_t first = static_cast<std::size_t>(continent.firstRegion);
+    const std::size_t count = static_cast<std::size_t>(continent.regionCount);
+    const std::uint64_t* own = ownPacked.data();
+    for (std::size_t i = first; i < first + count; ++i)  // a few regions: no call to compare them
+        if (own[i] != recorded[i]) return false;
+    return true;
+}
+
+inline std::size_t AIAlgorithmer::findRecord(std::size_t c, std::uint64_t hash, std::uint64_t epoch,
+                                             bool& rescore) const {
+    // Two places a hash: a search moves between more states of a continent than one place each keeps apart.
+    const ContinentRecord* records = caches->continentRecords.data() + c * RecordsPerContinent;
+    const std::size_t a = static_cast<std::size_t>(hash % RecordsPerContinent);
+    const std::size_t b = static_cast<std::size_t>((hash >> 32) % RecordsPerContinent);
+    rescore = false;
+    if (records[a].hash == hash && records[a].epoch == epoch && recordMatches(c, a)) return a;
+    if (records[b].hash == hash && records[b].epoch == epoch && recordMatches(c, b)) return b;
+    rescore = true;
+    // The new record replaces a stale one, else the one used longer ago.
+    if (records[a].epoch != epoch) return a;
+    if (records[b].epoch != epoch) return b;
+    return records[a].used <= records[b].used ? a : b;
 }
 
 const std::vector<double>& AIAlgorithmer::boardValues(std::vector<int>* pattern) {
@@ -895,98 +1032,89 @@ const std::vector<double>& AIAlgorithmer::boardValues(std::vector<int>* pattern)
     return allHeuristics;
 }
 
-std::uint64_t AIAlgorithmer::ownCountsHash(std::size_t c) const {
-    return Mix(continentHash[c]);
-}
-
-std::size_t AIAlgorithmer::findRecord(std::size_t c, std::uint64_t hash, std::uint64_t epoch,
-                                      bool& rescore) const {
-    // Two places a hash: a search moves between more states of a continent than one place each keeps apart.
-    const ContinentRecord* records = caches->continentRecords.data() + c * RecordsPerContinent;
-    const std::size_t a = static_cast<std::size_t>(hash % RecordsPerContinent);
-    const std::size_t b = static_cast<std::size_t>((hash >> 32) % RecordsPerContinent);
-    rescore = false;
-    if (records[a].hash == hash && records[a].epoch == epoch && recordMatches(c, a)) return a;
-    if (records[b].hash == hash && records[b].epoch == epoch && recordMatches(c, b)) return b;
-    rescore = true;
-    // The new record replaces a stale one, else the one used longer ago.
-    if (records[a].epoch != epoch) return a;
-    if (records[b].epoch != epoch) return b;
-    return records[a].used <= records[b].used ? a : b;
-}
-
-bool AIAlgorithmer::recordMatches(std::size_t c, std::size_t slot) const {
-    const auto& continent = gameState->continents[c];
-    const std::uint64_t* recorded =
-        caches->recordPacked.data() + slot * static_cast<std::size_t>(numberOfRegions);
-    const std::size_t first = static_cast<std::size_t>(continent.firstRegion);
-    const std::size_t count = static_cast<std::size_t>(continent.regionCount);
-    const std::uint64_t* own = ownPacked.data();
-    for (std::size_t i = first; i < first + count; ++i)  // a few regions: no call to compare them
-        if (own[i] != recorded[i]) return false;
-    return true;
-}
-
 void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern) {
     // The board value of one continent; every addition to allHeuristics and every pattern entry is
-    // recorded with the AI's counts it came from, to be replayed while those counts stay.
+    // recorded with the AI's counts it came from, to be replayed while those counts stay. The tables are
+    // read through locals: the byte-sized writes of the record would make the compiler load every member
+    // again.
     const AIStateSnapshot& game = *gameState;
     const auto& continent = game.continents[c];
     ContinentRecord& record = caches->continentRecords[c * RecordsPerContinent + slot];
     std::uint64_t* recorded = caches->recordPacked.data() + slot * static_cast<std::size_t>(numberOfRegions);
-    record.addCount = 0;
-    record.tokenCount = 0;
-    record.tokenKey = 0;
+    const int inContinent = static_cast<int>(slot);
+    record.addBegin = recordAddBase[c] + inContinent * RecordAdds(continent.regionCount);
+    record.tokenBegin = recordTokenBase[c] + inContinent * continent.regionCount;
+    double* sums = allHeuristics.data();
+    std::int8_t* addSlot = caches->recordAddSlot.data() + record.addBegin;
+    double* addValue = caches->recordAddValue.data() + record.addBegin;
+    int* tokenIndex = caches->recordTokenIndex.data() + record.tokenBegin;
+    int* tokenValue = caches->recordTokenValue.data() + record.tokenBegin;
+    const std::uint64_t* weights = tokenWeight.data();
+    int adds = 0, marks = 0;
+    std::uint64_t tokenKey = 0;
     auto add = [&](std::size_t player, double value) {
-        allHeuristics[player] += value;
-        const std::size_t e = static_cast<std::size_t>(record.addBegin + record.addCount++);
-        caches->recordAddSlot[e] = static_cast<std::int8_t>(player);
-        caches->recordAddValue[e] = value;
+        sums[player] += value;
+        addSlot[adds] = static_cast<std::int8_t>(player);
+        addValue[adds] = value;
+        ++adds;
     };
     auto mark = [&](int token, int value) {
         if (pattern != nullptr) pattern[token] = value;
-        record.tokenKey += static_cast<std::uint64_t>(value) * tokenWeight[static_cast<std::size_t>(token)];
-        const std::size_t e = static_cast<std::size_t>(record.tokenBegin + record.tokenCount++);
-        caches->recordTokenIndex[e] = token;
-        caches->recordTokenValue[e] = value;
+        tokenKey += static_cast<std::uint64_t>(value) * weights[static_cast<std::size_t>(token)];
+        tokenIndex[marks] = token;
+        tokenValue[marks] = value;
+        ++marks;
     };
     const int players = static_cast<int>(allHeuristics.size());
-    const std::size_t me = static_cast<std::size_t>(playerID);
+    const int id = playerID;
+    const std::size_t me = static_cast<std::size_t>(id);
     const double extra = weight_ExtraTroppsForCastle;
+    const double threshold = heuristicControlThreshold;
     const int cityPower = game.cityPower;
-    numberOfRegionsInContinent.fill(0);
+    const std::array<int, 5>* troopsOf = OwnedTroopsCopy.data();
+    const std::array<int, 5>* citiesOf = OwnedCitiesCopy.data();
+    const std::uint64_t* packed = ownPacked.data();
+    const std::uint8_t* flags = scoreFlags.data();
+    std::array<double, 5>* controlPoints = heuristicNumberOfControlPoints.data();
+    const double* maxPoints = heuristicMaxNumberOfControlPoints.data();
+    const int* winners = heuristicWinningPlayerID.data();
+    const int* ownTokens = scoreOwnToken.data();
+    const int* tokensOf = IndRegWithGoods.data();
+    const double* regionValues = scoreRegionValue.data();
+    std::array<int, 5> regionsHeld{};
     double ownControl = 0;
     int ownCastle = 0;
     for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r) {
         const std::size_t i = static_cast<std::size_t>(r);
-        const int troops = OwnedTroopsCopy[i][me];
-        const int cities = OwnedCitiesCopy[i][me];
-        assert(ownPacked[i] == PackCounts(troops, cities));
-        recorded[i] = ownPacked[i];
+        const int troops = troopsOf[i][me];
+        const int cities = citiesOf[i][me];
+        assert(packed[i] == PackCounts(troops, cities));
+        recorded[i] = packed[i];
         // heuristicNumberOfTropps and the cities' power, step by step as there.
-        const std::uint8_t f = scoreFlags[i];
+        const std::uint8_t f = flags[i];
         const bool start = (f & ScoreStart) != 0;
         double mine = troops;
         if (cities >= 1 || start) mine += extra;
         if ((f & ScoreOwnMountainCity) != 0 || (cities >= 1 && (f & ScoreFreeMountain) != 0)) mine += 1;
         mine = mine + cities * cityPower;
-        heuristicNumberOfControlPoints[i][me] = mine;
-        const double delta = mine - heuristicMaxNumberOfControlPoints[i];
-        if (delta >= heuristicControlThreshold) {
-            numberOfRegionsInContinent[me] += 1;
-            if (scoreOwnToken[i] >= 0) mark(scoreOwnToken[i], playerID + 1);
-            if (playerID < players) add(me, scoreRegionValue[i]);
+        controlPoints[i][me] = mine;
+        const double delta = mine - maxPoints[i];
+        if (delta >= threshold) {
+            regionsHeld[me] += 1;
+            if (ownTokens[i] >= 0) mark(ownTokens[i], id + 1);
+            if (id < players) add(me, regionValues[i]);
         } else {
-            const int w = heuristicWinningPlayerID[i];
-            if (w != -1 && delta <= -heuristicControlThreshold) {
-                numberOfRegionsInContinent[static_cast<std::size_t>(w)] += 1;
-                if (w < players) add(static_cast<std::size_t>(w), scoreRegionValue[i]);
-                if (IndRegWithGoods[i] >= 0) mark(IndRegWithGoods[i], w + 1);
+            const int w = winners[i];
+            if (w != -1 && delta <= -threshold) {
+                regionsHeld[static_cast<std::size_t>(w)] += 1;
+                if (w < players) add(static_cast<std::size_t>(w), regionValues[i]);
+                if (tokensOf[i] >= 0) mark(tokensOf[i], w + 1);
             }
         }
         ownControl += mine + (start ? 1 : 0);
         if (cities > 0 || start) ownCastle = 1;
     }
+    numberOfRegionsInContinent = regionsHeld;
     numberOfControlInContinent = continentEnemies[c].control;
     hasCastlesInContinent = continentEnemies[c].castles;
     if (me < 5) {
@@ -1024,6 +1152,9 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern
         }
     }
     if (leader >= 0 && leader < players) add(static_cast<std::size_t>(leader), continent.victoryPoints);
+    record.addCount = adds;
+    record.tokenCount = marks;
+    record.tokenKey = tokenKey;
     record.epoch = continentEpoch[c];
 }
 

@@ -277,11 +277,20 @@ class AIAlgorithmer {
         std::array<double, 5> value{};
         std::array<bool, 5> builders{};
     };
-    const RawGoods& rawGoods(std::uint64_t key, const std::vector<int>& pattern, const GoodInfo& goodInfo);
+    // Per player, a bit per tracked token he holds in the pattern.
+    using HeldTokens = std::array<std::uint64_t, PlayerSlots>;
+    // The values of the pattern with that key; heldTokens gives its tokens when it is new to the request.
+    template <class Held>
+    const RawGoods& rawGoods(std::uint64_t key, const Held& heldTokens, const GoodInfo& goodInfo);
+    // goodsWithTokens of the tokens held.
+    double goodsWithHeld(AIGoods goods, double before, const GoodInfo& goodsInfoFromCard, std::uint64_t held,
+                         bool& isBuilderAllowedForPlayer) const;
     RawGoods computeRawGoods(const std::vector<int>& pattern, const GoodInfo& goodInfo) const;
     RawGoods rawGoodsScratch;
-    // A player's goods value reads of a pattern only the tokens he holds in it, so it is also kept by
-    // player and those tokens (patterns that differ in another player's tokens share it).
+    // A player's goods value reads of a pattern only the tokens he holds in it and his collection before
+    // them, so it is also kept by that collection and those tokens: players holding alike share it, and
+    // so do the requests of one thread while what the valuation reads besides stays (the seats' bids of
+    // one frame).
     struct PlayerGoods {
         double value = 0;
         bool builders = false;
@@ -289,17 +298,42 @@ class AIAlgorithmer {
     struct PlayerBase {
         AIGoods goods;  // the player's goods before the board's tokens
         double before = 0;
+        int collection = -1;  // its number in the card's collections, -1 when not kept
         bool exists = false;
         bool ready = false;
     };
+    // Everything of a request the goods values read besides the collection, the card and the tokens held.
+    struct GoodsContext {
+        int level = -1;
+        std::uint64_t boardWeight = 0;  // goodsOnBoardWeight's bits
+        int remaining = 0;              // the rounds left, as far as the expectation reaches
+        bool tokenGame = false, builderCardUsed = false;
+        std::array<int, 5> tiers{};
+        std::array<int, 7> goodsLeft{};
+        GoodsCollection buildersGoods;
+        std::vector<GoodType> tokens;  // the tracked tokens' goods
+        bool operator==(const GoodsContext&) const = default;
+    };
     struct GoodsOfCard {
         GoodInfo good;
+        std::uint64_t request = 0;  // the request whose patterns and bases it holds
         std::array<PlayerBase, PlayerSlots> base{};
         KeyIndex patternSlots;  // pattern key -> byPattern
         std::vector<RawGoods> byPattern;
-        KeyIndex tokenSlots;  // player and the tokens he holds -> byPlayerTokens
+        // Kept while the context stays: collections by their packed entries, and the values by collection
+        // and the tokens held.
+        KeyIndex collectionSlots;
+        int collections = 0;
+        std::vector<double> collectionBefore;  // by collection: its value before the tokens
+        KeyIndex tokenSlots;                   // tokens held and collection -> byPlayerTokens
         std::vector<PlayerGoods> byPlayerTokens;
     };
+    GoodsOfCard& goodsOfCard(const GoodInfo& goodInfo);
+    GoodsContext currentGoodsContext() const;
+    // The entries packed a byte each, or 0 when they do not fit (more than 8 or an amount past 31).
+    static std::uint64_t packCollection(const AIGoods& goods);
+    bool goodsContextChecked = false;
+    std::size_t lastGoodsCard = SIZE_MAX;  // in caches->goodsByCard
     // The request's caches of patterns, goods values and board scoring records: kept per thread between
     // requests (an object takes a set and gives it back), so a request reuses the memory the last one
     // reserved.
@@ -316,7 +350,8 @@ class AIAlgorithmer {
         std::vector<std::uint64_t> patternKeys;
         std::vector<PatternEntry> patterns;
         std::vector<GoodsOfCard> goodsByCard;
-        std::size_t cardsUsed = 0;
+        GoodsContext goodsContext;  // of goodsByCard's kept values
+        std::uint64_t request = 0;  // counts the requests that used goodsByCard
         // The board scoring's continent records (RecordsPerContinent a continent): the AI's counts of each
         // region when its continent was recorded, and the additions and pattern entries to replay.
         std::vector<ContinentRecord> continentRecords;
@@ -350,7 +385,7 @@ class AIAlgorithmer {
     std::uint64_t ownCountsHash(std::size_t c) const;
     // The record of the continent's counts with that hash, or (rescore) the place to record them.
     std::size_t findRecord(std::size_t c, std::uint64_t hash, std::uint64_t epoch, bool& rescore) const;
-    static constexpr std::size_t RecordsPerContinent = 128;
+    static constexpr std::size_t RecordsPerContinent = 512;
     void prepareContinentEnemies(std::size_t c);
     bool scoringReady = false;
     std::vector<std::uint8_t> scoreFlags;
@@ -360,6 +395,10 @@ class AIAlgorithmer {
     std::vector<ContinentEnemies> continentEnemies;
     std::vector<int> recentRecord;  // per continent, the record used last
     std::vector<std::uint64_t> continentEpoch;
+    // Per continent, where its records' additions and pattern entries begin; one addition a region held,
+    // two continent shares a player slot and the continent's points.
+    std::vector<int> recordAddBase, recordTokenBase;
+    static int RecordAdds(int regions) { return regions + 2 * PlayerSlots + 1; }
     // Per region, the opponents holding cities there (bit by player) when last counted.
     std::vector<std::uint8_t> enemyCityHolders;
     // Per continent: the AI's counts there changed since the last position scored (else they are those

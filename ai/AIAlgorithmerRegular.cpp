@@ -62,8 +62,8 @@ void AIAlgorithmerRegular::KeySet<N>::Grow() {
 template <class Same, class Make>
 std::pair<std::uint32_t, bool> AIAlgorithmerRegular::StateSet::Insert(std::uint64_t hash, const Same& same,
                                                                       const Make& make) {
-    if ((count_ + 1) * 2 > slots_.size()) Grow();
-    const std::size_t mask = slots_.size() - 1;
+    if (count_ >= grow_) Grow();
+    const std::size_t mask = mask_;
     for (std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask;; i = (i + 1) & mask) {
         if (!live(i)) {
             const std::uint32_t entry = static_cast<std::uint32_t>(count_++);
@@ -82,7 +82,7 @@ std::pair<std::uint32_t, bool> AIAlgorithmerRegular::StateSet::Insert(std::uint6
 template <class Same>
 std::int64_t AIAlgorithmerRegular::StateSet::Find(std::uint64_t hash, const Same& same) const {
     if (slots_.empty()) return -1;
-    const std::size_t mask = slots_.size() - 1;
+    const std::size_t mask = mask_;
     for (std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask; live(i); i = (i + 1) & mask) {
         const Entry& e = entries_[slots_[i]];
         if (e.hash == hash && same(e.state)) return slots_[i];
@@ -92,7 +92,8 @@ std::int64_t AIAlgorithmerRegular::StateSet::Find(std::uint64_t hash, const Same
 
 void AIAlgorithmerRegular::StateSet::Grow() {
     slots_.assign(std::max<std::size_t>(4096, slots_.size() * 2), 0u);
-    const std::size_t mask = slots_.size() - 1;
+    const std::size_t mask = mask_ = slots_.size() - 1;
+    grow_ = slots_.size() / 2;  // at most half the slots used
     for (std::size_t k = 0; k < entries_.size(); ++k) {
         Entry& e = entries_[k];
         std::size_t i = static_cast<std::size_t>(e.hash ^ (e.hash >> 29)) & mask;
@@ -237,7 +238,12 @@ bool AIAlgorithmerRegular::budgetLeft() {
 
 double AIAlgorithmerRegular::scorePosition() {
     ++evaluations;
-    return getBoardAndGoodsHeuristic(goodsYouControl, *stepGood);
+    ++counters.positionsScored;
+    // No search reads the token pattern back: its key is enough for the goods, and without a pattern to
+    // fill the board values start from the first continent that changed.
+    const std::vector<double>& board = boardValues(nullptr);
+    return combineHeuristics(board.data(), static_cast<int>(board.size()),
+                             goodsOfPattern(boardPatternKey, nullptr, *stepGood));
 }
 
 // ---- Step preparation ---------------------------------------------------------------------------------
@@ -273,8 +279,6 @@ void AIAlgorithmerRegular::calculateHowDeep(const AIPlannedAction& actionInfo) {
 void AIAlgorithmerRegular::analysePosition(const AIPlannedAction& actionInfo, const AICandidate& move) {
     ++counters.evaluationSteps;
     initVariables(&move);
-    goodsYouControl.assign(regsWithGoods.size() + 1, 0);
-    goodsTmp.assign(regsWithGoods.size() + 1, 0);
     for (int r = 0; r < numberOfRegions; ++r) {
         const auto& region = gameState->regions[static_cast<std::size_t>(r)];
         OwnedTroopsCopy[static_cast<std::size_t>(r)] = region.troops;
@@ -375,60 +379,67 @@ struct AIAlgorithmerRegular::MoveWalk {
         coinRegions += sign;
         coins += sign * link.targetCoins;
     }
+    // What Enter changes besides the counts: taken before it, so that Leave undoes it without working it
+    // out again.
+    struct Summary {
+        std::uint64_t hash;
+        int changed, coinRegions, coins;
+    };
+    Summary summary() const { return {hash, changed, coinRegions, coins}; }
+    void Leave(const MoveLink& link, const Summary& before) {
+        --delta[link.target];
+        if (link.targetCoins > 0) --entered[link.target];
+        hash = before.hash;
+        changed = before.changed;
+        coinRegions = before.coinRegions;
+        coins = before.coins;
+    }
     void Step(const MoveLink& link, int sign) {
         Delta(link.source, -sign);
         Enter(link, sign);
     }
 };
 
-void AIAlgorithmerRegular::moveStateOf(const Factory::PathList& moves, MoveState& state) {
-    // The search keeps the path's changes per region: only the path's regions can hold one, each taken
-    // once (a stamp marks those seen), and only those whose count changed are the state.
-    std::uint32_t stamp = ++tables->moveStamp;
-    if (stamp == 0) {
-        std::fill(tables->moveSeen.begin(), tables->moveSeen.end(), 0u);
-        stamp = tables->moveStamp = 1;
-    }
-    std::uint32_t* seen = tables->moveSeen.data();
+void AIAlgorithmerRegular::moveStateOf(const int* moves, int length, MoveState& state) {
+    // The path's regions with their changes as they are now: only they can hold a change, and the number
+    // of regions changed and of coin regions entered (kept by the search) say that no other does.
     const int* delta = tables->moveDelta.data();
-    const int* entered = tables->moveEntered.data();
-    int n = 0, coins = 0;
-    auto take = [&](int region) {
-        const std::size_t i = static_cast<std::size_t>(region);
-        if (seen[i] == stamp) return;
-        seen[i] = stamp;
-        if (delta[i] != 0) {
-            state.regions[static_cast<std::size_t>(n)] = static_cast<std::int16_t>(region);
-            state.deltas[static_cast<std::size_t>(n++)] = static_cast<std::int8_t>(delta[i]);
-        }
-        if (entered[i] > 0)
-            state.coins[static_cast<std::size_t>(coins++)] = static_cast<std::int16_t>(region);
-    };
     const MoveLink* links = tables->moveLinks.data();
-    for (int c : moves) {
-        take(links[c].source);
-        take(links[c].target);
+    for (int i = 0; i < length; ++i) {
+        const MoveLink& link = links[moves[i]];
+        const std::size_t k = static_cast<std::size_t>(2 * i);
+        state.regions[k] = static_cast<std::int16_t>(link.source);
+        state.deltas[k] = static_cast<std::int8_t>(delta[link.source]);
+        state.regions[k + 1] = static_cast<std::int16_t>(link.target);
+        state.deltas[k + 1] = static_cast<std::int8_t>(delta[link.target]);
     }
-    state.changes = static_cast<std::uint8_t>(n);
-    state.coinRegions = static_cast<std::uint8_t>(coins);
+    state.listed = static_cast<std::uint8_t>(2 * length);
+    state.changes = static_cast<std::uint8_t>(moveChanged);
+    state.coinRegions = static_cast<std::uint8_t>(moveCoinRegions);
 }
 
-bool AIAlgorithmerRegular::moveStateIs(const MoveState& state) const {
+inline bool AIAlgorithmerRegular::moveStateIs(const MoveState& state) const {
+    // The listed regions hold every change of the state: the same changes there, and as many regions
+    // changed in all, make the same state; likewise the coin regions among the targets (odd places).
     if (state.changes != moveChanged || state.coinRegions != moveCoinRegions) return false;
     const int* delta = tables->moveDelta.data();
-    for (int i = 0; i < state.changes; ++i)
+    for (int i = 0; i < state.listed; ++i)
         if (delta[state.regions[static_cast<std::size_t>(i)]] != state.deltas[static_cast<std::size_t>(i)])
             return false;
+    if (state.coinRegions == 0) return true;
     const int* entered = tables->moveEntered.data();
-    for (int i = 0; i < state.coinRegions; ++i)
-        if (entered[state.coins[static_cast<std::size_t>(i)]] <= 0) return false;
+    const int* coins = NumberOfCoinsInRegionCopy.data();
+    for (int i = 1; i < state.listed; i += 2) {
+        const int r = state.regions[static_cast<std::size_t>(i)];
+        if (coins[r] > 0 && entered[r] <= 0) return false;
+    }
     return true;
 }
 
 void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, const GoodInfo& goodInfo) {
     const std::size_t me = static_cast<std::size_t>(playerID);
     const auto& links = gameState->connections;
-    std::vector<Factory::PathList*>& movesFIFO = tables->movesFIFO;
+    std::vector<Tables::QueuedPath>& movesFIFO = tables->movesFIFO;
     tables->moveDelta.assign(static_cast<std::size_t>(numberOfRegions), 0);
     tables->moveEntered.assign(static_cast<std::size_t>(numberOfRegions), 0);
     tables->moveSeen.resize(static_cast<std::size_t>(numberOfRegions), 0u);
@@ -473,24 +484,26 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
     movesFIFO.clear();
     parents.clear();
     lasts.clear();
-    Factory::PathList* empty = Factory::getFreeObject();
-    movesFIFO.push_back(empty);
+    movesFIFO.emplace_back();
     parents.push_back(kNoParent);
     lasts.push_back(-1);
-    addBoardToDictionary_forMoveTreeAlg(*empty, 0, false, goodInfo);
+    addBoardToDictionary_forMoveTreeAlg(movesFIFO.back().moves.data(), 0, false, goodInfo);
     const auto reaches = [&](int from, int to) {
         return (adjacent[static_cast<std::size_t>(from) * words + static_cast<std::size_t>(to) / 64] >>
                 (to % 64)) &
                1u;
     };
     for (std::size_t head = 0; head < movesFIFO.size(); ++head) {
-        Factory::PathList* path = movesFIFO[head];
+        // The queue may grow while its path is extended: the path is taken out of it.
+        Tables::QueuedPath path = movesFIFO[head];
+        const int pathLength = path.length;
         bool sea = false;
         // The coin regions entered before the path's last move: a move straight back that enters none
         // beyond them ends in the state before that move, which the search has met already.
         int coinRegionsBeforeLast = 0;
         const MoveLink* last = nullptr;
-        for (int c : *path) {
+        for (int i = 0; i < pathLength; ++i) {
+            const int c = path.moves[static_cast<std::size_t>(i)];
             const MoveLink& link = flat[static_cast<std::size_t>(c)];
             coinRegionsBeforeLast = walk.coinRegions;
             last = &link;
@@ -531,44 +544,44 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
             for (int c : connectionOrder[ri]) {
                 const std::size_t ci = static_cast<std::size_t>(c);
                 const MoveLink& link = flat[ci];
-                // Whether the move enters a coin region no move of the path entered.
-                const int coinsEntered = link.targetCoins > 0 && walk.entered[link.target] == 0 ? 1 : 0;
-                if ((back && link.target == last->source &&
-                     walk.coinRegions + coinsEntered == coinRegionsBeforeLast) ||
-                    (back && walk.coinRegions == coinRegionsBeforeLast &&
-                     reaches(last->source, link.target)) ||
-                    (rank[ci] < lastRank && mark[ci] == stamp))
-                    continue;  // met before
+                if (back) {
+                    // Whether the move enters a coin region no move of the path entered.
+                    const int coinsEntered = link.targetCoins > 0 && walk.entered[link.target] == 0 ? 1 : 0;
+                    if ((link.target == last->source &&
+                         walk.coinRegions + coinsEntered == coinRegionsBeforeLast) ||
+                        (walk.coinRegions == coinRegionsBeforeLast && reaches(last->source, link.target)))
+                        continue;  // met before
+                }
+                if (rank[ci] < lastRank && mark[ci] == stamp) continue;  // met before
                 // The army leaves its source and enters the target in the AI's counts only when the state
                 // is scored: most states were met before.
                 pendingTarget = link.target;
+                const MoveWalk::Summary before = walk.summary();
                 walk.Enter(link, +1);
-                path->push_back(c);
+                path.moves[static_cast<std::size_t>(pathLength)] = c;
                 const bool s = sea || link.water;
-                const int length = static_cast<int>(path->size());
+                const int length = pathLength + 1;
                 walk.Publish();
-                if (addBoardToDictionary_forMoveTreeAlg(*path, length, s, goodInfo) &&
+                if (addBoardToDictionary_forMoveTreeAlg(path.moves.data(), length, s, goodInfo) &&
                     length < (s ? howDeepWater : howDeepLand)) {
-                    movesFIFO.push_back(Factory::getFreeObjectCopyOf(*path));
+                    movesFIFO.push_back(path);
+                    movesFIFO.back().length = length;
                     parents.push_back(static_cast<std::uint32_t>(head));
                     lasts.push_back(c);
                 }
-                path->pop_back();
-                walk.Enter(link, -1);
+                walk.Leave(link, before);
                 pendingTarget = -1;
             }
             walk.Delta(r, 1);
             pendingSource = -1;
         }
-        for (int c : *path) {
-            const MoveLink& link = flat[static_cast<std::size_t>(c)];
+        for (int i = 0; i < pathLength; ++i) {
+            const MoveLink& link = flat[static_cast<std::size_t>(path.moves[static_cast<std::size_t>(i)])];
             changeOwnTroops(static_cast<std::size_t>(link.source), 1);
             changeOwnTroops(static_cast<std::size_t>(link.target), -1);
             walk.Step(link, -1);
         }
         walk.Publish();
-        Factory::releaseObject(path);
-        movesFIFO[head] = nullptr;
     }
     movesFIFO.clear();
     // A search the evaluation limit cut short is not replayed (the replay would not warn).
@@ -674,20 +687,22 @@ inline void AIAlgorithmerRegular::saveMoveResult(double v, const std::int16_t* i
         saveResult(v, pattern, typeIndex(ActionType::MoveArmiesOverWater), len, items, nullptr, len);
 }
 
-bool AIAlgorithmerRegular::addBoardToDictionary_forMoveTreeAlg(const Factory::PathList& moves, int ind,
-                                                               bool usedSea, const GoodInfo& goodInfo) {
+inline bool AIAlgorithmerRegular::addBoardToDictionary_forMoveTreeAlg(const int* moves, int ind, bool usedSea,
+                                                                      const GoodInfo& goodInfo) {
     // The state: own armies per region (as changes against the step's position, which is fixed while the
     // search runs) and the coin regions the path enters, kept move by move by the search.
     const auto [entry, fresh] = tables->moveStates.Insert(
         moveHash, [this](const MoveState& state) { return moveStateIs(state); },
-        [&](MoveState& state) { moveStateOf(moves, state); });
-    if (!fresh) return false;
+        [&](MoveState& state) { moveStateOf(moves, ind, state); });
+    (void)goodInfo;
+    return fresh && addNewMoveState(moves, ind, usedSea, entry);
+}
+
+bool AIAlgorithmerRegular::addNewMoveState(const int* moves, int ind, bool usedSea, std::uint32_t entry) {
     ++counters.searchStates;
 
-    (void)goodInfo;
     std::array<std::int16_t, MaxMoveDepth> items{};
-    for (int i = 0; i < ind; ++i)
-        items[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(moves[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < ind; ++i) items[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(moves[i]);
     double v = 0;
     if (moveBase >= 0 && (tables->scored.Size() < Tables::MaxScored ||
                           (recordingSearch && tables->scoredPattern.size() < Tables::MaxRows))) {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "ai/AIAlgorithmer.h"
-#include "ai/Factory.h"
 
 // The computer player of every level: the searches of one action with their result tables, the choice
 // of the turn, its finishing, the bid and the choice of the first player.
@@ -47,7 +46,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
 
     // Searches.
     void generateMooveTree(int howDeepLand, int howDeepWater, const GoodInfo& goodInfo);
-    bool addBoardToDictionary_forMoveTreeAlg(const Factory::PathList& moves, int ind, bool usedSea,
+    bool addBoardToDictionary_forMoveTreeAlg(const int* moves, int ind, bool usedSea,
                                              const GoodInfo& goodInfo);
     void generateBestPlaceForCity(const GoodInfo& goodInfo);
     void generateBestRecrutation(int howDeepRecrute, const AICandidate& move, int settlersIndexPrev,
@@ -75,7 +74,6 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
 
     int howDeepLand0 = 1, howDeepWater0 = 1, howDeepRecrute0 = 1, howDeepDestroy0 = 1;
     double weight_beLastOne = 2.5;
-    std::vector<int> goodsTmp;
     std::array<ResultEntry, MaxLevel + 1> bestRecrute{}, bestMoves{}, bestSeaMoves{}, bestDestroy{};
     int bestPlaceForCity = -1;
 
@@ -104,12 +102,14 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     // The move search's states by a 64-bit hash, each with its army changes and coin regions, so a hash
     // match is confirmed on the full state. The slots hold entry numbers only, and an entry knows its slot,
     // so clearing per step is resetting the count (no memory given back, none to wipe).
+    // A state as the regions of a path that reached it (source and target per move, their changes then)
+    // with the number of regions changed and of coin regions entered.
     struct MoveState {
         std::uint8_t changes = 0, coinRegions = 0;
         std::uint8_t base = 0;  // in the request's scored positions: the start position it is a change of
+        std::uint8_t listed = 0;
         std::array<std::int16_t, 2 * MaxMoveDepth> regions{};
         std::array<std::int8_t, 2 * MaxMoveDepth> deltas{};
-        std::array<std::int16_t, MaxMoveDepth> coins{};
     };
     class StateSet {
       public:
@@ -121,6 +121,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
             std::vector<std::uint32_t>().swap(slots_);
             std::vector<Entry>().swap(entries_);
             count_ = 0;
+            mask_ = grow_ = 0;
         }
         std::size_t Size() const { return count_; }
         // The entry of the state and whether it is new: then make(state) fills the stored state.
@@ -147,7 +148,8 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         void Grow();
         std::vector<std::uint32_t> slots_;
         std::vector<Entry> entries_;
-        std::size_t count_ = 0;  // entries_.size() kept: the size divides by an entry's 48 bytes
+        std::size_t count_ = 0;            // entries_.size() kept: the size divides by an entry's 40 bytes
+        std::size_t mask_ = 0, grow_ = 0;  // slots_.size() - 1, and the count that grows the slots
     };
     // One connection as the move search walks it: the coins of its target are fixed while a search runs.
     struct MoveLink {
@@ -164,7 +166,12 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         std::vector<ResultEntry> results;
         std::uint32_t resultStep = 0;  // the current step's stamp in results
         void NextResultStep();
-        std::vector<Factory::PathList*> movesFIFO;
+        // The move search's queue of paths, their connections in order.
+        struct QueuedPath {
+            std::array<int, MaxMoveDepth> moves{};
+            int length = 0;
+        };
+        std::vector<QueuedPath> movesFIFO;
         // Per path of the queue: the queue index of the path it extends and its last connection.
         std::vector<std::uint32_t> fifoParent;
         std::vector<int> fifoLast;
@@ -237,7 +244,9 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     // The move search's state, changed move by move (over the tables' arrays, see the source).
     struct MoveWalk;
     bool moveStateIs(const MoveState& state) const;
-    void moveStateOf(const Factory::PathList& moves, MoveState& state);
+    void moveStateOf(const int* moves, int length, MoveState& state);
+    // A state the search had not met: its value saved as the result of its path; true to go on from it.
+    bool addNewMoveState(const int* moves, int ind, bool usedSea, std::uint32_t entry);
     // The board values' row of the current search path's state (kept, or scored now), and its value.
     std::uint32_t scoredMoveState(std::uint32_t stepEntry);
     double scoreKept(std::uint32_t scored);

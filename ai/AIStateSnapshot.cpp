@@ -1,5 +1,8 @@
 #include "ai/AIStateSnapshot.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/Log.h"
 #include "rules/Board.h"
 #include "rules/Continent.h"
@@ -14,11 +17,21 @@ void AIStateSnapshot::SetBoard(const Board& board) {
     const std::vector<Region*> all = board.GetRegions();
     const std::vector<Continent*> allContinents = board.GetContinents();
     std::vector<const Region*> byIndex(all.begin(), all.end());
+    // The regions by address, for the connections' targets: a copy is taken for every request.
+    std::vector<std::pair<const Region*, int>> sorted;
+    sorted.reserve(byIndex.size());
+    for (std::size_t i = 0; i < byIndex.size(); ++i) sorted.emplace_back(byIndex[i], static_cast<int>(i));
+    std::sort(sorted.begin(), sorted.end());
     auto indexOf = [&](const Region* region) {
-        for (std::size_t i = 0; i < byIndex.size(); ++i)
-            if (byIndex[i] == region) return static_cast<int>(i);
-        return -1;
+        const auto it =
+            std::lower_bound(sorted.begin(), sorted.end(), std::pair<const Region*, int>(region, -1));
+        return it != sorted.end() && it->first == region ? it->second : -1;
     };
+    regions.reserve(byIndex.size());
+    continents.reserve(allContinents.size());
+    std::size_t links = 0;
+    for (const Region* region : byIndex) links += region->GetRegionConnections().size();
+    connections.reserve(links);
     int first = 0;
     for (std::size_t c = 0; c < allContinents.size(); ++c) {
         const Continent* continent = allContinents[c];
@@ -30,7 +43,6 @@ void AIStateSnapshot::SetBoard(const Board& board) {
         for (const Region* region : continent->GetRegions()) {
             RegionData r;
             r.id = region->GetFullRegionID();
-            r.name = region->name;
             r.continent = static_cast<int>(c);
             r.isStart = region->IsStartCity();
             r.mountain = region->MountainToken();
@@ -106,11 +118,11 @@ std::shared_ptr<const AIStateSnapshot> AIStateSnapshot::FromGame(const GameState
     snapshot->builderCardUsed = game.BuilderCardUsed();
     for (int id = 0; id < game.NumberOfPlayers(); ++id)
         snapshot->victoryPoints.push_back(game.GetPlayersVictoryPoints(id));
-    std::vector<std::shared_ptr<PlayerGameResult>> results;
-    game.GetPlayerInWinOrderInSet(results);
+    // The set's summed results by id, as GetPlayerInWinOrderInSet sums them (without ranking them).
     snapshot->setTotalVPs.assign(static_cast<std::size_t>(game.NumberOfPlayers()), 0);
-    for (std::size_t id = 0; id < results.size() && id < snapshot->setTotalVPs.size(); ++id)
-        if (results[id]) snapshot->setTotalVPs[id] = results[id]->TotalVPs;
+    for (std::size_t id = 0; id < game.Players().size() && id < snapshot->setTotalVPs.size(); ++id)
+        for (const auto& result : game.Players()[id]->ResultsFromFinishedGames())
+            if (result) snapshot->setTotalVPs[id] += result->TotalVPs;
     for (int type = static_cast<int>(GoodType::Universal); type <= static_cast<int>(GoodType::Carrot); ++type)
         snapshot->goodsLeft[static_cast<std::size_t>(type)] =
             game.GetNumberOfGoodsLeftOfType(static_cast<GoodType>(type), true);

@@ -25,7 +25,6 @@ class AIStateSnapshot {
 
     struct RegionData {
         FullRegionID id;
-        std::string name;
         int continent = 0;
         bool isStart = false;
         bool mountain = false;

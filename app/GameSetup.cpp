@@ -8,6 +8,7 @@
 #include "frame/FrameServices.h"
 #include "frame/TarqAtlasesCollector.h"
 #include "frame/ui/FlatArt.h"
+#include "platform/http/CurlLibrary.h"
 #include "services/ServicesSetup.h"
 
 namespace app {
@@ -31,6 +32,9 @@ void StartGame(engine::Engine& engine) {
     if (TarqAtlasesCollector* atlases = TarqAtlasesCollector::Instance())
         engine::DontDestroyOnLoad(atlases->gameObject());
     engine.scenes().LoadScene(0);
+    // The web library for the services' first requests, opened on a thread from here, after the window's
+    // set-up (which loads libraries of its own).
+    platform::PreloadCurl();
 }
 
 }  // namespace app

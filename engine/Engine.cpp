@@ -43,6 +43,7 @@ Engine::Engine(Options options)
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
     staging_ = std::make_unique<Scene>("Templates", -1);
     clock_.startCounter_ = SDL_GetPerformanceCounter();
+    if (options_.createAudioDevice) MixerAudioDevice::PreloadLibrary();
     graphics_ = std::make_unique<Graphics>(options_);
     input_ = std::make_unique<Input>(!options_.headless);
     screen_ = std::make_unique<Screen>(*graphics_);

@@ -126,7 +126,20 @@ std::uint32_t Graphics::pixelFormat() const {
 }
 
 void Graphics::SetVSync(bool on) {
-    if (window_ != nullptr && renderer_ != nullptr) SDL_RenderSetVSync(renderer_, on ? 1 : 0);
+    vsync_ = on;
+    ApplyVSync();
+}
+
+void Graphics::HoldVSync() {
+    if (++vsyncHolds_ == 1) ApplyVSync();
+}
+
+void Graphics::ReleaseVSync() {
+    if (vsyncHolds_ > 0 && --vsyncHolds_ == 0) ApplyVSync();
+}
+
+void Graphics::ApplyVSync() {
+    if (window_ != nullptr && renderer_ != nullptr) SDL_RenderSetVSync(renderer_, vsync_ && vsyncHolds_ == 0);
 }
 
 void Graphics::SyncSize(Screen& screen) {

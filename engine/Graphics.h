@@ -47,6 +47,12 @@ class Graphics {
     // Headless only: a new surface of this size.
     void Resize(int width, int height);
     void SetVSync(bool on);
+    // While held (by anyone), presents do not wait for the display: frames under a cover that shows
+    // nothing new while a scene loads behind it. SetVSync keeps the state asked for, applied once the
+    // last hold is let go.
+    void HoldVSync();
+    void ReleaseVSync();
+    bool vsyncHeld() const { return vsyncHolds_ > 0; }
     void SyncSize(Screen& screen);
 
     // Draws every active renderer, back to front, then the overlay passes, and presents.
@@ -83,6 +89,7 @@ class Graphics {
   private:
     SDL_Surface* CaptureSurface() const;
     void ShareWithRenderer();
+    void ApplyVSync();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -90,6 +97,8 @@ class Graphics {
     int width_ = 0, height_ = 0;
     bool ownsVideo_ = false;
     bool ttfReady_ = false;
+    bool vsync_ = true;
+    int vsyncHolds_ = 0;
     std::vector<std::string> sortingLayers_{"Default"};
     std::map<std::string, std::shared_ptr<SpriteAtlas>, std::less<>> atlases_;
     std::map<std::pair<std::string, int>, std::shared_ptr<Font>> fonts_;

@@ -2,14 +2,81 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <future>
+#include <mutex>
 
 #include "engine/Log.h"
 
 namespace engine {
 
 namespace {
+
+// SDL_mixer is opened at run time: its decoders bring some twenty shared libraries, whose loading and
+// binding would otherwise come before main. The engine starts opening it on a thread while the window
+// opens; the device waits for it.
+struct MixerApi {
+    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&::Mix_QuerySpec) QuerySpec = nullptr;
+    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&::Mix_LoadWAV) LoadWAV = nullptr;
+    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&::Mix_LoadMUS) LoadMUS = nullptr;
+    decltype(&::Mix_FreeMusic) FreeMusic = nullptr;
+    decltype(&::Mix_PlayChannel) PlayChannel = nullptr;
+    decltype(&::Mix_PlayMusic) PlayMusic = nullptr;
+    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&::Mix_HaltMusic) HaltMusic = nullptr;
+    decltype(&::Mix_Volume) Volume = nullptr;
+    decltype(&::Mix_VolumeMusic) VolumeMusic = nullptr;
+    decltype(&::Mix_Playing) Playing = nullptr;
+    decltype(&::Mix_PlayingMusic) PlayingMusic = nullptr;
+};
+
+template <typename Function>
+bool Bind(void* library, const char* name, Function& slot) {
+    slot = reinterpret_cast<Function>(::dlsym(library, name));
+    return slot != nullptr;
+}
+
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+// The library's functions, or null when it cannot be opened or lacks one of them.
+const MixerApi* OpenMixer() {
+    void* library = ::dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return nullptr;
+    static MixerApi api;
+    const bool complete =
+        Bind(library, "Mix_OpenAudio", api.OpenAudio) && Bind(library, "Mix_CloseAudio", api.CloseAudio) &&
+        Bind(library, "Mix_QuerySpec", api.QuerySpec) &&
+        Bind(library, "Mix_AllocateChannels", api.AllocateChannels) &&
+        Bind(library, "Mix_LoadWAV", api.LoadWAV) && Bind(library, "Mix_FreeChunk", api.FreeChunk) &&
+        Bind(library, "Mix_LoadMUS", api.LoadMUS) && Bind(library, "Mix_FreeMusic", api.FreeMusic) &&
+        Bind(library, "Mix_PlayChannel", api.PlayChannel) && Bind(library, "Mix_PlayMusic", api.PlayMusic) &&
+        Bind(library, "Mix_HaltChannel", api.HaltChannel) && Bind(library, "Mix_HaltMusic", api.HaltMusic) &&
+        Bind(library, "Mix_Volume", api.Volume) && Bind(library, "Mix_VolumeMusic", api.VolumeMusic) &&
+        Bind(library, "Mix_Playing", api.Playing) && Bind(library, "Mix_PlayingMusic", api.PlayingMusic);
+    return complete ? &api : nullptr;
+}
+
+std::mutex g_mixerMutex;
+std::shared_future<const MixerApi*> g_mixer;
+
+std::shared_future<const MixerApi*> MixerFuture() {
+    std::lock_guard lock(g_mixerMutex);
+    if (!g_mixer.valid()) g_mixer = std::async(std::launch::async, OpenMixer).share();
+    return g_mixer;
+}
+
+// The opened library: every device of the process shares it (never closed, as the decoders keep threads).
+const MixerApi& Mix() {
+    static const MixerApi* api = MixerFuture().get();
+    return *api;
+}
+
 constexpr int kChannels = 32;
 // The voice slot of the music stream, after the mixer channels.
 constexpr int kMusicSlot = kChannels;
@@ -19,12 +86,20 @@ int ToMixVolume(float v) {
 }
 }  // namespace
 
+void MixerAudioDevice::PreloadLibrary() {
+    MixerFuture();
+}
+
 MixerAudioDevice::MixerAudioDevice() {
+    if (MixerFuture().get() == nullptr) {
+        Log::Warning(std::string("Audio not available: ") + kMixerLibrary + " not opened");
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("Audio not available: ") + SDL_GetError());
         return;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix().OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         Log::Warning(std::string("Audio device not opened: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
@@ -32,48 +107,48 @@ MixerAudioDevice::MixerAudioDevice() {
     open_ = true;
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
+    Mix().QuerySpec(&frequency, &format, &channels);
     const char* driver = SDL_GetCurrentAudioDriver();
     Log::Info("Audio device: " + std::string(driver != nullptr ? driver : "?") + ", " +
               std::to_string(frequency) + " Hz, " + std::to_string(channels) + " channels, format " +
               std::to_string(format));
-    Mix_AllocateChannels(kChannels);
+    Mix().AllocateChannels(kChannels);
     uses_.assign(kChannels + 1, 0);
     volumes_.assign(kChannels + 1, 1.0f);
 }
 
 MixerAudioDevice::~MixerAudioDevice() {
     if (!open_) return;
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    Mix_CloseAudio();
+    Mix().HaltChannel(-1);
+    Mix().HaltMusic();
+    Mix().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 std::shared_ptr<AudioClip> MixerAudioDevice::LoadClip(const std::string& path) {
     if (!open_) return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    Mix_Chunk* chunk = Mix().LoadWAV(path.c_str());
     if (chunk == nullptr) {
         Log::Warning("Sound not loaded: " + path + " (" + Mix_GetError() + ")");
         return nullptr;
     }
     return AudioClip::Make(path, false, std::shared_ptr<void>(chunk, [](void* c) {
-                               if (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0)
-                                   Mix_FreeChunk(static_cast<Mix_Chunk*>(c));
+                               if (Mix().QuerySpec(nullptr, nullptr, nullptr) != 0)
+                                   Mix().FreeChunk(static_cast<Mix_Chunk*>(c));
                            }));
 }
 
 std::shared_ptr<AudioClip> MixerAudioDevice::LoadStream(const std::string& path) {
     if (!open_) return nullptr;
     // Reads the headers only; the mixer decodes the piece as it plays it.
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    Mix_Music* music = Mix().LoadMUS(path.c_str());
     if (music == nullptr) {
         Log::Warning("Music not loaded: " + path + " (" + Mix_GetError() + ")");
         return nullptr;
     }
     return AudioClip::Make(path, true, std::shared_ptr<void>(music, [](void* m) {
-                               if (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0)
-                                   Mix_FreeMusic(static_cast<Mix_Music*>(m));
+                               if (Mix().QuerySpec(nullptr, nullptr, nullptr) != 0)
+                                   Mix().FreeMusic(static_cast<Mix_Music*>(m));
                            }));
 }
 
@@ -84,9 +159,9 @@ int MixerAudioDevice::Play(const AudioClip& clip, float volume, bool loop) {
         // piece before, whether or not this one starts.
         const int voice = NextVoice(kMusicSlot, volume);
         ApplyVolume(kMusicSlot);
-        return Mix_PlayMusic(static_cast<Mix_Music*>(clip.data.get()), loop ? -1 : 1) == 0 ? voice : -1;
+        return Mix().PlayMusic(static_cast<Mix_Music*>(clip.data.get()), loop ? -1 : 1) == 0 ? voice : -1;
     }
-    const int channel = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(clip.data.get()), loop ? -1 : 0);
+    const int channel = Mix().PlayChannel(-1, static_cast<Mix_Chunk*>(clip.data.get()), loop ? -1 : 0);
     if (channel < 0 || channel >= kChannels) return -1;
     const int voice = NextVoice(channel, volume);
     ApplyVolume(channel);
@@ -101,9 +176,9 @@ int MixerAudioDevice::NextVoice(int slot, float volume) {
 void MixerAudioDevice::ApplyVolume(int slot) {
     const int mixVolume = ToMixVolume(volumes_[static_cast<std::size_t>(slot)] * master_);
     if (slot == kMusicSlot) {
-        Mix_VolumeMusic(mixVolume);
+        Mix().VolumeMusic(mixVolume);
     } else {
-        Mix_Volume(slot, mixVolume);
+        Mix().Volume(slot, mixVolume);
     }
 }
 
@@ -119,9 +194,9 @@ void MixerAudioDevice::Stop(int voice) {
     // A voice whose stream another has replaced stops nothing: its slot now belongs to the newer one.
     const int channel = ChannelOf(voice);
     if (channel == kMusicSlot) {
-        Mix_HaltMusic();
+        Mix().HaltMusic();
     } else if (channel >= 0) {
-        Mix_HaltChannel(channel);
+        Mix().HaltChannel(channel);
     }
 }
 
@@ -134,8 +209,8 @@ void MixerAudioDevice::SetVolume(int voice, float volume) {
 
 bool MixerAudioDevice::IsPlaying(int voice) const {
     const int channel = ChannelOf(voice);
-    if (channel == kMusicSlot) return Mix_PlayingMusic() != 0;
-    return channel >= 0 && Mix_Playing(channel) != 0;
+    if (channel == kMusicSlot) return Mix().PlayingMusic() != 0;
+    return channel >= 0 && Mix().Playing(channel) != 0;
 }
 
 void MixerAudioDevice::SetMasterVolume(float volume) {

@@ -12,6 +12,8 @@ class MixerAudioDevice : public AudioDevice {
   public:
     MixerAudioDevice();
     ~MixerAudioDevice() override;
+    // Starts opening the mixer library on a thread; the first device waits for it.
+    static void PreloadLibrary();
     MixerAudioDevice(const MixerAudioDevice&) = delete;
     MixerAudioDevice& operator=(const MixerAudioDevice&) = delete;
 

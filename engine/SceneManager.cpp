@@ -32,7 +32,7 @@ bool SceneManager::Queue(int buildIndex, std::shared_ptr<AsyncOperation> operati
         Activate(buildIndex);
         return true;
     }
-    pending_.push_back({buildIndex, std::move(operation), engine_.frame()});
+    pending_.push_back({buildIndex, std::move(operation)});
     return true;
 }
 
@@ -69,13 +69,14 @@ Scene* SceneManager::GetActiveScene() const {
 }
 
 void SceneManager::ProcessPendingLoads() {
-    // One load per frame, in the order asked. An asynchronous load reads in the frame after its request
-    // (progress 0.9) and activates at the end of a later frame.
+    // One load per frame, in the order asked. An asynchronous load reads at the end of the first frame
+    // that sees it (progress 0.9), the frame of its request when it was asked inside one, and activates
+    // at the end of a later frame: a road that asks at the end of a frame has its scene a frame sooner.
     if (pending_.empty()) return;
     Pending& next = pending_.front();
     if (next.operation) {
         if (next.operation->progress_ < 0.9f) {
-            if (engine_.frame() > next.requestFrame) next.operation->progress_ = 0.9f;
+            next.operation->progress_ = 0.9f;
             return;
         }
         if (!next.operation->allowSceneActivation) return;

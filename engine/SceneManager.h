@@ -65,7 +65,6 @@ class SceneManager {
     struct Pending {
         int buildIndex;
         std::shared_ptr<AsyncOperation> operation;  // null for a load at once
-        std::uint64_t requestFrame;
     };
     bool Queue(int buildIndex, std::shared_ptr<AsyncOperation> operation);
     void Activate(int buildIndex);

@@ -3,6 +3,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Graphics.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
@@ -44,6 +45,23 @@ MatchHolder* HolderInScene() {
     if (auto* holder = engine::FindObjectOfType<MatchHolder>()) return holder;
     return engine::GameObject::Create("Match")->AddComponent<MatchHolder>();
 }
+
+// The fully shown loading screen shows nothing new but its turning mark: while a road loads behind it, its
+// frames need not wait for the display. Kept in a road's routine frame, so a stopped road lets go too.
+class UnpacedFrames {
+  public:
+    UnpacedFrames() : engine_(engine::Engine::Current()) {
+        if (engine_ != nullptr) engine_->graphics().HoldVSync();
+    }
+    ~UnpacedFrames() {
+        if (engine_ != nullptr) engine_->graphics().ReleaseVSync();
+    }
+    UnpacedFrames(const UnpacedFrames&) = delete;
+    UnpacedFrames& operator=(const UnpacedFrames&) = delete;
+
+  private:
+    engine::Engine* engine_;
+};
 
 std::string Localised(const std::string& key) {
     return LocalizationTable::Current().Get(key);
@@ -195,6 +213,7 @@ Routine SceneLoader::loadScene(const char* name) {
     if (!operation) co_return;
     // The predicate holds plain pointers only; the routine's frame keeps the operation alive.
     const engine::AsyncOperation* op = operation.get();
+    const UnpacedFrames unpaced;
     co_await engine::WaitUntil([op] { return op->isDone(); });
 }
 
@@ -308,6 +327,8 @@ void SceneLoader::LoadLastRoomWindow() {
 
 Routine SceneLoader::loadMainMenu(WindowToLoad windowToLoad) {
     co_await StartRoutine(showLoadingScreen());
+    // Up to the fade-out but for the window's transition, which is timed.
+    std::optional<UnpacedFrames> unpaced(std::in_place);
     co_await StartRoutine(loadScene(mainMenuSceneName));
     MenuNavigation* navigator = nullptr;
     if (engine::Camera* camera = engine::Camera::main()) navigator = camera->GetComponent<MenuNavigation>();
@@ -332,7 +353,11 @@ Routine SceneLoader::loadMainMenu(WindowToLoad windowToLoad) {
                 break;
         }
     }
-    if (windowToLoad != WindowToLoad::MainMenu) co_await engine::WaitSeconds(0.4);
+    if (windowToLoad != WindowToLoad::MainMenu) {
+        unpaced.reset();
+        co_await engine::WaitSeconds(0.4);
+        unpaced.emplace();
+    }
     // The loader's own backdrop survives every load; the wait is for the menu scene's.
     ScaleToFillParentCanvas* fill = nullptr;
     for (auto* candidate : engine::FindObjectsOfType<ScaleToFillParentCanvas>())
@@ -345,6 +370,7 @@ Routine SceneLoader::loadMainMenu(WindowToLoad windowToLoad) {
         const engine::Ref<ScaleToFillParentCanvas>* watched = &ref;
         co_await engine::WaitUntil([watched] { return !*watched || (*watched)->InitialFillIsDone(); });
     }
+    unpaced.reset();
     co_await StartRoutine(hideLoadingScreen());
     engine::Log::Info("The main menu is shown");
 }

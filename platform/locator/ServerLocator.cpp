@@ -1,6 +1,5 @@
 #include "platform/locator/ServerLocator.h"
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "platform/http/CurlLibrary.h"
 
 namespace platform {
 
@@ -31,26 +31,31 @@ bool ServerLocator::IsLoopbackHost(const std::string& host) {
 }
 
 bool ServerLocator::Healthy(const std::string& host, uint16_t port, int timeoutMs) {
-    CURL* e = curl_easy_init();
+    const CurlApi* api = Curl();
+    if (api == nullptr) return false;
+    const CurlApi& curl = *api;
+    CURL* e = curl.easy_init();
     if (!e) return false;
     const std::string url = "http://" + host + ":" + std::to_string(port) + "/health";
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Discard);
+    curl.easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http");
+    curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
+    curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
+    curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, &Discard);
     long status = 0;
-    const bool ok = curl_easy_perform(e) == CURLE_OK &&
-                    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200;
-    curl_easy_cleanup(e);
+    const bool ok = curl.easy_perform(e) == CURLE_OK &&
+                    curl.easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200;
+    curl.easy_cleanup(e);
     return ok;
 }
 
 void ServerLocator::Start(LocatorOptions options) {
     // libcurl's global set-up is not thread-safe: once, here on the caller's thread.
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        if (const CurlApi* curl = Curl()) curl->global_init(CURL_GLOBAL_DEFAULT);
+    });
     if (worker_.joinable()) worker_.join();
     options_ = std::move(options);
     finished_ = false;

@@ -1,5 +1,9 @@
 #include <cmath>
+#include <functional>
+#include <thread>
 
+#include "ai/SelfPlay.h"
+#include "rules/GameState.h"
 #include "tests/ai/AIFixture.h"
 
 namespace {
@@ -99,6 +103,94 @@ TEST_F(BidTest, EasyAndMediumStartThemselves) {
     SetRow(*game, MakeCard({A(ActionType::PlaceNewArmies, 2)}));
     EXPECT_EQ(MakeAI(game, PlayerType::AIEasy, 2).getPreferredStartPlayer(), 2);
     EXPECT_EQ(MakeAI(game, PlayerType::AIMedium, 1).getPreferredStartPlayer(), 1);
+}
+
+// A seat's position profits and the work they took.
+struct Profits {
+    std::vector<double> values;
+    AIAlgorithmer::SearchCounters work;
+    bool operator==(const Profits&) const = default;
+};
+
+Profits ProfitsOf(const std::shared_ptr<const AIStateSnapshot>& game, int seat, PlayerType level) {
+    AIAlgorithmerRegular ai(game, seat, level, std::nullopt);
+    ai.initVariables(nullptr);
+    Profits p;
+    p.values = ai.getProfitsWhenStartOnPosition();
+    p.work = ai.counters;
+    return p;
+}
+
+// The requests of one thread share goods values while what the valuation reads stays: every seat of a
+// frame, asked after the others and between requests of other games, must value as on a thread that
+// answered nothing before.
+TEST(BidAcrossSeatsTest, SeatsAskedAfterOthersValueAsAlone) {
+    struct Request {
+        std::shared_ptr<const AIStateSnapshot> game;
+        PlayerType level;
+    };
+    std::vector<Request> requests;
+    auto capture = [&](std::vector<PlayerType> seats, int map, std::uint32_t seed, bool midGame) {
+        SelfPlay::Settings settings;
+        settings.seats = seats;
+        settings.mapNumbers = {map};
+        settings.seed = seed;
+        settings.turnLimit = midGame ? 4 * static_cast<int>(seats.size()) : 1;
+        bool taken = false;
+        SelfPlay::Play(settings, [&](const SelfPlay::Decision& d, const GameState& game) {
+            const bool wanted = midGame ? d.kind == SelfPlay::DecisionKind::Turn && d.roundNumber >= 4
+                                        : d.kind == SelfPlay::DecisionKind::Bid;
+            if (wanted && !taken) requests.push_back({AIStateSnapshot::FromGame(game), seats.front()});
+            taken = taken || wanted;
+        });
+        ASSERT_TRUE(taken);
+    };
+    const PlayerType H = PlayerType::AIHard, M = PlayerType::AIMedium, E = PlayerType::AIEasy;
+    capture({H, H, H, H, H}, 1, 3, false);
+    capture({M, M, M, M}, 3, 4, false);
+    capture({H, H, H}, 6, 5, true);  // the players hold goods and tokens by now
+    capture({H, H, H}, 6, 6, true);
+    capture({E, E, E, E, E}, 5, 7, false);
+    // The same position with one thing the goods values read changed at a time.
+    const AIStateSnapshot& base = *requests[2].game;
+    const std::size_t variants = requests.size();
+    auto variant = [&](const std::function<void(AIStateSnapshot&)>& change) {
+        auto copy = std::make_shared<AIStateSnapshot>(base);
+        change(*copy);
+        requests.push_back({copy, PlayerType::AIHard});
+    };
+    variant([](AIStateSnapshot& g) { g.goodsLeft.fill(1); });
+    variant([](AIStateSnapshot& g) { g.roundNumber = g.roundsAmount - 1; });
+    variant([](AIStateSnapshot& g) { g.roundNumber = g.roundsAmount - 2; });
+    variant([](AIStateSnapshot& g) { g.builderCardUsed = !g.builderCardUsed; });
+    variant([](AIStateSnapshot& g) { g.pointsOnTiers = {0, 2, 3, 5, 8}; });
+    variant([](AIStateSnapshot& g) { g.players[1].OwnedGoods.push_back(GoodInfo(GoodType::Iron, 2)); });
+
+    std::vector<std::vector<Profits>> alone(requests.size());
+    for (std::size_t r = 0; r < requests.size(); ++r) {
+        for (int seat = 0; seat < requests[r].game->NumberOfPlayers(); ++seat) {
+            std::thread fresh(
+                [&] { alone[r].push_back(ProfitsOf(requests[r].game, seat, requests[r].level)); });
+            fresh.join();
+        }
+    }
+    auto expectAlone = [&](std::size_t r, int seat, const char* order) {
+        EXPECT_EQ(ProfitsOf(requests[r].game, seat, requests[r].level), alone[r][seat])
+            << order << ": request " << r << ", seat " << seat;
+    };
+    for (std::size_t r = 0; r < requests.size(); ++r)
+        for (int seat = 0; seat < requests[r].game->NumberOfPlayers(); ++seat)
+            expectAlone(r, seat, "in turn");
+    // Each variant straight after its position, which left its values on the thread.
+    for (std::size_t r = variants; r < requests.size(); ++r) {
+        for (int seat = 0; seat < base.NumberOfPlayers(); ++seat) {
+            expectAlone(2, seat, "position");
+            expectAlone(r, seat, "variant after it");
+        }
+    }
+    for (int seat = 4; seat >= 0; --seat)
+        for (std::size_t r = 0; r < requests.size(); ++r)
+            if (seat < requests[r].game->NumberOfPlayers()) expectAlone(r, seat, "interleaved");
 }
 
 }  // namespace

@@ -115,6 +115,30 @@ TEST_F(SceneTest, AsynchronousLoadReportsProgressFrameByFrame) {
     EXPECT_EQ(Active(), "MainMenu");
 }
 
+// The loader asks for its scene at the end of a frame; that frame reads it and the next one activates it.
+TEST_F(SceneTest, AnAsynchronousLoadAskedAtTheEndOfAFrameReadsInThatFrame) {
+    engine.scenes().LoadScene("Launch");
+    struct Asker : engine::Component {
+        std::shared_ptr<engine::AsyncOperation> op;
+        engine::Routine Ask() {
+            co_await engine::EndOfFrame();
+            op = engine::Engine::Current()->scenes().LoadSceneAsync("GamePlay");
+        }
+    };
+    GameObject* keeper = GameObject::Create("asker");
+    engine::DontDestroyOnLoad(keeper);
+    auto* asker = keeper->AddComponent<Asker>();
+    asker->StartRoutine(asker->Ask());
+    Step();
+    ASSERT_TRUE(asker->op);
+    EXPECT_FLOAT_EQ(asker->op->progress(), 0.9f) << "read at the end of the frame that asked";
+    EXPECT_FALSE(asker->op->isDone());
+    EXPECT_EQ(Active(), "Launch");
+    Step();
+    EXPECT_TRUE(asker->op->isDone());
+    EXPECT_EQ(Active(), "GamePlay");
+}
+
 TEST_F(SceneTest, SurvivingObjectsAndTheirRoutinesCrossSceneChanges) {
     engine.scenes().LoadScene("Launch");
     Keeper* keeper = engine::Singleton<Keeper>::GetOrCreate("Managers/Keeper", "");

@@ -326,6 +326,50 @@ TEST_F(SceneLoaderTest, TheMenuWithAWindowSwitchesOnceAndWaitsBeforeTheFill) {
     EXPECT_TRUE(engine->FindObjectsOfType<ScaleToFillParentCanvas>().back()->InitialFillIsDone());
 }
 
+// Frames wait for the display except while the fully shown loading screen hides a load: never during a
+// fade or the window's timed transition, and a road that is cut short lets go.
+TEST_F(SceneLoaderTest, FramesSkipTheDisplayWaitOnlyWhileTheLoadingScreenHidesALoad) {
+    GlobalPrefs::Language(Language::English);
+    Launch();
+    EXPECT_FALSE(engine->graphics().vsyncHeld());
+    for (const WindowToLoad window : {WindowToLoad::MainMenu, WindowToLoad::Settings}) {
+        Loader()->LoadNewGame(TwoComputers());
+        int heldFrames = 0;
+        ASSERT_TRUE(RunUntil([&] {
+            if (engine->graphics().vsyncHeld()) {
+                ++heldFrames;
+                EXPECT_EQ(Alpha(), 1) << "held while the loading screen fades";
+            }
+            return Idle("GamePlay");
+        }));
+        EXPECT_GT(heldFrames, 0);
+        EXPECT_FALSE(engine->graphics().vsyncHeld());
+
+        Loader()->LoadMainMenu(window);
+        heldFrames = 0;
+        int heldAfterSwitch = 0;
+        ASSERT_TRUE(RunUntil([&] {
+            if (engine->graphics().vsyncHeld()) {
+                ++heldFrames;
+                EXPECT_EQ(Alpha(), 1);
+                const Note* switched = Find("switch settings");
+                if (switched && engine::Time::time() < switched->time + 0.4 - 1e-6) ++heldAfterSwitch;
+            }
+            return Idle("MainMenu");
+        }));
+        EXPECT_GT(heldFrames, 0);
+        EXPECT_EQ(heldAfterSwitch, 0) << "the window's transition is timed on paced frames";
+        EXPECT_FALSE(engine->graphics().vsyncHeld());
+        journal.clear();
+    }
+
+    Loader()->LoadNewGame(TwoComputers());
+    ASSERT_TRUE(RunUntil([this] { return engine->graphics().vsyncHeld(); }));
+    engine::Destroy(Loader()->gameObject());
+    engine->clock().step(1.0f / 60);
+    EXPECT_FALSE(engine->graphics().vsyncHeld()) << "a road stopped in its load lets go";
+}
+
 TEST_F(SceneLoaderTest, TheAutosaveRoadWithAndWithoutAFile) {
     GlobalPrefs::Language(Language::English);
     Launch();
