@@ -37,6 +37,14 @@ RenderContext::RenderContext(Graphics& graphics, SDL_Renderer* target, Vector3 c
       pixelsPerUnit_(pixelsPerUnit),
       pixelFormat_(graphics.pixelFormat()) {}
 
+SDL_Texture* RenderContext::CreateBlendBitmap(int width, int height, std::uint32_t& format) const {
+    format = pixelFormat_;
+    if (SDL_BITSPERPIXEL(format) != 32 || !SDL_ISPIXELFORMAT_ALPHA(format)) format = SDL_PIXELFORMAT_ARGB8888;
+    SDL_Texture* texture = SDL_CreateTexture(target_, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (texture != nullptr) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return texture;
+}
+
 Vector2 RenderContext::WorldToPixel(Vector3 world) const {
     return {(world.x - cameraPosition_.x) * pixelsPerUnit_ + width_ / 2.0f,
             height_ / 2.0f - (world.y - cameraPosition_.y) * pixelsPerUnit_};

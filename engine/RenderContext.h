@@ -37,6 +37,11 @@ class RenderContext {
     // The target's pixel format (see Graphics::pixelFormat).
     std::uint32_t pixelFormat() const { return pixelFormat_; }
 
+    // A streaming bitmap to blend onto the target, blending on: in the target's own format when that has
+    // alpha (the blend then needs no conversion), else ARGB8888. Its format goes to format; null when
+    // the renderer refuses.
+    SDL_Texture* CreateBlendBitmap(int width, int height, std::uint32_t& format) const;
+
     // A world point to window pixels (origin top left, y down).
     Vector2 WorldToPixel(Vector3 world) const;
     float pixelsPerUnit() const { return pixelsPerUnit_; }

@@ -16,6 +16,7 @@
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenCache.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "frame/FrameArt.h"
@@ -345,6 +346,8 @@ MenuScene BuildMenuScene() {
     image->raycastTarget = false;
     backdrop->AddComponent<ScaleToFillParentCanvas>();
     GameObject* safe = Node("SafeArea", canvas);
+    // The backdrop and the windows on it are copied whole while they hold still, under a pop-up's fades too.
+    safe->AddComponent<ui::ScreenCache>();
     auto* resizer = canvas->AddComponent<SafeAreaResizer>();
     resizer->mainCanvasManager = canvasManager;
     resizer->safeAreaTransform = Rt(safe);

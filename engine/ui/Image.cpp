@@ -329,6 +329,59 @@ bool Image::DrawBaked(UIDrawState& state, const Rect& bounds, Color c) {
     return true;
 }
 
+Image::~Image() {
+    ReleaseWash();
+}
+
+void Image::ReleaseWash() {
+    // A texture of a renderer that has gone went with it.
+    if (wash_ != nullptr && washGeneration_ == Graphics::RendererGeneration()) SDL_DestroyTexture(wash_);
+    wash_ = nullptr;
+    washRenderer_ = nullptr;
+}
+
+bool Image::DrawWash(UIDrawState& state, const Rect& bounds, Color c) {
+    const int x = static_cast<int>(std::lround(bounds.x)), y = static_cast<int>(std::lround(bounds.y));
+    const int w = static_cast<int>(std::lround(bounds.xMax())) - x,
+              h = static_cast<int>(std::lround(bounds.yMax())) - y;
+    // Small fills cost little either way.
+    if (w <= 0 || h <= 0 || static_cast<long>(w) * h < 256L * 256L || w > 4096 || h > 4096) return false;
+    SDL_Renderer* target = state.context.target();
+    const std::uint64_t generation = Graphics::RendererGeneration();
+    if (wash_ == nullptr || washRenderer_ != target || washGeneration_ != generation || washWidth_ != w ||
+        washHeight_ != h) {
+        ReleaseWash();
+        wash_ = state.context.CreateBlendBitmap(w, h, washFormat_);
+        if (wash_ == nullptr) return false;
+        washRenderer_ = target;
+        washGeneration_ = generation;
+        washWidth_ = w;
+        washHeight_ = h;
+        washColor_ = 0;
+    }
+    const std::uint32_t color = (c.R8() << 24) | (c.G8() << 16) | (c.B8() << 8) | c.A8();
+    if (color != washColor_) {
+        SDL_PixelFormat* format = SDL_AllocFormat(washFormat_);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (format == nullptr || SDL_LockTexture(wash_, nullptr, &pixels, &pitch) != 0) {
+            if (format != nullptr) SDL_FreeFormat(format);
+            ReleaseWash();
+            return false;
+        }
+        const std::uint32_t pixel = SDL_MapRGBA(format, c.R8(), c.G8(), c.B8(), c.A8());
+        SDL_FreeFormat(format);
+        for (int row = 0; row < h; ++row)
+            std::fill_n(reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
+                                                         static_cast<std::ptrdiff_t>(row) * pitch),
+                        w, pixel);
+        SDL_UnlockTexture(wash_);
+        washColor_ = color;
+    }
+    const SDL_Rect dst{x, y, w, h};
+    return SDL_RenderCopy(target, wash_, nullptr, &dst) == 0;
+}
+
 void Image::Draw(UIDrawState& state) {
     const bool upright =
         state.toScreen.AxisAligned() && state.toScreen.a > 0 && state.toScreen.d > 0 && !HasModifiers();
@@ -363,10 +416,16 @@ void Image::Draw(UIDrawState& state) {
             SDL_SetTextureAlphaMod(uploaded, c.A8());
             SDL_RenderCopyF(target, uploaded, &src, &dst);
         } else if (texture == nullptr) {
-            SDL_SetRenderDrawBlendMode(target, c.A8() == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(target, c.R8(), c.G8(), c.B8(), c.A8());
-            SDL_RenderFillRectF(target, &dst);
-            SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+            const std::uint32_t fill = (c.R8() << 24) | (c.G8() << 16) | (c.B8() << 8) | c.A8();
+            const bool fading = lastFill_ != 0 && fill != lastFill_;
+            lastFill_ = fill;
+            if (!fading) ReleaseWash();
+            if (!fading || c.A8() == 255 || !DrawWash(state, bounds, c)) {
+                SDL_SetRenderDrawBlendMode(target, c.A8() == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(target, c.R8(), c.G8(), c.B8(), c.A8());
+                SDL_RenderFillRectF(target, &dst);
+                SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+            }
         }
     }
     state.context.Record(

@@ -8,12 +8,16 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutInterfaces.h"
 
+struct SDL_Texture;
+
 namespace engine::ui {
 
 // A sprite or a plain colour: simple (optionally keeping the sprite's aspect), sliced (nine-slice
 // panels from the sprite's border), or filled horizontally, vertically or radially by fillAmount.
 class Image : public Graphic, public ILayoutElement {
   public:
+    ~Image() override;
+
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
     // Radial origins: bottom, right, top, left; horizontal: left, right; vertical: bottom, top.
@@ -57,8 +61,20 @@ class Image : public Graphic, public ILayoutElement {
     std::shared_ptr<Texture> Bake(int width, int height, std::uint32_t rgb, std::uint8_t alpha,
                                   float pixelsPerUnit) const;
 
+    // A large translucent plain fill whose colour changes from frame to frame (a fade): blended from a
+    // bitmap of its colour, which the software renderer does several times faster than a blended fill.
+    // Once the colour holds it is filled as before.
+    bool DrawWash(UIDrawState& state, const Rect& bounds, Color color);
+    void ReleaseWash();
+
     std::shared_ptr<Sprite> sprite_;
     float fillAmount_ = 1;
+    std::uint32_t lastFill_ = 0;
+    SDL_Texture* wash_ = nullptr;
+    const void* washRenderer_ = nullptr;
+    std::uint64_t washGeneration_ = 0;
+    std::uint32_t washFormat_ = 0, washColor_ = 0;
+    int washWidth_ = 0, washHeight_ = 0;
     std::shared_ptr<Texture> baked_;
     const Sprite* bakedSprite_ = nullptr;
     int bakedWidth_ = 0, bakedHeight_ = 0;

@@ -26,6 +26,10 @@ class LayerCache : public Component {
     // The enabled cache on this object, or null.
     static LayerCache* On(const GameObject* object);
 
+    // Whether the bitmap serves only while the object moves, scales or fades: at rest it is drawn piece
+    // by piece, to the very pixels of its pieces (a translucent shadow, soft label edges).
+    bool onlyInMotion = false;
+
     // How often the bitmap was drawn, and how many frames it was copied.
     int redraws() const { return redraws_; }
     int reuses() const { return reuses_; }

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <typeinfo>
 
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Graphics.h"
@@ -24,6 +25,7 @@
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenCache.h"
 #include "engine/ui/Text.h"
 
 namespace engine::ui {
@@ -404,6 +406,77 @@ bool Same(const Affine& x, const Affine& y) {
     return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
 }
 
+// What an element draws, at its place: false for a graphic the caches cannot read. drawn tells whether it
+// has a graphic to draw at all.
+bool HashElement(const UISystem::Visit& v, ContentHash& h, bool& drawn) {
+    drawn = false;
+    h.Put(v.object);
+    h.Put(v.groups.alpha);
+    if (v.groups.alpha <= 0 || v.rect->graphics().empty()) return true;
+    for (const Graphic* g : v.rect->graphics()) {
+        if (!g->isActiveAndEnabled()) continue;
+        drawn = true;
+        // An invisible graphic draws nothing, whatever it holds (a glow faded out).
+        if (g->color.a * g->tint().a <= 0) {
+            h.Put(g);
+            continue;
+        }
+        if (!HashGraphic(g, h)) return false;
+    }
+    if (!drawn) return true;
+    if (v.object->GetComponent<MeshModifier>() != nullptr) return false;
+    h.Put(v.toScreen);
+    h.Put(v.local);
+    h.Put(v.clipped);
+    if (v.clipped) h.Put(v.clip);
+    return true;
+}
+
+// A screen cache the frame may copy, and the look of everything drawn up to its end.
+struct ScreenPrefix {
+    ScreenCache* cache = nullptr;
+    std::size_t canvas = 0;  // its canvas, in drawing order
+    std::uint64_t content = 0;
+};
+
+// The screen caches in drawing order, up to the first thing the caches cannot read.
+std::vector<ScreenPrefix> FindScreenPrefixes(const std::vector<Canvas*>& canvases, RenderContext& context) {
+    std::vector<ScreenPrefix> found;
+    // What the world draws is not known here: only a frame where it drew nothing.
+    if (!ScreenCache::AnyEnabled() || !context.records().empty()) return found;
+    ContentHash h;
+    h.All(context.width(), context.height());
+    h.Put(context.camera() != nullptr ? context.camera()->backgroundColor : Color::Black());
+    bool readable = true;
+    auto plain = [&](const UISystem::Visit& v) {
+        bool drawn = false;
+        readable = readable && HashElement(v, h, drawn);
+        return readable;
+    };
+    for (std::size_t i = 0; i < canvases.size() && readable; ++i) {
+        Canvas* canvas = canvases[i];
+        auto* rootRect = canvas->GetComponent<RectTransform>();
+        if (rootRect == nullptr) continue;
+        h.Put(canvas);
+        auto read = [&](const UISystem::Visit& v) {
+            if (!readable) return false;
+            if (v.object != canvas->gameObject()) {
+                ScreenCache* screen = ScreenCache::On(v.object);
+                // A layer cache draws its whole subtree at once: no screen ends inside it.
+                if (screen != nullptr || LayerCache::On(v.object) != nullptr) {
+                    Descend(v, plain);
+                    if (readable && screen != nullptr && v.groups.alpha > 0)
+                        found.push_back({screen, i, h.value});
+                    return false;
+                }
+            }
+            return plain(v);
+        };
+        Descend(RootVisit(canvas, rootRect), read);
+    }
+    return found;
+}
+
 // What lies below a cache's object: its look in the object's own space (so that a move, a scale or a
 // fade of the whole is no change), and where it reaches on the screen.
 struct LayerContent {
@@ -434,32 +507,12 @@ LayerContent ReadLayer(const UISystem::Visit& root) {
     Rect bounds;
     auto read = [&](const UISystem::Visit& v) {
         if (!out.readable) return false;
-        h.Put(v.object);
-        h.Put(v.groups.alpha);
-        if (v.groups.alpha <= 0 || v.rect->graphics().empty()) return true;
         bool drawn = false;
-        for (const Graphic* g : v.rect->graphics()) {
-            if (!g->isActiveAndEnabled()) continue;
-            drawn = true;
-            // An invisible graphic draws nothing, whatever it holds (a glow faded out).
-            if (g->color.a * g->tint().a <= 0) {
-                h.Put(g);
-                continue;
-            }
-            if (!HashGraphic(g, h)) {
-                out.readable = false;
-                return false;
-            }
-        }
-        if (!drawn) return true;
-        if (v.object->GetComponent<MeshModifier>() != nullptr) {
+        if (!HashElement(v, h, drawn)) {
             out.readable = false;
             return false;
         }
-        h.Put(v.toScreen);
-        h.Put(v.local);
-        h.Put(v.clipped);
-        if (v.clipped) h.Put(v.clip);
+        if (!drawn) return true;
         Rect b = ScreenBounds(v.toScreen, v.local);
         if (v.clipped) b = Intersect(b, v.clip);
         if (b.width <= 0 || b.height <= 0) return true;
@@ -563,7 +616,7 @@ bool UISystem::DrawCached(LayerCache& cache, const Visit& root, RenderContext& c
     cache.lastRoot_ = root.toScreen;
     cache.lastAlpha_ = root.groups.alpha;
     cache.lastContent_ = content.hash;
-    if (!content.readable) return false;
+    if (!content.readable || (cache.onlyInMotion && !moving)) return false;
     if (!content.any) return true;
     const bool valid = cache.bitmap_ && cache.content_ == content.hash &&
                        cache.screenWidth_ == context.width() && cache.screenHeight_ == context.height();
@@ -662,11 +715,23 @@ void UISystem::Render(RenderContext& context) {
         return c->opaqueCover && c->isRootCanvas() && CanvasGroup::On(c->gameObject()).alpha >= 1;
     });
     if (cover != canvases.rend()) canvases.erase(canvases.begin(), std::prev(cover.base()));
-    for (Canvas* canvas : canvases) {
+    // The screen up to a still screen cache's end is copied whole; it is read back once it holds still.
+    // The last that holds still serves: copied when it holds its content, read back otherwise.
+    ScreenPrefix prefix;
+    for (const ScreenPrefix& p : FindScreenPrefixes(canvases, context)) {
+        const bool steady = p.cache->seen_ && p.cache->lastContent_ == p.content;
+        p.cache->seen_ = true;
+        p.cache->lastContent_ = p.content;
+        if (steady) prefix = p;
+    }
+    ScreenCache* screen = prefix.cache;
+    const bool copied = screen != nullptr && screen->CopyTo(context, prefix.content);
+    for (std::size_t i = copied ? prefix.canvas : 0; i < canvases.size(); ++i) {
+        Canvas* canvas = canvases[i];
         auto* rootRect = canvas->GetComponent<RectTransform>();
         if (rootRect == nullptr) continue;
         const int order = canvas->effectiveSortingOrder();
-        auto draw = [&](const Visit& v) {
+        auto element = [&](const Visit& v) {
             if (v.object != canvas->gameObject()) {
                 if (LayerCache* cache = LayerCache::On(v.object);
                     cache != nullptr && DrawCached(*cache, v, context, order))
@@ -674,6 +739,19 @@ void UISystem::Render(RenderContext& context) {
             }
             DrawElement(v, context, order);
             return true;
+        };
+        // In the cache's canvas, what comes before its end is in the copy.
+        bool inCopy = copied && i == prefix.canvas;
+        auto draw = [&](const Visit& v) {
+            if (screen != nullptr && i == prefix.canvas && v.object == screen->gameObject()) {
+                if (!copied) {
+                    Descend(v, element);
+                    screen->ReadBack(context, prefix.content);
+                }
+                inCopy = false;
+                return false;
+            }
+            return inCopy || element(v);
         };
         Descend(RootVisit(canvas, rootRect), draw);
     }

@@ -10,9 +10,11 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayerCache.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenCache.h"
 #include "engine/ui/Text.h"
 #include "frame/ui/FlatArt.h"
 #include "frame/ui/PopUpWindow.h"
@@ -118,6 +120,8 @@ GameObject* BuildLayerParts(PopUpWindow* window, Vector2 windowSize, bool rays) 
     Rt(background)->Stretch();
     background->AddComponent<Image>()->color = kDim;
     window->bakcgroundClickDetector = background->AddComponent<UIOnClickEventDetector>();
+    // What stands still under the dimming is kept as one picture while the pop-up shows.
+    background->AddComponent<engine::ui::ScreenCache>();
 
     if (rays) {
         GameObject* o = Node("Rays", root);
@@ -132,6 +136,8 @@ GameObject* BuildLayerParts(PopUpWindow* window, Vector2 windowSize, bool rays) 
     GameObject* main = Node("Window", root);
     Rt(main)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, windowSize);
     window->mainWindowTransform = main;
+    // It scales and fades in and out as one picture; at rest its pieces are drawn as they are.
+    main->AddComponent<engine::ui::LayerCache>()->onlyInMotion = true;
     // A flat drop under the panel: only its lower lip shows.
     Image* shadow = Panel("Shadow", main, kShadow, 20);
     Rt(shadow->gameObject())->Stretch(0, -8, 0, 8);

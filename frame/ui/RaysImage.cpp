@@ -69,14 +69,8 @@ bool RaysImage::DrawTurned(engine::ui::UIDrawState& state) {
     const std::uint64_t generation = engine::Graphics::RendererGeneration();
     if (picture_ == nullptr || pictureRenderer_ != target || pictureGeneration_ != generation) {
         if (pictureGeneration_ == generation) Release();
-        picture_ = nullptr;
-        // The target's own format when it has alpha: the blend then needs no conversion.
-        pictureFormat_ = state.context.pixelFormat();
-        if (SDL_BITSPERPIXEL(pictureFormat_) != 32 || !SDL_ISPIXELFORMAT_ALPHA(pictureFormat_))
-            pictureFormat_ = SDL_PIXELFORMAT_ARGB8888;
-        picture_ = SDL_CreateTexture(target, pictureFormat_, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+        picture_ = state.context.CreateBlendBitmap(width_, height_, pictureFormat_);
         if (picture_ == nullptr) return false;
-        SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_BLEND);
         pictureRenderer_ = target;
         pictureGeneration_ = generation;
         filled_ = false;

@@ -156,6 +156,47 @@ TEST_F(ImageTest, ATranslucentPanelBlendsTheSameWhetherSteadyOrFading) {
     }
 }
 
+TEST_F(ImageTest, ALargePlainFillBlendsTheSameWhileItFadesAndAtRest) {
+    // A dimming over the whole screen, over a patterned back: the fade is blended from a bitmap of its
+    // colour.
+    Image* back = MakeImage("back", canvas, {-320, 0}, {640, 720});
+    back->color = engine::Color::FromBytes(30, 180, 90);
+    back->gameObject()->SetSiblingIndex(0);
+    Rt(image)->SetSizeDelta({1280, 720});
+    image->color = engine::Color::FromBytes(12, 18, 30).WithAlpha(0);
+    Step();
+    const engine::Color left = engine.graphics().ReadPixel(100, 360),
+                        right = engine.graphics().ReadPixel(1000, 360);
+    std::vector<engine::Color> resting;
+    const float alphas[] = {0.1f, 0.25f, 0.4f, 0.55f, 0.62f, 0.62f, 0.62f, 0.3f, 0.62f, 0.62f};
+    for (float alpha : alphas) {
+        image->color = image->color.WithAlpha(alpha);
+        Step();
+        for (const auto& [x, under] : {std::pair{100, left}, std::pair{1000, right}}) {
+            const engine::Color c = engine.graphics().ReadPixel(x, 360);
+            EXPECT_NEAR(c.R8(), under.R8() + (12 - under.R8()) * alpha, 2.5)
+                << "x " << x << " alpha " << alpha;
+            EXPECT_NEAR(c.G8(), under.G8() + (18 - under.G8()) * alpha, 2.5)
+                << "x " << x << " alpha " << alpha;
+            EXPECT_NEAR(c.B8(), under.B8() + (30 - under.B8()) * alpha, 2.5)
+                << "x " << x << " alpha " << alpha;
+        }
+        if (alpha == 0.62f) resting.push_back(engine.graphics().ReadPixel(100, 360));
+    }
+    // Held, it is filled as one that never faded: the same pixels however it came there.
+    image->gameObject()->SetActive(false);
+    Image* still = MakeImage("still", canvas, {0, 0}, {1280, 720});
+    still->color = engine::Color::FromBytes(12, 18, 30).WithAlpha(0.62f);
+    Step();
+    const engine::Color filled = engine.graphics().ReadPixel(100, 360);
+    ASSERT_EQ(resting.size(), 5u);
+    for (const engine::Color& c : {resting[1], resting[2], resting[4]}) {
+        EXPECT_EQ(c.R8(), filled.R8());
+        EXPECT_EQ(c.G8(), filled.G8());
+        EXPECT_EQ(c.B8(), filled.B8());
+    }
+}
+
 // A see-through panel held still over an opaque back, as a carousel's click catcher: the screenshot shows the
 // colours drawn, opaque, as a window does; the target's worn alpha neither darkens them nor shows through.
 TEST_F(ImageTest, AScreenshotIsOpaqueUnderANearlyClearPanel) {

@@ -196,3 +196,26 @@ TEST_F(LayerCacheTest, ASlideFollowsTheBitmapAtTheWholePixelItRoundsToAndRestsSh
     Rt(panel)->SetAnchoredPosition({-197, 40});
     EXPECT_LE(MaxDifference(sliding, Direct()), 3);
 }
+
+TEST_F(LayerCacheTest, OnlyInMotionItRestsAsItsPiecesAndScalesAsOnePicture) {
+    cache->onlyInMotion = true;
+    Step(4);
+    EXPECT_EQ(cache->redraws(), 0);
+    EXPECT_EQ(cache->reuses(), 0);
+    const Capture resting = Grab();
+    EXPECT_EQ(MaxDifference(resting, Direct()), 0);
+    Step(1);
+    int rasterised = 0;
+    for (int i = 1; i <= 5; ++i) {
+        const float s = 0.7f + 0.05f * static_cast<float>(i);
+        panel->transform().SetLocalScale({s, s, 1});
+        Step(1);
+        if (i > 1) rasterised += engine.ui().lastFrame().textsRasterised;
+    }
+    EXPECT_EQ(cache->redraws(), 1) << "drawn once, at the scale it comes to rest at";
+    EXPECT_EQ(cache->reuses(), 4);
+    EXPECT_EQ(rasterised, 0);
+    panel->transform().SetLocalScale({1, 1, 1});
+    Step(3);
+    EXPECT_EQ(MaxDifference(Grab(), resting), 0) << "at rest, its pieces to the pixel";
+}
