@@ -40,17 +40,21 @@
 #include "frame/GlobalPrefs.h"
 #include "frame/MessageBox.h"
 #include "frame/SceneLoader.h"
+#include "frame/ui/PopUpWindow.h"
 #include "match/GameplayController.h"
 #include "match/MatchBot.h"
+#include "menus/MainMenu.h"
+#include "menus/MapsWindow.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: framebench [options]\n"
-    "  --scene NAME   launch, menu or match (repeatable; default all). launch: --runs starts of\n"
-    "                 this program in a window (needs a display: run under\n"
+    "  --scene NAME   launch, menu, menu-windows or match (repeatable; default all). launch:\n"
+    "                 --runs starts of this program in a window (needs a display: run under\n"
     "                 xvfb-run -a -s \"-screen 0 1920x1080x24\"), each timed to the first frame of\n"
-    "                 the main menu fully shown; menu: the menu with the quit question; match: map\n"
+    "                 the main menu fully shown; menu: the menu with the quit question; menu-windows:\n"
+    "                 the menu's windows and the quit question opened and closed; match: map\n"
     "                 --map with five computer seats, ambience and animations on, measured while\n"
     "                 their game is played\n"
     "  --frames N     frames measured per scene (default 2000)\n"
@@ -106,21 +110,79 @@ double CpuMilliseconds() {
     return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-void Measure(engine::Engine& e, const std::string& scene, int map, int frames) {
-    std::vector<double> times, cpu;
-    for (int i = 0; i < frames; ++i) {
-        const auto start = Clock::now();
-        const double cpuStart = CpuMilliseconds();
-        e.clock().step(1.0f / 60);
-        times.push_back(Seconds(start) * 1000);
-        cpu.push_back(CpuMilliseconds() - cpuStart);
-    }
+// One frame stepped, its wall and processor milliseconds added to the lists.
+void TimedStep(engine::Engine& e, std::vector<double>& times, std::vector<double>& cpu) {
+    const auto start = Clock::now();
+    const double cpuStart = CpuMilliseconds();
+    e.clock().step(1.0f / 60);
+    times.push_back(Seconds(start) * 1000);
+    cpu.push_back(CpuMilliseconds() - cpuStart);
+}
+
+void Report(const engine::Engine& e, const std::string& scene, int map, const std::vector<double>& times,
+            const std::vector<double>& cpu) {
+    const int frames = static_cast<int>(times.size());
     std::printf(
         "framebench scene=%s map=%d size=%dx%d frames=%d p50=%.2f p95=%.2f max=%.2f ms cpu-p50=%.2f "
         "cpu-p95=%.2f ms rss=%.0f MB hwm=%.0f MB\n",
         scene.c_str(), map, e.options().width, e.options().height, frames, Percentile(times, 0.5),
         Percentile(times, 0.95), times.empty() ? 0 : *std::max_element(times.begin(), times.end()),
         Percentile(cpu, 0.5), Percentile(cpu, 0.95), StatusMegabytes("VmRSS"), StatusMegabytes("VmHWM"));
+    std::fflush(stdout);
+}
+
+void Measure(engine::Engine& e, const std::string& scene, int map, int frames) {
+    std::vector<double> times, cpu;
+    for (int i = 0; i < frames; ++i) TimedStep(e, times, cpu);
+    Report(e, scene, map, times, cpu);
+}
+
+// The menu's windows opened from the main menu and closed back to it, and the quit question shown and
+// closed, each by the calls its buttons make, until frames have been measured. Every opening and closing
+// is given kTransitionFrames: the navigator's hide and show halves and a few frames at rest after. Also
+// prints, per frame of a transition, the largest processor time seen there: where the slow frames are.
+void MeasureMenuWindows(engine::Engine& e, int map, int frames) {
+    constexpr int kTransitionFrames = 30;
+    auto* menu = e.FindObjectOfType<MainMenu>();
+    auto* maps = e.FindObjectOfType<MapsWindow>();
+    if (menu == nullptr) {
+        std::fprintf(stderr, "framebench: no main menu\n");
+        return;
+    }
+    std::vector<double> times, cpu;
+    std::vector<double> byFrame(kTransitionFrames, 0);
+    auto transition = [&](const std::function<void()>& act) {
+        act();
+        for (int i = 0; i < kTransitionFrames; ++i) {
+            TimedStep(e, times, cpu);
+            byFrame[i] = std::max(byFrame[i], cpu.back());
+        }
+    };
+    auto window = [&](MainMenuWindowTemplate* w, const std::function<void()>& open) {
+        if (w == nullptr) return;
+        transition(open);
+        transition([w] { w->OnBackButtonClicked(); });
+    };
+    while (static_cast<int>(times.size()) < frames) {
+        const std::size_t before = times.size();
+        window(menu->settingsWindow.get(), [menu] { menu->OnOptionsButtonClicked(); });
+        window(menu->helpWindow.get(), [menu] { menu->OnHelpButtonClicked(); });
+        window(menu->creditsWindow.get(), [menu] { menu->OnCreditsButtonClicked(); });
+        if (maps != nullptr) {
+            transition([menu] { menu->OnNewGameButtonClicked(); });
+            window(maps->playersWindow.get(), [maps] { maps->OnConfirmButtonClicked(); });
+            transition([maps] { maps->OnBackButtonClicked(); });
+        }
+        transition([menu] { menu->showExitConfirmationPopUp(); });
+        transition([] {
+            if (PopUpWindowWithMessage* box = PopUpWindowWithMessage::Instance()) box->Close();
+        });
+        if (times.size() == before) break;
+    }
+    Report(e, "menu-windows", map, times, cpu);
+    std::printf("framebench menu-windows cpu-max by frame of a transition (ms):");
+    for (int i = 0; i < kTransitionFrames; ++i) std::printf(" %d=%.1f", i, byFrame[i]);
+    std::printf("\n");
     std::fflush(stdout);
 }
 
@@ -295,7 +357,10 @@ int Scenes(const engine::Engine::Options& options, const std::set<std::string>& 
         e.clock().step(1.0f / 60);
         Measure(e, "menu", map, frames);
         MessageBox::Current().Close();
+        RunUntil(
+            e, [] { return false; }, 1);
     }
+    if (scenes.count("menu-windows")) MeasureMenuWindows(e, map, frames);
     if (scenes.count("match")) {
         std::string error;
         // Five computer seats: the frames measured are those of their game played on the board.
@@ -335,7 +400,7 @@ int main(int argc, char** argv) {
     while (args.Next()) {
         if (args.Arg() == "--scene") {
             const std::string v = args.Value();
-            if (v != "launch" && v != "menu" && v != "match") args.Bad(v);
+            if (v != "launch" && v != "menu" && v != "menu-windows" && v != "match") args.Bad(v);
             scenes.insert(v);
         } else if (args.Arg() == "--frames") {
             frames = static_cast<int>(args.IntValue(1, 100000));
@@ -355,7 +420,7 @@ int main(int argc, char** argv) {
             args.Unknown();
         }
     }
-    if (scenes.empty()) scenes = {"launch", "menu", "match"};
+    if (scenes.empty()) scenes = {"launch", "menu", "menu-windows", "match"};
     engine::Log::SetPrintLevel(engine::LogLevel::Warning);
     if (launchOnce) return LaunchOnce(options);
 
@@ -376,7 +441,7 @@ int main(int argc, char** argv) {
         code = Launches(options, runs);
     }
     engine::Random::Seed(seed);
-    if (code == 0 && (scenes.count("menu") || scenes.count("match")))
+    if (code == 0 && (scenes.count("menu") || scenes.count("menu-windows") || scenes.count("match")))
         code = Scenes(options, scenes, map, frames);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
