@@ -11,6 +11,7 @@
 #include "frame/FrameArt.h"
 #include "frame/SoundEffects.h"
 #include "frame/ui/FlatArt.h"
+#include "frame/ui/OwnStateTint.h"
 #include "frame/ui/TarqInputField.h"
 #include "menus/MenuLayout.h"
 
@@ -155,6 +156,7 @@ ui::Button* MakeButton(GameObject* o, ButtonStyle style, int radius) {
     colors.pressedColor = Color::FromBytes(196, 200, 206);
     colors.disabledColor = Color::FromBytes(170, 170, 170).WithAlpha(0.55f);
     button->colors = colors;
+    OwnStateTint::Dress(button);
     button->onClick.Subscribe([](ui::Button*) { SoundEffects::PlayFx(SoundType::Click); });
     AddFocusRing(o, button, radius);
     return button;

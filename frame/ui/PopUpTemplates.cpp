@@ -17,6 +17,7 @@
 #include "engine/ui/ScreenCache.h"
 #include "engine/ui/Text.h"
 #include "frame/ui/FlatArt.h"
+#include "frame/ui/OwnStateTint.h"
 #include "frame/ui/PopUpWindow.h"
 #include "frame/ui/RaysImage.h"
 #include "frame/ui/Tooltip.h"
@@ -81,6 +82,7 @@ engine::ui::Button* MakeButton(const std::string& name, GameObject* parent, Colo
     layout->SetPreferredHeight(56);
     auto* button = face->gameObject()->AddComponent<engine::ui::Button>();
     button->targetGraphic = face;
+    OwnStateTint::Dress(button);
     Text* text = Label("Text", face->gameObject(), 21, ink, TextAnchor::MiddleCenter);
     Rt(text->gameObject())->Stretch();
     text->fontStyle = engine::ui::FontStyle::Bold;

@@ -73,6 +73,37 @@ TEST_F(PopUpWindowTest, StatesFollowTheShowAndHideTimings) {
     EXPECT_NEAR(box->mainWindowTransform->transform().localScale().x, 0.1f, 1e-4);
 }
 
+TEST_F(PopUpWindowTest, ButtonsFadeOnlyWhenSwitchedOffThemselves) {
+    engine::ui::Button& confirm = *box->ConfirmButton;
+    const engine::Color normal = confirm.colors.normalColor;
+    const engine::Color off = confirm.colors.disabledColor;
+    ASSERT_NE(normal, off);
+    box->showWindow();
+    // Coming in and going out the window refuses input, and its buttons keep their face.
+    for (int frame = 0; frame < 6; ++frame) {
+        Frames(1);
+        SCOPED_TRACE(frame);
+        ASSERT_FALSE(group().interactable);
+        EXPECT_FALSE(confirm.IsInteractable());
+        EXPECT_EQ(confirm.targetGraphic->tint(), normal);
+    }
+    Seconds(0.5f);
+    ASSERT_TRUE(group().interactable);
+    box->Close();
+    Frames(3);
+    EXPECT_EQ(confirm.targetGraphic->tint(), normal) << "going out";
+    Seconds(1);
+    // A button switched off itself still fades.
+    box->showWindow();
+    Seconds(0.75f);
+    confirm.SetInteractable(false);
+    Seconds(0.5f);
+    EXPECT_EQ(confirm.targetGraphic->tint(), off);
+    confirm.SetInteractable(true);
+    Seconds(0.5f);
+    EXPECT_EQ(confirm.targetGraphic->tint(), normal);
+}
+
 enum class Answer { Confirm, Cancel, Background };
 
 class PopUpAnswerTest : public PopUpWindowTest,
