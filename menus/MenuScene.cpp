@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Template.h"
+#include "engine/ui/BestFitGroup.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -191,6 +192,12 @@ MapsWindow* BuildMapsWindow(GameObject* parent) {
         options->goodsTokensToggle = layout.Toggle("Good Tokens");
         options->threeGamesSetToggle = layout.Toggle("Three Games");
         options->mountainsExpansionToggle = layout.Toggle("Mountains");
+        // The three labels side by side read as one line: one size for all.
+        auto* fit = panel->AddComponent<ui::BestFitGroup>();
+        for (const char* id : {"Good Tokens", "Three Games", "Mountains"})
+            if (ui::Toggle* toggle = layout.Toggle(id))
+                for (ui::Text* label : toggle->gameObject()->GetComponentsInChildren<ui::Text>(true))
+                    fit->Add(label);
         window->gameSettingsPanel = options;
     }
     // The carousel keeps left and right: the window's controls move up and down only.

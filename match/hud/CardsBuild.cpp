@@ -121,12 +121,12 @@ GameObject* BuildActionViewRoot(bool large, bool description) {
     element->SetPreferredWidth(size.x);
     element->SetPreferredHeight(size.y);
     auto* view = o->AddComponent<ActionView>();
-    const float icon = large ? 46 : 34;
+    const float icon = large ? 42 : 34;
     Image* glow = Round("RedGlow", o, {0, large ? 8.0f : 0.0f}, icon + 12, Color::FromBytes(225, 35, 40, 0));
     view->redGlowImage = glow;
     view->actionIcon = Box("Icon", o, {0.5f, 0.5f}, {0, large ? 8.0f : 0.0f}, {icon, icon});
     view->iconCentre = {0, 0};
-    view->iconRaised = {0, large ? 11.0f : 0.0f};
+    view->iconRaised = {0, large ? 14.0f : 0.0f};
     view->amountBadgeOffset = {icon / 2 - 3, -icon / 2 + 5};
     Image* badge = Round("AmountBadge", o, view->amountBadgeOffset, large ? 22.0f : 17.0f, HudArt::kOutline);
     view->amountBadge = badge;
@@ -135,11 +135,13 @@ GameObject* BuildActionViewRoot(bool large, bool description) {
     amount->fontStyle = engine::ui::FontStyle::Bold;
     view->amountText = amount;
     if (description) {
-        Text* desc = Label("Description", o, {0, -25}, {size.x + 8, 24}, 13, TextAnchor::MiddleCenter,
+        // Two lines as wide as the row's neighbours allow (two views and their sign): readable on a small
+        // screen, where one tight line shrank to a few pixels.
+        Text* desc = Label("Description", o, {0, -20}, {size.x + 14, 34}, 15, TextAnchor::MiddleCenter,
                            HudArt::kWoodDark);
         desc->horizontalOverflow = engine::ui::HorizontalWrapMode::Wrap;
-        desc->resizeTextMinSize = 9;
-        desc->lineSpacing = 0.9f;
+        desc->resizeTextMinSize = 11;
+        desc->lineSpacing = 0.85f;
         desc->gameObject()->AddComponent<Localize>();
         view->descriptionText = desc;
     }

@@ -166,7 +166,7 @@ void PlayerVictoryPointsAndGoodsView::stack() {
 namespace {
 
 constexpr int kTierCells = 3;
-constexpr float kCell = 15, kCellGap = 2, kTierWidth = 3 * (kCell + kCellGap) + 6, kFirstTier = 30;
+constexpr float kCell = 14, kCellGap = 2, kTierWidth = 3 * (kCell + kCellGap) + 6, kFirstTier = 28;
 
 engine::GameObject* Node(const std::string& name, engine::GameObject* parent, engine::Vector2 anchor,
                          engine::Vector2 at, engine::Vector2 size) {
@@ -194,9 +194,10 @@ void PlayerVictoryPointsAndGoodsView::makeTracks() {
         if (victoryPointsNumberForTiersTexts.empty()) {
             for (int t = 0; t + 1 < GoodInfo::PointsTiers(); ++t) {
                 auto* text = Node("TierPoints" + std::to_string(t), header_->gameObject(), {0, 0.5f},
-                                  {kFirstTier + t * kTierWidth, 0}, {kTierWidth - 6, HeaderHeight})
+                                  {kFirstTier + t * kTierWidth, 0}, {kTierWidth, HeaderHeight})
                                  ->AddComponent<engine::ui::Text>();
-                text->fontSize = 13;
+                text->fontSize = 20;
+                text->verticalOverflow = engine::ui::VerticalWrapMode::Overflow;
                 text->alignment = engine::ui::TextAnchor::MiddleCenter;
                 text->color = HudArt::kWoodDark;
                 text->text = std::to_string(GoodInfo::GetVictoryPointsForTier(t + 1));
@@ -207,16 +208,16 @@ void PlayerVictoryPointsAndGoodsView::makeTracks() {
     for (int i = 0; i < GoodInfo::NumberOfBasicGoodsTypes; ++i) {
         engine::ui::RectTransform* rect = MakeRow("GoodTrack" + std::to_string(i), parent, TrackHeight);
         auto* track = rect->gameObject()->AddComponent<GoodTiersCollectionView>();
-        track->goodIcon = Node("GoodIcon", rect->gameObject(), {0, 0.5f}, {6, 0}, {20, 20})
+        track->goodIcon = Node("GoodIcon", rect->gameObject(), {0, 0.5f}, {6, 0}, {17, 17})
                               ->AddComponent<engine::ui::Image>();
         track->goodIcon->preserveAspect = true;
         for (int t = 0; t + 1 < GoodInfo::PointsTiers(); ++t) {
             engine::GameObject* tierObject = Node("Tier" + std::to_string(t), rect->gameObject(), {0, 0.5f},
-                                                  {kFirstTier + t * kTierWidth, 0}, {kTierWidth, kCell + 4});
+                                                  {kFirstTier + t * kTierWidth, 0}, {kTierWidth, kCell});
             auto* tier = tierObject->AddComponent<GoodSingleTierCollectionView>();
             for (int c = 0; c < kTierCells; ++c) {
                 engine::GameObject* cellObject = Node("Cell" + std::to_string(c), tierObject, {0, 0.5f},
-                                                      {c * (kCell + kCellGap), 0}, {kCell, kCell + 4});
+                                                      {c * (kCell + kCellGap), 0}, {kCell, kCell});
                 auto* cell = cellObject->AddComponent<GoodInTierCollectionView>();
                 cell->mainImage = cellObject->AddComponent<engine::ui::Image>();
                 cell->mainImage->type = engine::ui::Image::Type::Sliced;

@@ -67,8 +67,8 @@ class PlayerVictoryPointsView : public engine::Component {
 class PlayerVictoryPointsAndGoodsView : public engine::Component {
   public:
     static constexpr float FoldDuration = 0.25f;
-    static constexpr float TrackHeight = 26;
-    static constexpr float HeaderHeight = 20;
+    static constexpr float TrackHeight = 17;
+    static constexpr float HeaderHeight = 18;
 
     engine::Ref<engine::ui::RectTransform> goodsPanelTransform;
     std::vector<engine::Ref<engine::ui::Text>> victoryPointsNumberForTiersTexts;

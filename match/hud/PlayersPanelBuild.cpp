@@ -97,10 +97,10 @@ void Pictogram(GameObject* parent, float x, CounterKind kind) {
 // A counter: its glow behind a rounded chip with its pictogram and label.
 Text* Counter(const std::string& name, GameObject* parent, float x, float width, CounterKind kind,
               Image** glow) {
-    *glow = Panel(name + "RedGlow", parent, {0, 0.5f}, {0, 0.5f}, {x - 3, 0}, {width + 6, 30}, kGlow, 10);
-    Panel(name + "Chip", parent, {0, 0.5f}, {0, 0.5f}, {x, 0}, {width, 24}, kParchmentDark, 8);
+    *glow = Panel(name + "RedGlow", parent, {0, 0.5f}, {0, 0.5f}, {x - 3, 0}, {width + 6, 26}, kGlow, 10);
+    Panel(name + "Chip", parent, {0, 0.5f}, {0, 0.5f}, {x, 0}, {width, 22}, kParchmentDark, 8);
     Pictogram(parent, x + 14, kind);
-    return Label(name + "Text", parent, {0, 0.5f}, {0, 0.5f}, {x + 24, 0}, {width - 28, 22}, 17,
+    return Label(name + "Text", parent, {0, 0.5f}, {0, 0.5f}, {x + 24, 0}, {width - 26, 28}, 20,
                  TextAnchor::MiddleCenter);
 }
 
@@ -120,7 +120,8 @@ void BuildCounters(GameObject* parent, float x, std::array<engine::Ref<Text>*, 3
 }  // namespace
 
 PlayerInfoView* BuildPlayerInfoView(GameObject* container) {
-    constexpr float kHeader = 52, kBottom = 34;
+    // Compact parts: five rows with their goods open must fit above the round buttons at a readable scale.
+    constexpr float kHeader = 38, kBottom = 26;
     GameObject* row = Node("PlayerInfoView", container, {0, 1}, {0.5f, 1}, {0, 0}, {0, kHeader + kBottom});
     row->GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1});
     row->GetComponent<RectTransform>()->SetSizeDelta({0, kHeader + kBottom});
@@ -149,20 +150,20 @@ PlayerInfoView* BuildPlayerInfoView(GameObject* container) {
     HudButtonLook::Dress(view->playerInfoViewButton.get());
     view->playerColorImage =
         Panel("PlayerColor", header, {0, 0.5f}, {0, 0.5f}, {0, 0}, {8, kHeader - 4}, Color::White(), 3);
-    view->playerIconImage = Box("PlayerIcon", header, {0, 0.5f}, {0, 0.5f}, {12, 0}, {40, 40});
-    view->playerCrestIconImage = Box("Crest", header, {0, 0.5f}, {0, 0.5f}, {56, 0}, {32, 32});
+    view->playerIconImage = Box("PlayerIcon", header, {0, 0.5f}, {0, 0.5f}, {11, 0}, {32, 32});
+    view->playerCrestIconImage = Box("Crest", header, {0, 0.5f}, {0, 0.5f}, {45, 0}, {26, 30});
     view->playerCrestMultiplayerIconImage =
-        Box("CrestOnline", header, {0, 0.5f}, {0, 0.5f}, {56, 0}, {32, 32});
+        Box("CrestOnline", header, {0, 0.5f}, {0, 0.5f}, {45, 0}, {26, 30});
     view->playerNameText =
-        Label("Name", header, {0, 0.5f}, {0, 0.5f}, {94, 6}, {150, 24}, 19, TextAnchor::MiddleLeft);
-    view->onlineStatusLabel = Label("OnlineStatus", header, {0, 0.5f}, {0, 0.5f}, {94, -13}, {120, 16}, 13,
+        Label("Name", header, {0, 0.5f}, {0, 0.5f}, {76, 3}, {148, 32}, 22, TextAnchor::MiddleLeft);
+    view->onlineStatusLabel = Label("OnlineStatus", header, {0, 0.5f}, {0, 0.5f}, {76, -12}, {120, 14}, 13,
                                     TextAnchor::MiddleLeft, kWood);
     view->playerAIIconBackgroundImage =
-        Panel("AIBadge", header, {1, 0.5f}, {1, 0.5f}, {-56, 0}, {30, 30}, kOutline, 15);
+        Panel("AIBadge", header, {1, 0.5f}, {1, 0.5f}, {-54, 0}, {26, 26}, kOutline, 13);
     view->playerAIIconImage = Box("AIIcon", view->playerAIIconBackgroundImage->gameObject(), {0.5f, 0.5f},
-                                  {0.5f, 0.5f}, {0, 0}, {22, 22});
+                                  {0.5f, 0.5f}, {0, 0}, {20, 20});
     view->totalVictoryPointsText =
-        Label("VictoryPoints", header, {1, 0.5f}, {1, 0.5f}, {-8, 0}, {44, 34}, 26, TextAnchor::MiddleRight);
+        Label("VictoryPoints", header, {1, 0.5f}, {1, 0.5f}, {-6, 0}, {48, 40}, 28, TextAnchor::MiddleRight);
     view->totalVictoryPointsText->fontStyle = engine::ui::FontStyle::Bold;
 
     PlayerVictoryPointsAndGoodsView* goods = BuildGoodsView(row);

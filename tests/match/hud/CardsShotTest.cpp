@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "frame/GlobalPrefs.h"
 #include "frame/Localization.h"
 #include "frame/TarqAtlasesCollector.h"
@@ -63,6 +64,7 @@ class CardsShotTest : public ::testing::TestWithParam<Size> {
         LocalizationTable::SetCurrent(nullptr);
     }
     using GameObject = engine::GameObject;
+    using Text = engine::ui::Text;
     engine::Engine::Options Options() const {
         engine::Engine::Options o;
         o.width = GetParam().width;
@@ -144,6 +146,26 @@ class CardsShotTest : public ::testing::TestWithParam<Size> {
         hud.cardsPanel->ShowBigCard(1, false);
         Frames(25);
         Shot(prefix + "big-card");
+        ExpectReadableDescriptions(prefix);
+    }
+    // The action descriptions of the presented card are drawn no smaller than the smallest size that
+    // still reads on the smallest screen (its floor once wrapped lines shrank them to a few pixels).
+    void ExpectReadableDescriptions(const std::string& what) {
+        constexpr float kReadable = 11.5f;
+        ASSERT_NE(hud.cardsPanel->PresentedCard(), nullptr);
+        int seen = 0;
+        for (const auto* text :
+             hud.cardsPanel->PresentedCard()->gameObject()->GetComponentsInChildren<Text>()) {
+            if (text->gameObject()->name() != "Description" || text->text.empty()) continue;
+            const auto* rect = text->GetComponent<engine::ui::RectTransform>();
+            engine::Vector2 corners[4];
+            rect->GetWorldCorners(corners);
+            const float pixelScale = (corners[1].y - corners[0].y) / rect->rect().height;
+            EXPECT_GE(static_cast<float>(text->fontSizeUsed()) * pixelScale, kReadable)
+                << what << "\"" << text->text << "\" at " << GetParam().width << "x" << GetParam().height;
+            ++seen;
+        }
+        EXPECT_GT(seen, 0) << what;
     }
 
     SyntheticMapsScope maps;
