@@ -5,9 +5,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <future>
-#include <mutex>
 
+#include "engine/LateLibrary.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -36,12 +35,6 @@ struct MixerApi {
     decltype(&::Mix_PlayingMusic) PlayingMusic = nullptr;
 };
 
-template <typename Function>
-bool Bind(void* library, const char* name, Function& slot) {
-    slot = reinterpret_cast<Function>(::dlsym(library, name));
-    return slot != nullptr;
-}
-
 constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
 
 // The library's functions, or null when it cannot be opened or lacks one of them.
@@ -49,32 +42,30 @@ const MixerApi* OpenMixer() {
     void* library = ::dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return nullptr;
     static MixerApi api;
-    const bool complete =
-        Bind(library, "Mix_OpenAudio", api.OpenAudio) && Bind(library, "Mix_CloseAudio", api.CloseAudio) &&
-        Bind(library, "Mix_QuerySpec", api.QuerySpec) &&
-        Bind(library, "Mix_AllocateChannels", api.AllocateChannels) &&
-        Bind(library, "Mix_LoadWAV", api.LoadWAV) && Bind(library, "Mix_FreeChunk", api.FreeChunk) &&
-        Bind(library, "Mix_LoadMUS", api.LoadMUS) && Bind(library, "Mix_FreeMusic", api.FreeMusic) &&
-        Bind(library, "Mix_PlayChannel", api.PlayChannel) && Bind(library, "Mix_PlayMusic", api.PlayMusic) &&
-        Bind(library, "Mix_HaltChannel", api.HaltChannel) && Bind(library, "Mix_HaltMusic", api.HaltMusic) &&
-        Bind(library, "Mix_Volume", api.Volume) && Bind(library, "Mix_VolumeMusic", api.VolumeMusic) &&
-        Bind(library, "Mix_Playing", api.Playing) && Bind(library, "Mix_PlayingMusic", api.PlayingMusic);
+    const bool complete = BindSymbol(library, "Mix_OpenAudio", api.OpenAudio) &&
+                          BindSymbol(library, "Mix_CloseAudio", api.CloseAudio) &&
+                          BindSymbol(library, "Mix_QuerySpec", api.QuerySpec) &&
+                          BindSymbol(library, "Mix_AllocateChannels", api.AllocateChannels) &&
+                          BindSymbol(library, "Mix_LoadWAV", api.LoadWAV) &&
+                          BindSymbol(library, "Mix_FreeChunk", api.FreeChunk) &&
+                          BindSymbol(library, "Mix_LoadMUS", api.LoadMUS) &&
+                          BindSymbol(library, "Mix_FreeMusic", api.FreeMusic) &&
+                          BindSymbol(library, "Mix_PlayChannel", api.PlayChannel) &&
+                          BindSymbol(library, "Mix_PlayMusic", api.PlayMusic) &&
+                          BindSymbol(library, "Mix_HaltChannel", api.HaltChannel) &&
+                          BindSymbol(library, "Mix_HaltMusic", api.HaltMusic) &&
+                          BindSymbol(library, "Mix_Volume", api.Volume) &&
+                          BindSymbol(library, "Mix_VolumeMusic", api.VolumeMusic) &&
+                          BindSymbol(library, "Mix_Playing", api.Playing) &&
+                          BindSymbol(library, "Mix_PlayingMusic", api.PlayingMusic);
     return complete ? &api : nullptr;
 }
 
-std::mutex g_mixerMutex;
-std::shared_future<const MixerApi*> g_mixer;
+// Every device of the process shares it (never closed, as the decoders keep threads).
+using MixerLibrary = LateLibrary<MixerApi, OpenMixer>;
 
-std::shared_future<const MixerApi*> MixerFuture() {
-    std::lock_guard lock(g_mixerMutex);
-    if (!g_mixer.valid()) g_mixer = std::async(std::launch::async, OpenMixer).share();
-    return g_mixer;
-}
-
-// The opened library: every device of the process shares it (never closed, as the decoders keep threads).
 const MixerApi& Mix() {
-    static const MixerApi* api = MixerFuture().get();
-    return *api;
+    return *MixerLibrary::Get();
 }
 
 constexpr int kChannels = 32;
@@ -87,11 +78,11 @@ int ToMixVolume(float v) {
 }  // namespace
 
 void MixerAudioDevice::PreloadLibrary() {
-    MixerFuture();
+    MixerLibrary::Preload();
 }
 
 MixerAudioDevice::MixerAudioDevice() {
-    if (MixerFuture().get() == nullptr) {
+    if (MixerLibrary::Get() == nullptr) {
         Log::Warning(std::string("Audio not available: ") + kMixerLibrary + " not opened");
         return;
     }

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "frame/ui/OwnStateTint.h"
 
 using engine::Color;
 using engine::ui::Button;
@@ -129,9 +130,8 @@ void HudButtonLook::OnDisable() {
 
 void HudButtonLook::Update() {
     if (!button) return;
-    Button::State state = button->currentState();
     // Off only by its own flag: a window that holds back its input while it moves keeps its buttons' looks.
-    if (state == Button::State::Disabled && (!fadeWhenDisabled || button->interactable()))
-        state = Button::State::Normal;
+    Button::State state = OwnStateTint::Shown(*button);
+    if (state == Button::State::Disabled && !fadeWhenDisabled) state = Button::State::Normal;
     if (state != shown_) Show(state);
 }
