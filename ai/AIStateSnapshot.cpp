@@ -16,8 +16,8 @@ namespace {
 
 // What a board's copy takes from the board's build alone (the regions' places and addresses, the
 // connections by index), kept on each thread for the last board it copied: a game asks for a copy at every
-// request, and finding each connection's target by address was most of the copy's work. The counts, tokens
-// and flags a game changes are read afresh every time.
+// request, and this part was more than half of the board's copy. The counts, tokens and flags a game
+// changes are read afresh every time.
 struct BoardLayout {
     const Board* board = nullptr;
     std::weak_ptr<const void> life;  // the board's: expired, the addresses below may be another board's
