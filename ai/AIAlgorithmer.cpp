@@ -161,6 +161,7 @@ void AIAlgorithmer::initVariables(const AICandidate* move) {
         OwnedCitiesCopy.assign(n, {});
         NumberOfCoinsInRegionCopy.assign(n, 0);
         heuristicNumberOfControlPoints.assign(n, {});
+        enemyPointsKept = false;
         heuristicMaxNumberOfControlPoints.assign(n, 0);
         heuristicWinningPlayerID.assign(n, -1);
         enemyCityHolders.assign(n, 0);
@@ -422,6 +423,11 @@ double AIAlgorithmer::heuristicNumberOfTropps(int region, int troops, int cities
 }
 
 void AIAlgorithmer::calculateEnemyArmiesInRegion(int r) {
+    enemyPointsKept = false;
+    enemyArmiesInRegion(r);
+}
+
+void AIAlgorithmer::enemyArmiesInRegion(int r) {
     const std::size_t i = static_cast<std::size_t>(r);
     const auto& region = gameState->regions[i];
     const bool start = region.isStart;
@@ -471,9 +477,63 @@ void AIAlgorithmer::calculateEnemyArmiesInRegion(int r) {
     }
 }
 
+AIAlgorithmer::RegionEnemyPoints AIAlgorithmer::enemyPointsOf(int r) const {
+    const std::size_t i = static_cast<std::size_t>(r);
+    return {heuristicNumberOfControlPoints[i], heuristicMaxNumberOfControlPoints[i],
+            heuristicWinningPlayerID[i], enemyCityHolders[i]};
+}
+
+void AIAlgorithmer::restoreEnemyPoints(int r, const RegionEnemyPoints& kept) {
+    const std::size_t i = static_cast<std::size_t>(r);
+    std::array<double, 5>& points = heuristicNumberOfControlPoints[i];
+    // The continent's opponents' sums go stale exactly when calculateEnemyArmiesInRegion would say so.
+    bool same = kept.cityHolders == enemyCityHolders[i];
+    for (int p = 0; p < PlayerSlots; ++p)
+        if (p != playerID)
+            same = same &&
+                   SameBits(kept.points[static_cast<std::size_t>(p)], points[static_cast<std::size_t>(p)]);
+    points = kept.points;
+    heuristicMaxNumberOfControlPoints[i] = kept.best;
+    heuristicWinningPlayerID[i] = kept.winner;
+    enemyCityHolders[i] = kept.cityHolders;
+    const std::size_t c = static_cast<std::size_t>(scoreContinentOf[i]);
+    if (!same && c < continentEnemies.size()) {
+        continentEnemies[c].ready = false;
+        firstDirty = std::min(firstDirty, c);
+    }
+}
+
 void AIAlgorithmer::calculateEnemyArmies() {
+    enemyPointsKept = false;
     // The AI's own counts were set anew too: each continent's record is looked up again.
-    for (int r = 0; r < numberOfRegions; ++r) calculateEnemyArmiesInRegion(r);
+    for (int r = 0; r < numberOfRegions; ++r) enemyArmiesInRegion(r);
+    std::fill(continentTouched.begin(), continentTouched.end(), 1);
+    firstDirty = 0;
+    resetOwnCounts();
+}
+
+void AIAlgorithmer::calculateEnemyArmiesOfPosition(const AICandidate& move) {
+    // A region left out holds the very values a pass would write again (it compares them and finds them
+    // the same), so skipping it changes nothing.
+    const bool kept = enemyPointsKept && enemyPointsPlayer == playerID &&
+                      SameBits(enemyPointsExtra, weight_ExtraTroppsForCastle);
+    if (kept) {
+        for (int r : enemyPointsOff) enemyArmiesInRegion(r);
+    } else {
+        for (int r = 0; r < numberOfRegions; ++r) enemyArmiesInRegion(r);
+    }
+    enemyPointsOff.clear();
+    // As performMovesOnBoard changes the opponents' counts.
+    for (const AIPlannedMove& m : move.DoneMoves) {
+        if (m.type != ActionType::DestroyArmies || m.target < 0 || m.target >= numberOfRegions ||
+            m.targetId < 0 || m.targetId >= PlayerSlots)
+            continue;
+        if (kept) enemyArmiesInRegion(m.target);
+        enemyPointsOff.push_back(m.target);
+    }
+    enemyPointsKept = true;
+    enemyPointsPlayer = playerID;
+    enemyPointsExtra = weight_ExtraTroppsForCastle;
     std::fill(continentTouched.begin(), continentTouched.end(), 1);
     firstDirty = 0;
     resetOwnCounts();

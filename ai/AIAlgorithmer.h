@@ -125,6 +125,20 @@ class AIAlgorithmer {
     double heuristicNumberOfTropps(int region, int troops, int cities, int playerID) const;
     void calculateEnemyArmies();
     void calculateEnemyArmiesInRegion(int region);
+    // calculateEnemyArmies after the request's counts were laid anew and the move played on them: the
+    // opponents' counts differ from the game's only where moves destroyed armies, so past the first
+    // position only those regions (the last position's and this one's) are computed again.
+    void calculateEnemyArmiesOfPosition(const AICandidate& move);
+    // A region's opponents' points as calculateEnemyArmiesInRegion leaves them, to put back after a
+    // search tried a change there (what recomputing them from the restored counts would give).
+    struct RegionEnemyPoints {
+        std::array<double, 5> points{};
+        double best = 0;
+        int winner = -1;
+        std::uint8_t cityHolders = 0;
+    };
+    RegionEnemyPoints enemyPointsOf(int region) const;
+    void restoreEnemyPoints(int region, const RegionEnemyPoints& kept);
     void calculateRegionsValuesHeuristics();
     void calculateContinentsImportance();
     void generateObserverEnemies();
@@ -422,4 +436,13 @@ class AIAlgorithmer {
     AIGoods::PointsTable goodsPoints;  // of the request's tier points
     bool requestPrepared = false;
     static const AIStateSnapshot::PlayerData kNoPlayer;
+
+    // calculateEnemyArmiesInRegion for the searches, which put the counts back as they found them.
+    void enemyArmiesInRegion(int region);
+    // Every region's opponents' points are those of the game's counts but in enemyPointsOff, computed with
+    // these parameters; anything else that computes them from counts set directly clears it.
+    bool enemyPointsKept = false;
+    int enemyPointsPlayer = -1;
+    double enemyPointsExtra = 0;
+    std::vector<int> enemyPointsOff;
 };

@@ -286,7 +286,7 @@ void AIAlgorithmerRegular::analysePosition(const AIPlannedAction& actionInfo, co
         NumberOfCoinsInRegionCopy[static_cast<std::size_t>(r)] = region.coins;
     }
     performMovesOnBoard(move);
-    calculateEnemyArmies();
+    calculateEnemyArmiesOfPosition(move);
     calculateHowDeep(actionInfo);
     moveBase = findBase();
 
@@ -829,8 +829,9 @@ void AIAlgorithmerRegular::destroyRecursion(int depth, std::vector<std::int16_t>
             if (p == playerID || OwnedTroopsCopy[i][static_cast<std::size_t>(p)] <= 0) continue;
             regions.push_back(static_cast<std::int16_t>(r));
             ids.push_back(static_cast<std::int8_t>(p));
+            const RegionEnemyPoints kept = enemyPointsOf(r);
             OwnedTroopsCopy[i][static_cast<std::size_t>(p)] -= 1;
-            calculateEnemyArmiesInRegion(r);
+            enemyArmiesInRegion(r);
             KeySet<2 * MaxDestroyDepth>::Key key;
             key.fill(0xFFFFFFFFu);
             for (std::size_t k = 0; k < regions.size(); ++k)
@@ -847,7 +848,7 @@ void AIAlgorithmerRegular::destroyRecursion(int depth, std::vector<std::int16_t>
             regions.pop_back();
             ids.pop_back();
             OwnedTroopsCopy[i][static_cast<std::size_t>(p)] += 1;
-            calculateEnemyArmiesInRegion(r);
+            restoreEnemyPoints(r, kept);
         }
     }
 }
