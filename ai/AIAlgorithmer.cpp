@@ -55,6 +55,7 @@ AIAlgorithmer::AIAlgorithmer(std::shared_ptr<const AIStateSnapshot> game, int pl
       aiparameters(std::move(aiparameters)),
       caches(TakeCaches()) {
     if (!gameState) gameState = std::make_shared<AIStateSnapshot>();
+    swapScratch();
     goodsPoints = AIGoods::PointsTable(gameState->pointsOnTiers);
     numberOfRegions = static_cast<int>(gameState->regions.size());
     connectionOrder.resize(static_cast<std::size_t>(numberOfRegions));
@@ -80,6 +81,33 @@ AIAlgorithmer::AIAlgorithmer(std::shared_ptr<const AIStateSnapshot> game, int pl
     continentHash.assign(continents + 1, 0);
     regionKey.resize(static_cast<std::size_t>(numberOfRegions));
     for (std::size_t r = 0; r < regionKey.size(); ++r) regionKey[r] = Mix(r) | 1u;
+}
+
+AIAlgorithmer::~AIAlgorithmer() {
+    if (caches) swapScratch();
+}
+
+void AIAlgorithmer::swapScratch() {
+    Caches::Scratch& kept = caches->scratch;
+    connectionOrder.swap(kept.connectionOrder);
+    scoreContinentOf.swap(kept.scoreContinentOf);
+    continentTouched.swap(kept.continentTouched);
+    ownPacked.swap(kept.ownPacked);
+    continentHash.swap(kept.continentHash);
+    regionKey.swap(kept.regionKey);
+    OwnedTroopsCopy.swap(kept.OwnedTroopsCopy);
+    OwnedCitiesCopy.swap(kept.OwnedCitiesCopy);
+    NumberOfCoinsInRegionCopy.swap(kept.NumberOfCoinsInRegionCopy);
+    heuristicNumberOfControlPoints.swap(kept.heuristicNumberOfControlPoints);
+    heuristicMaxNumberOfControlPoints.swap(kept.heuristicMaxNumberOfControlPoints);
+    heuristicWinningPlayerID.swap(kept.heuristicWinningPlayerID);
+    enemyCityHolders.swap(kept.enemyCityHolders);
+    HeuristicValue.swap(kept.HeuristicValue);
+    IndRegWithGoods.swap(kept.IndRegWithGoods);
+    Importance.swap(kept.Importance);
+    allHeuristics.swap(kept.allHeuristics);
+    regsWithGoods.swap(kept.regsWithGoods);
+    enemyPointsOff.swap(kept.enemyPointsOff);
 }
 
 std::unique_ptr<AIAlgorithmer> AIAlgorithmer::GetAIOfType(PlayerType playerType, int playerId,
@@ -630,8 +658,11 @@ void AIAlgorithmer::prepareContinentEnemies(std::size_t c) {
 
 void AIAlgorithmer::calculateRegionsValuesHeuristics() {
     const AIStateSnapshot& game = *gameState;
-    std::vector<int> reached;
-    std::vector<char> inReached(static_cast<std::size_t>(numberOfRegions), 0);
+    // Once a request: the lists keep their memory on the thread.
+    thread_local std::vector<int> reached, noted;
+    thread_local std::vector<char> inReached;
+    reached.clear();
+    inReached.assign(static_cast<std::size_t>(numberOfRegions), 0);
     for (int r = 0; r < numberOfRegions; ++r) {
         HeuristicValue[static_cast<std::size_t>(r)] = DBL_MAX;
         if (game.regions[static_cast<std::size_t>(r)].isStart) {
@@ -643,7 +674,7 @@ void AIAlgorithmer::calculateRegionsValuesHeuristics() {
     bool changed = true;
     while (changed) {
         changed = false;
-        std::vector<int> noted;
+        noted.clear();
         for (std::size_t k = 0; k < reached.size(); ++k) {
             const int r = reached[k];
             for (int c : connectionOrder[static_cast<std::size_t>(r)]) {
@@ -1255,7 +1286,8 @@ void AIAlgorithmer::calculateContinentsImportance() {
         const auto& continent = game.continents[c];
         double importance =
             0.5 * (1 + std::sqrt(static_cast<double>(continent.regionCount))) + (continent.victoryPoints - 1);
-        std::vector<GoodType> added;
+        thread_local std::vector<GoodType> added;
+        added.clear();
         for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r) {
             const auto& region = game.regions[static_cast<std::size_t>(r)];
             if (game.goodsTokenGame && region.hasGoodToken && !region.isStart) {

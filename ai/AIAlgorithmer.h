@@ -70,7 +70,7 @@ class AIAlgorithmer {
 
     AIAlgorithmer(std::shared_ptr<const AIStateSnapshot> game, int playerID, PlayerType playerType,
                   std::optional<std::vector<double>> aiparameters);
-    virtual ~AIAlgorithmer() = default;
+    virtual ~AIAlgorithmer();
 
     // A new AI for the computer levels, none for Human and unknown values.
     static std::unique_ptr<AIAlgorithmer> GetAIOfType(PlayerType playerType, int playerId,
@@ -375,6 +375,29 @@ class AIAlgorithmer {
         std::vector<std::int8_t> recordAddSlot;
         std::vector<double> recordAddValue;
         std::vector<int> recordTokenIndex, recordTokenValue;
+        // The last object's scratch arrays, handed to the next one with their memory (each is sized and
+        // filled anew before it is read).
+        struct Scratch {
+            std::vector<std::vector<int>> connectionOrder;
+            std::vector<int> scoreContinentOf;
+            std::vector<std::uint8_t> continentTouched;
+            std::vector<std::uint64_t> ownPacked;
+            std::vector<std::uint64_t> continentHash;
+            std::vector<std::uint64_t> regionKey;
+            std::vector<std::array<int, 5>> OwnedTroopsCopy;
+            std::vector<std::array<int, 5>> OwnedCitiesCopy;
+            std::vector<int> NumberOfCoinsInRegionCopy;
+            std::vector<std::array<double, 5>> heuristicNumberOfControlPoints;
+            std::vector<double> heuristicMaxNumberOfControlPoints;
+            std::vector<int> heuristicWinningPlayerID;
+            std::vector<std::uint8_t> enemyCityHolders;
+            std::vector<double> HeuristicValue;
+            std::vector<int> IndRegWithGoods;
+            std::vector<double> Importance;
+            std::vector<double> allHeuristics;
+            std::vector<int> regsWithGoods;
+            std::vector<int> enemyPointsOff;
+        } scratch;
     };
     struct CachesBack {
         void operator()(Caches* caches) const;
@@ -382,6 +405,8 @@ class AIAlgorithmer {
     static std::unique_ptr<Caches, CachesBack> TakeCaches();
     static std::vector<std::unique_ptr<Caches>>& FreeCaches();
     std::unique_ptr<Caches, CachesBack> caches;
+    // Exchanges the scratch arrays with the caches' kept ones (on making and on freeing the object).
+    void swapScratch();
 
     // Board scoring reads what no search changes from flat per-region arrays, and the opponents' sums of a
     // continent (control points and strongholds) kept until their counts there change. A search changes

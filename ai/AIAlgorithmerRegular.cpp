@@ -168,10 +168,16 @@ AIAlgorithmerRegular::AIAlgorithmerRegular(std::shared_ptr<const AIStateSnapshot
     : AIAlgorithmer(std::move(game), playerID, playerType, std::move(aiparameters)), tables(TakeTables()) {
     weight_beLastOne = 2.5;
     tables->ClearRequest();
+    connectionSource.swap(tables->keptConnectionSource);
+    connectionSource.clear();
     for (int r = 0; r < numberOfRegions; ++r) {
         const auto& region = gameState->regions[static_cast<std::size_t>(r)];
         for (int c = 0; c < region.connectionCount; ++c) connectionSource.push_back(r);
     }
+}
+
+AIAlgorithmerRegular::~AIAlgorithmerRegular() {
+    if (tables) connectionSource.swap(tables->keptConnectionSource);
 }
 
 int AIAlgorithmerRegular::typeIndex(ActionType type) {
@@ -749,8 +755,10 @@ void AIAlgorithmerRegular::generateBestRecrutation(int howDeepRecrute, const AIC
                                                    int settlersPrev, const GoodInfo& goodInfo) {
     (void)goodInfo;
     tables->visitedRecruits.Clear();
-    std::vector<std::int16_t> regions;
-    std::vector<std::int8_t> ids;
+    std::vector<std::int16_t>& regions = tables->pathRegions;
+    std::vector<std::int8_t>& ids = tables->pathIds;
+    regions.clear();
+    ids.clear();
     recruitRecursion(howDeepRecrute, regions, ids, move.SettlersUsed, settlersPrev);
 }
 
@@ -815,8 +823,10 @@ void AIAlgorithmerRegular::recruitRecursion(int depth, std::vector<std::int16_t>
 void AIAlgorithmerRegular::generateBestDestroy(int howDeepDestroy, const GoodInfo& goodInfo) {
     (void)goodInfo;
     tables->visitedDestroys.Clear();
-    std::vector<std::int16_t> regions;
-    std::vector<std::int8_t> ids;
+    std::vector<std::int16_t>& regions = tables->pathRegions;
+    std::vector<std::int8_t>& ids = tables->pathIds;
+    regions.clear();
+    ids.clear();
     destroyRecursion(howDeepDestroy, regions, ids);
 }
 

@@ -20,6 +20,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
 
     AIAlgorithmerRegular(std::shared_ptr<const AIStateSnapshot> game, int playerID, PlayerType playerType,
                          std::optional<std::vector<double>> aiparameters);
+    ~AIAlgorithmerRegular() override;
 
     int getBidValue() override;
     int getPreferredStartPlayer() override;
@@ -223,6 +224,11 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         static constexpr std::size_t MaxRows = std::size_t{1} << 14;
         static constexpr std::size_t KeptScored = 1024;
         void ReleaseRequest();
+        // The recruit and destroy searches' current placements, and the last object's connections'
+        // sources: kept with the tables so that a request allocates none of them.
+        std::vector<std::int16_t> pathRegions;
+        std::vector<std::int8_t> pathIds;
+        std::vector<int> keptConnectionSource;
     };
     struct TablesBack {
         void operator()(Tables* tables) const;
