@@ -505,6 +505,43 @@ void AIAlgorithmer::enemyArmiesInRegion(int r) {
     }
 }
 
+void AIAlgorithmer::enemyArmiesAfterChange(int r, int changed) {
+    // The other opponents' counts are those their points were worked out from: only the changed one's is
+    // computed again, and the winner and the best follow from the points in the same order.
+    const std::size_t i = static_cast<std::size_t>(r);
+    const auto& region = gameState->regions[i];
+    const std::size_t s = static_cast<std::size_t>(changed);
+    std::array<double, 5>& points = heuristicNumberOfControlPoints[i];
+    const int c = OwnedCitiesCopy[i][s];
+    double value = OwnedTroopsCopy[i][s];
+    if (c >= 1 || region.isStart) value += weight_ExtraTroppsForCastle;
+    if (changed == region.mountainCityPlayer ||
+        (c >= 1 && region.mountainCityPlayer == -1 && region.mountain))
+        value += 1;
+    const double b = value + c * gameState->cityPower;
+    const bool same = SameBits(b, points[s]);
+    points[s] = b;
+    int winner = -1;
+    double best = 0;
+    for (int p = 0; p < PlayerSlots; ++p) {
+        if (p == playerID) continue;
+        const double v = points[static_cast<std::size_t>(p)];
+        if (v > best) {
+            winner = p;
+            best = v;
+        } else if (v == best) {
+            winner = -1;
+        }
+    }
+    heuristicWinningPlayerID[i] = winner;
+    heuristicMaxNumberOfControlPoints[i] = best;
+    const std::size_t k = static_cast<std::size_t>(scoreContinentOf[i]);
+    if (!same && k < continentEnemies.size()) {
+        continentEnemies[k].ready = false;
+        firstDirty = std::min(firstDirty, k);
+    }
+}
+
 AIAlgorithmer::RegionEnemyPoints AIAlgorithmer::enemyPointsOf(int r) const {
     const std::size_t i = static_cast<std::size_t>(r);
     return {heuristicNumberOfControlPoints[i], heuristicMaxNumberOfControlPoints[i],

@@ -464,6 +464,8 @@ class AIAlgorithmer {
 
     // calculateEnemyArmiesInRegion for the searches, which put the counts back as they found them.
     void enemyArmiesInRegion(int region);
+    // The same after one opponent's troops changed there, the rest as they were worked out.
+    void enemyArmiesAfterChange(int region, int player);
     // Every region's opponents' points are those of the game's counts but in enemyPointsOff, computed with
     // these parameters; anything else that computes them from counts set directly clears it.
     bool enemyPointsKept = false;

@@ -759,6 +759,16 @@ void AIAlgorithmerRegular::generateBestRecrutation(int howDeepRecrute, const AIC
     std::vector<std::int8_t>& ids = tables->pathIds;
     regions.clear();
     ids.clear();
+    // Without the settlers a placement goes to the AI's start and city regions only, which no placement
+    // changes: they are listed once.
+    std::vector<int>& own = tables->recruitRegions;
+    own.clear();
+    const std::size_t me = static_cast<std::size_t>(playerID);
+    if (!move.SettlersUsed)
+        for (int r = 0; r < numberOfRegions; ++r)
+            if (gameState->regions[static_cast<std::size_t>(r)].isStart ||
+                OwnedCitiesCopy[static_cast<std::size_t>(r)][me] > 0)
+                own.push_back(r);
     recruitRecursion(howDeepRecrute, regions, ids, move.SettlersUsed, settlersPrev);
 }
 
@@ -766,6 +776,18 @@ void AIAlgorithmerRegular::recruitRecursion(int depth, std::vector<std::int16_t>
                                             std::vector<std::int8_t>& ids, bool settlersUsed,
                                             int settlersPrev) {
     if (depth <= 0) return;
+    if (!settlersUsed) {
+        // The pass over every region asked the budget before each one; between two placements the answer
+        // cannot change, so it is asked before each listed region and once for those after the last.
+        const std::vector<int>& own = tables->recruitRegions;
+        std::size_t k = 0;
+        for (; k < own.size() && budgetLeft(); ++k)
+            recruitAt(depth, own[k], static_cast<std::int8_t>(playerID), regions, ids, settlersUsed,
+                      settlersPrev);
+        if (k == own.size() && (own.empty() ? numberOfRegions > 0 : own.back() < numberOfRegions - 1))
+            budgetLeft();
+        return;
+    }
     const std::size_t me = static_cast<std::size_t>(playerID);
     for (int r = 0; r < numberOfRegions && budgetLeft(); ++r) {
         const std::size_t i = static_cast<std::size_t>(r);
@@ -779,45 +801,49 @@ void AIAlgorithmerRegular::recruitRecursion(int depth, std::vector<std::int16_t>
                 }
             }
         }
-        bool settlers = false;
-        if (settlersUsed) {
-            int sum = 0;
-            if (target == -1) {
-                for (int p = 0; p < PlayerSlots; ++p) {
-                    const int cities = OwnedCitiesCopy[i][static_cast<std::size_t>(p)];
-                    sum += cities;
-                    if (p != playerID && cities > 0) {
-                        target = p;
-                        break;
-                    }
+        int sum = 0;
+        if (target == -1) {
+            for (int p = 0; p < PlayerSlots; ++p) {
+                const int cities = OwnedCitiesCopy[i][static_cast<std::size_t>(p)];
+                sum += cities;
+                if (p != playerID && cities > 0) {
+                    target = p;
+                    break;
                 }
-            } else if (target >= 0 && target < PlayerSlots) {
-                sum = OwnedCitiesCopy[i][static_cast<std::size_t>(target)];
             }
-            settlers = sum > 0;
+        } else if (target >= 0 && target < PlayerSlots) {
+            sum = OwnedCitiesCopy[i][static_cast<std::size_t>(target)];
         }
+        const bool settlers = sum > 0;
         if (!own && !settlers) continue;
-        regions.push_back(static_cast<std::int16_t>(r));
-        ids.push_back(static_cast<std::int8_t>(own ? playerID : target));
-        changeOwnTroops(i, 1);
-        // A placement set reached again in another order is the same position with the same subtree:
-        // every result it could give is stored already and would not replace the first.
-        KeySet<MaxLevel + 1>::Key key;
-        key.fill(0xFFFFFFFFu);
-        for (std::size_t k = 0; k < regions.size(); ++k) key[k] = static_cast<std::uint32_t>(regions[k]);
-        std::sort(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(regions.size()));
-        if (tables->visitedRecruits.Insert(key)) {
-            ++counters.searchStates;
-            const double v = scorePosition();
-            const int len = static_cast<int>(regions.size());
-            saveResult(v, lastPatternIndex, typeIndex(ActionType::PlaceNewArmies), len, regions.data(),
-                       ids.data(), len);
-            recruitRecursion(depth - 1, regions, ids, settlersUsed, settlersPrev);
-        }
-        changeOwnTroops(i, -1);
-        regions.pop_back();
-        ids.pop_back();
+        recruitAt(depth, r, static_cast<std::int8_t>(own ? playerID : target), regions, ids, settlersUsed,
+                  settlersPrev);
     }
+}
+
+void AIAlgorithmerRegular::recruitAt(int depth, int r, std::int8_t id, std::vector<std::int16_t>& regions,
+                                     std::vector<std::int8_t>& ids, bool settlersUsed, int settlersPrev) {
+    const std::size_t i = static_cast<std::size_t>(r);
+    regions.push_back(static_cast<std::int16_t>(r));
+    ids.push_back(id);
+    changeOwnTroops(i, 1);
+    // A placement set reached again in another order is the same position with the same subtree:
+    // every result it could give is stored already and would not replace the first.
+    KeySet<MaxLevel + 1>::Key key;
+    key.fill(0xFFFFFFFFu);
+    for (std::size_t k = 0; k < regions.size(); ++k) key[k] = static_cast<std::uint32_t>(regions[k]);
+    std::sort(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(regions.size()));
+    if (tables->visitedRecruits.Insert(key)) {
+        ++counters.searchStates;
+        const double v = scorePosition();
+        const int len = static_cast<int>(regions.size());
+        saveResult(v, lastPatternIndex, typeIndex(ActionType::PlaceNewArmies), len, regions.data(),
+                   ids.data(), len);
+        recruitRecursion(depth - 1, regions, ids, settlersUsed, settlersPrev);
+    }
+    changeOwnTroops(i, -1);
+    regions.pop_back();
+    ids.pop_back();
 }
 
 void AIAlgorithmerRegular::generateBestDestroy(int howDeepDestroy, const GoodInfo& goodInfo) {
@@ -841,7 +867,7 @@ void AIAlgorithmerRegular::destroyRecursion(int depth, std::vector<std::int16_t>
             ids.push_back(static_cast<std::int8_t>(p));
             const RegionEnemyPoints kept = enemyPointsOf(r);
             OwnedTroopsCopy[i][static_cast<std::size_t>(p)] -= 1;
-            enemyArmiesInRegion(r);
+            enemyArmiesAfterChange(r, p);
             KeySet<2 * MaxDestroyDepth>::Key key;
             key.fill(0xFFFFFFFFu);
             for (std::size_t k = 0; k < regions.size(); ++k)

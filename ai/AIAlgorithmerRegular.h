@@ -228,6 +228,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         // sources: kept with the tables so that a request allocates none of them.
         std::vector<std::int16_t> pathRegions;
         std::vector<std::int8_t> pathIds;
+        std::vector<int> recruitRegions;  // the regions a placement without the settlers may take
         std::vector<int> keptConnectionSource;
     };
     struct TablesBack {
@@ -245,6 +246,9 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     void destroyRecursion(int depth, std::vector<std::int16_t>& regions, std::vector<std::int8_t>& ids);
     void recruitRecursion(int depth, std::vector<std::int16_t>& regions, std::vector<std::int8_t>& ids,
                           bool settlersUsed, int settlersPrev);
+    // One placement of the recruit search and its subtree.
+    void recruitAt(int depth, int region, std::int8_t id, std::vector<std::int16_t>& regions,
+                   std::vector<std::int8_t>& ids, bool settlersUsed, int settlersPrev);
     void rotateConnections(int region);
     bool isArmyMove(const AIPlannedMove& m) const;
     // The move search's state, changed move by move (over the tables' arrays, see the source).
