@@ -853,40 +853,57 @@ void AIAlgorithmerRegular::generateBestDestroy(int howDeepDestroy, const GoodInf
     std::vector<std::int8_t>& ids = tables->pathIds;
     regions.clear();
     ids.clear();
+    // The search only takes armies away: what it may take at any depth is among the opponents' armies now.
+    std::vector<int>& targets = tables->destroyTargets;
+    targets.clear();
+    for (int r = 0; r < numberOfRegions; ++r)
+        for (int p = 0; p < PlayerSlots; ++p)
+            if (p != playerID &&
+                OwnedTroopsCopy[static_cast<std::size_t>(r)][static_cast<std::size_t>(p)] > 0)
+                targets.push_back(r * 8 + p);
     destroyRecursion(howDeepDestroy, regions, ids);
 }
 
 void AIAlgorithmerRegular::destroyRecursion(int depth, std::vector<std::int16_t>& regions,
                                             std::vector<std::int8_t>& ids) {
     if (depth <= 0) return;
-    for (int r = 0; r < numberOfRegions && budgetLeft(); ++r) {
-        const std::size_t i = static_cast<std::size_t>(r);
-        for (int p = 0; p < PlayerSlots; ++p) {
-            if (p == playerID || OwnedTroopsCopy[i][static_cast<std::size_t>(p)] <= 0) continue;
-            regions.push_back(static_cast<std::int16_t>(r));
-            ids.push_back(static_cast<std::int8_t>(p));
-            const RegionEnemyPoints kept = enemyPointsOf(r);
-            OwnedTroopsCopy[i][static_cast<std::size_t>(p)] -= 1;
-            enemyArmiesAfterChange(r, p);
-            KeySet<2 * MaxDestroyDepth>::Key key;
-            key.fill(0xFFFFFFFFu);
-            for (std::size_t k = 0; k < regions.size(); ++k)
-                key[k] = (static_cast<std::uint32_t>(regions[k]) << 4) | static_cast<std::uint32_t>(ids[k]);
-            std::sort(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(regions.size()));
-            if (tables->visitedDestroys.Insert(key)) {
-                ++counters.searchStates;
-                const double v = scorePosition();
-                const int len = static_cast<int>(regions.size());
-                saveResult(v, lastPatternIndex, typeIndex(ActionType::DestroyArmies), len, regions.data(),
-                           ids.data(), len);
-                destroyRecursion(depth - 1, regions, ids);
-            }
-            regions.pop_back();
-            ids.pop_back();
-            OwnedTroopsCopy[i][static_cast<std::size_t>(p)] += 1;
-            restoreEnemyPoints(r, kept);
+    // A pass over every region asked the budget before each region; between two removals the answer cannot
+    // change, so it is asked before each listed region and once for those after the last.
+    const std::vector<int>& targets = tables->destroyTargets;
+    int asked = -1;
+    for (const int target : targets) {
+        const int r = target / 8;
+        const int p = target % 8;
+        if (r != asked) {
+            if (!budgetLeft()) return;
+            asked = r;
         }
+        const std::size_t i = static_cast<std::size_t>(r);
+        if (OwnedTroopsCopy[i][static_cast<std::size_t>(p)] <= 0) continue;
+        regions.push_back(static_cast<std::int16_t>(r));
+        ids.push_back(static_cast<std::int8_t>(p));
+        const RegionEnemyPoints kept = enemyPointsOf(r);
+        OwnedTroopsCopy[i][static_cast<std::size_t>(p)] -= 1;
+        enemyArmiesAfterChange(r, p);
+        KeySet<2 * MaxDestroyDepth>::Key key;
+        key.fill(0xFFFFFFFFu);
+        for (std::size_t k = 0; k < regions.size(); ++k)
+            key[k] = (static_cast<std::uint32_t>(regions[k]) << 4) | static_cast<std::uint32_t>(ids[k]);
+        std::sort(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(regions.size()));
+        if (tables->visitedDestroys.Insert(key)) {
+            ++counters.searchStates;
+            const double v = scorePosition();
+            const int len = static_cast<int>(regions.size());
+            saveResult(v, lastPatternIndex, typeIndex(ActionType::DestroyArmies), len, regions.data(),
+                       ids.data(), len);
+            destroyRecursion(depth - 1, regions, ids);
+        }
+        regions.pop_back();
+        ids.pop_back();
+        OwnedTroopsCopy[i][static_cast<std::size_t>(p)] += 1;
+        restoreEnemyPoints(r, kept);
     }
+    if (numberOfRegions > 0 && (targets.empty() || targets.back() / 8 < numberOfRegions - 1)) budgetLeft();
 }
 
 // ---- Best result and its moves ------------------------------------------------------------------------

@@ -229,6 +229,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         std::vector<std::int16_t> pathRegions;
         std::vector<std::int8_t> pathIds;
         std::vector<int> recruitRegions;  // the regions a placement without the settlers may take
+        std::vector<int> destroyTargets;  // region * 8 + player of the opponents' armies the search may take
         std::vector<int> keptConnectionSource;
     };
     struct TablesBack {
