@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 
 #include "ai/AIActionInfo.h"
 #include "engine/Log.h"
@@ -63,43 +64,67 @@ template <class Same, class Make>
 std::pair<std::uint32_t, bool> AIAlgorithmerRegular::StateSet::Insert(std::uint64_t hash, const Same& same,
                                                                       const Make& make) {
     if (count_ >= grow_) Grow();
-    const std::size_t mask = mask_;
-    for (std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask;; i = (i + 1) & mask) {
-        if (!live(i)) {
+    const std::uint32_t tag = Tag(hash);
+    for (std::size_t i = Home(hash);; i = (i + 1) & mask_) {
+        const std::uint32_t slot = slots_[i];
+        if (slot == 0) {
             const std::uint32_t entry = static_cast<std::uint32_t>(count_++);
-            slots_[i] = entry;
-            Entry& e = entries_.emplace_back();
-            e.hash = hash;
-            e.slot = static_cast<std::uint32_t>(i);
-            make(e.state);
+            slots_[i] = tag | (entry + 1);
+            hashes_.push_back(hash);
+            make(entries_.emplace_back());
             return {entry, true};
         }
-        const Entry& e = entries_[slots_[i]];
-        if (e.hash == hash && same(e.state)) return {slots_[i], false};
+        const std::uint32_t entry = (slot & EntryBits) - 1;
+        if ((slot & ~EntryBits) == tag && same(entries_[entry])) return {entry, false};
     }
 }
 
 template <class Same>
 std::int64_t AIAlgorithmerRegular::StateSet::Find(std::uint64_t hash, const Same& same) const {
-    if (slots_.empty()) return -1;
-    const std::size_t mask = mask_;
-    for (std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask; live(i); i = (i + 1) & mask) {
-        const Entry& e = entries_[slots_[i]];
-        if (e.hash == hash && same(e.state)) return slots_[i];
+    if (grow_ == 0) return -1;
+    const std::uint32_t tag = Tag(hash);
+    for (std::size_t i = Home(hash);; i = (i + 1) & mask_) {
+        const std::uint32_t slot = slots_[i];
+        if (slot == 0) return -1;
+        const std::uint32_t entry = (slot & EntryBits) - 1;
+        if ((slot & ~EntryBits) == tag && same(entries_[entry])) return entry;
     }
-    return -1;
+}
+
+void AIAlgorithmerRegular::StateSet::Clear() {
+    entries_.clear();
+    hashes_.clear();
+    count_ = 0;
+    const std::size_t size = std::min(slots_.size(), MinSlots);
+    std::fill_n(slots_.begin(), size, 0u);
+    mask_ = size > 0 ? size - 1 : 0;
+    grow_ = size / 2;
+}
+
+void AIAlgorithmerRegular::StateSet::Release() {
+    std::vector<std::uint32_t>().swap(slots_);
+    std::vector<MoveState>().swap(entries_);
+    std::vector<std::uint64_t>().swap(hashes_);
+    count_ = 0;
+    mask_ = grow_ = 0;
 }
 
 void AIAlgorithmerRegular::StateSet::Grow() {
-    slots_.assign(std::max<std::size_t>(4096, slots_.size() * 2), 0u);
-    const std::size_t mask = mask_ = slots_.size() - 1;
-    grow_ = slots_.size() / 2;  // at most half the slots used
-    for (std::size_t k = 0; k < entries_.size(); ++k) {
-        Entry& e = entries_[k];
-        std::size_t i = static_cast<std::size_t>(e.hash ^ (e.hash >> 29)) & mask;
-        while (live(i)) i = (i + 1) & mask;
-        slots_[i] = static_cast<std::uint32_t>(k);
-        e.slot = static_cast<std::uint32_t>(i);
+    if (count_ >= MaxEntries) {
+        engine::Log::Error("AI: a move search's state set is full.");
+        std::abort();
+    }
+    // The entries are placed again from their hashes in order: the old slots are not read.
+    const std::size_t size = grow_ == 0 ? MinSlots : (mask_ + 1) * 2;
+    if (slots_.size() < size) slots_.resize(size);
+    std::fill_n(slots_.begin(), size, 0u);
+    mask_ = size - 1;
+    grow_ = std::min(size / 2, MaxEntries);  // at most half the slots used
+    for (std::size_t k = 0; k < count_; ++k) {
+        const std::uint64_t hash = hashes_[k];
+        std::size_t i = Home(hash);
+        while (slots_[i] != 0) i = (i + 1) & mask_;
+        slots_[i] = Tag(hash) | static_cast<std::uint32_t>(k + 1);
     }
 }
 
