@@ -114,13 +114,17 @@ void AIAlgorithmerRegular::StateSet::Grow() {
         engine::Log::Error("AI: a move search's state set is full.");
         std::abort();
     }
-    // The entries are placed again from their hashes in order: the old slots are not read.
-    const std::size_t size = grow_ == 0 ? MinSlots : (mask_ + 1) * 2;
+    // The entries are placed again from their hashes in order: the old slots are not read. Past a size
+    // the L2 cache holds the slots grow fourfold, so a large search places its entries again fewer times.
+    const std::size_t used = mask_ + 1;
+    const std::size_t size = grow_ == 0 ? MinSlots : used * (used >= LargeSlots ? 4 : 2);
     if (slots_.size() < size) slots_.resize(size);
     std::fill_n(slots_.begin(), size, 0u);
     mask_ = size - 1;
     grow_ = std::min(size / 2, MaxEntries);  // at most half the slots used
+    constexpr std::size_t kAhead = 16;       // the slot of the entry this far on is loaded meanwhile
     for (std::size_t k = 0; k < count_; ++k) {
+        if (k + kAhead < count_) __builtin_prefetch(slots_.data() + Home(hashes_[k + kAhead]));
         const std::uint64_t hash = hashes_[k];
         std::size_t i = Home(hash);
         while (slots_[i] != 0) i = (i + 1) & mask_;
@@ -425,37 +429,43 @@ struct AIAlgorithmerRegular::MoveWalk {
     }
 };
 
-void AIAlgorithmerRegular::moveStateOf(const int* moves, int length, MoveState& state) {
-    // The path's regions with their changes as they are now: only they can hold a change, and the number
-    // of regions changed and of coin regions entered (kept by the search) say that no other does.
+// The army changes of a path's regions (source then target of each move), 4 bits each (-4..4: a move at
+// the most per level).
+inline std::uint32_t AIAlgorithmerRegular::packedDeltas(const MoveState& state) const {
     const int* delta = tables->moveDelta.data();
     const MoveLink* links = tables->moveLinks.data();
-    for (int i = 0; i < length; ++i) {
-        const MoveLink& link = links[moves[i]];
-        const std::size_t k = static_cast<std::size_t>(2 * i);
-        state.regions[k] = static_cast<std::int16_t>(link.source);
-        state.deltas[k] = static_cast<std::int8_t>(delta[link.source]);
-        state.regions[k + 1] = static_cast<std::int16_t>(link.target);
-        state.deltas[k + 1] = static_cast<std::int8_t>(delta[link.target]);
+    std::uint32_t deltas = 0;
+    for (int i = 0; i < state.length; ++i) {
+        const MoveLink& link = links[state.moves[static_cast<std::size_t>(i)]];
+        deltas = (deltas << 8) | ((static_cast<std::uint32_t>(delta[link.source]) & 15u) << 4) |
+                 (static_cast<std::uint32_t>(delta[link.target]) & 15u);
     }
-    state.listed = static_cast<std::uint8_t>(2 * length);
+    return deltas;
+}
+
+void AIAlgorithmerRegular::moveStateOf(const int* moves, int length, MoveState& state) {
+    // The path's moves with the changes of their regions as they are now: only those regions can hold a
+    // change, and the number of regions changed and of coin regions entered (kept by the search) say that
+    // no other does.
+    for (int i = 0; i < length; ++i)
+        state.moves[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(moves[i]);
+    state.length = static_cast<std::uint8_t>(length);
+    state.deltas = packedDeltas(state);
     state.changes = static_cast<std::uint8_t>(moveChanged);
     state.coinRegions = static_cast<std::uint8_t>(moveCoinRegions);
 }
 
 inline bool AIAlgorithmerRegular::moveStateIs(const MoveState& state) const {
-    // The listed regions hold every change of the state: the same changes there, and as many regions
-    // changed in all, make the same state; likewise the coin regions among the targets (odd places).
+    // The path's regions hold every change of the state: the same changes there, and as many regions
+    // changed in all, make the same state; likewise the coin regions among its targets.
     if (state.changes != moveChanged || state.coinRegions != moveCoinRegions) return false;
-    const int* delta = tables->moveDelta.data();
-    for (int i = 0; i < state.listed; ++i)
-        if (delta[state.regions[static_cast<std::size_t>(i)]] != state.deltas[static_cast<std::size_t>(i)])
-            return false;
+    if (packedDeltas(state) != state.deltas) return false;
     if (state.coinRegions == 0) return true;
+    const MoveLink* links = tables->moveLinks.data();
     const int* entered = tables->moveEntered.data();
     const int* coins = NumberOfCoinsInRegionCopy.data();
-    for (int i = 1; i < state.listed; i += 2) {
-        const int r = state.regions[static_cast<std::size_t>(i)];
+    for (int i = 0; i < state.length; ++i) {
+        const int r = links[state.moves[static_cast<std::size_t>(i)]].target;
         if (coins[r] > 0 && entered[r] <= 0) return false;
     }
     return true;

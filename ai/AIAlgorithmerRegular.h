@@ -99,15 +99,17 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         std::size_t count_ = 0;
     };
 
-    // A state as the regions of a path that reached it (source and target per move, their changes then)
-    // with the number of regions changed and of coin regions entered. 32 bytes: one aligned half line.
-    struct alignas(32) MoveState {
+    // A state as the moves of a path that reached it (connections) with the changes of their sources and
+    // targets then, and the numbers of regions changed and of coin regions entered: 16 bytes, a quarter of
+    // a cache line.
+    struct alignas(16) MoveState {
         std::uint8_t changes = 0, coinRegions = 0;
         std::uint8_t base = 0;  // in the request's scored positions: the start position it is a change of
-        std::uint8_t listed = 0;
-        std::array<std::int16_t, 2 * MaxMoveDepth> regions{};
-        std::array<std::int8_t, 2 * MaxMoveDepth> deltas{};
+        std::uint8_t length = 0;
+        std::uint32_t deltas = 0;  // 4 bits a region: source then target of each move (packedDeltas)
+        std::array<std::int16_t, MaxMoveDepth> moves{};
     };
+    static_assert(sizeof(MoveState) == 16 && 2 * MaxMoveDepth * 4 <= 32);
     // The move search's states by a 64-bit hash, numbered in the order they came, each confirmed on the
     // full state. A slot of 4 bytes holds the entry number + 1 (0 empty) under 8 bits of the hash, so an
     // empty slot or another state's tag is told from the slot alone: a probe reads an entry only to
@@ -132,7 +134,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         const MoveState& State(std::uint32_t entry) const { return entries_[entry]; }
 
       private:
-        static constexpr std::size_t MinSlots = 4096;
+        static constexpr std::size_t MinSlots = 4096, LargeSlots = 65536;
         static constexpr int TagShift = 24;
         static constexpr std::uint32_t EntryBits = (std::uint32_t{1} << TagShift) - 1;
         std::size_t Home(std::uint64_t hash) const {
@@ -241,6 +243,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     // The move search's state, changed move by move (over the tables' arrays, see the source).
     struct MoveWalk;
     bool moveStateIs(const MoveState& state) const;
+    std::uint32_t packedDeltas(const MoveState& state) const;
     void moveStateOf(const int* moves, int length, MoveState& state);
     // A state the search had not met: its value saved as the result of its path; true to go on from it.
     bool addNewMoveState(const int* moves, int ind, bool usedSea, std::uint32_t entry);
