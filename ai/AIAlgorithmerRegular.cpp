@@ -427,6 +427,15 @@ struct AIAlgorithmerRegular::MoveWalk {
         Delta(link.source, -sign);
         Enter(link, sign);
     }
+    // The hash Enter(link, +1) would leave, the state unchanged: known before the move is tried, so its
+    // lookup can start loading early.
+    std::uint64_t HashAfterEnter(const MoveLink& link) const {
+        const std::uint64_t* p = parts + static_cast<std::ptrdiff_t>(link.target) * kMoveParts;
+        const int was = delta[link.target];
+        std::uint64_t h = hash ^ p[MaxMoveDepth + was] ^ p[MaxMoveDepth + was + 1];
+        if (link.targetCoins > 0 && entered[link.target] == 0) h ^= p[kMoveParts - 1];
+        return h;
+    }
 };
 
 // The army changes of a path's regions (source then target of each move), 4 bits each (-4..4: a move at
@@ -576,6 +585,10 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
             // all of them.
             pendingSource = r;
             walk.Delta(r, -1);
+            // In a large set the lookups of the moves from here start together: their slots are scattered.
+            if (tables->moveStates.Large())
+                for (int c : connectionOrder[ri])
+                    tables->moveStates.Prefetch(walk.HashAfterEnter(flat[static_cast<std::size_t>(c)]));
             for (int c : connectionOrder[ri]) {
                 const std::size_t ci = static_cast<std::size_t>(c);
                 const MoveLink& link = flat[ci];
