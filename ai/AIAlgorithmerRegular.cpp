@@ -92,11 +92,22 @@ std::int64_t AIAlgorithmerRegular::StateSet::Find(std::uint64_t hash, const Same
 }
 
 void AIAlgorithmerRegular::StateSet::Clear() {
+    const std::size_t size = std::min(slots_.size(), MinSlots);
+    if (count_ * 4 < size) {
+        // A few entries: only their own slots are wiped, each found on from its home.
+        for (std::size_t k = 0; k < count_; ++k) {
+            const std::uint64_t hash = hashes_[k];
+            const std::uint32_t slot = Tag(hash) | static_cast<std::uint32_t>(k + 1);
+            std::size_t i = Home(hash);
+            while (slots_[i] != slot) i = (i + 1) & mask_;
+            slots_[i] = 0;
+        }
+    } else {
+        std::fill_n(slots_.begin(), size, 0u);
+    }
     entries_.clear();
     hashes_.clear();
     count_ = 0;
-    const std::size_t size = std::min(slots_.size(), MinSlots);
-    std::fill_n(slots_.begin(), size, 0u);
     mask_ = size > 0 ? size - 1 : 0;
     grow_ = size / 2;
 }
