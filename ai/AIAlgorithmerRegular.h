@@ -131,9 +131,9 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         // The entry of a state already held, or none (-1).
         template <class Same>
         std::int64_t Find(std::uint64_t hash, const Same& same) const;
-        // Whether the slots in use are past what the L1 cache holds, and the start of loading the slot a
-        // lookup of the hash reads first.
-        bool Large() const { return mask_ >= MinSlots * 4; }
+        // Whether the slots in use are past half of what the L2 cache holds, and the start of loading the
+        // slot a lookup of the hash reads first.
+        bool Large() const { return mask_ >= LargeSlots - 1; }
         void Prefetch(std::uint64_t hash) const { __builtin_prefetch(slots_.data() + Home(hash)); }
         const MoveState& State(std::uint32_t entry) const { return entries_[entry]; }
 
