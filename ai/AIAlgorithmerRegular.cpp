@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 
 #include "ai/AIActionInfo.h"
 #include "engine/Log.h"
@@ -63,43 +64,82 @@ template <class Same, class Make>
 std::pair<std::uint32_t, bool> AIAlgorithmerRegular::StateSet::Insert(std::uint64_t hash, const Same& same,
                                                                       const Make& make) {
     if (count_ >= grow_) Grow();
-    const std::size_t mask = mask_;
-    for (std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask;; i = (i + 1) & mask) {
-        if (!live(i)) {
+    const std::uint32_t tag = Tag(hash);
+    for (std::size_t i = Home(hash);; i = (i + 1) & mask_) {
+        const std::uint32_t slot = slots_[i];
+        if (slot == 0) {
             const std::uint32_t entry = static_cast<std::uint32_t>(count_++);
-            slots_[i] = entry;
-            Entry& e = entries_.emplace_back();
-            e.hash = hash;
-            e.slot = static_cast<std::uint32_t>(i);
-            make(e.state);
+            slots_[i] = tag | (entry + 1);
+            hashes_.push_back(hash);
+            make(entries_.emplace_back());
             return {entry, true};
         }
-        const Entry& e = entries_[slots_[i]];
-        if (e.hash == hash && same(e.state)) return {slots_[i], false};
+        const std::uint32_t entry = (slot & EntryBits) - 1;
+        if ((slot & ~EntryBits) == tag && same(entries_[entry])) return {entry, false};
     }
 }
 
 template <class Same>
 std::int64_t AIAlgorithmerRegular::StateSet::Find(std::uint64_t hash, const Same& same) const {
-    if (slots_.empty()) return -1;
-    const std::size_t mask = mask_;
-    for (std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask; live(i); i = (i + 1) & mask) {
-        const Entry& e = entries_[slots_[i]];
-        if (e.hash == hash && same(e.state)) return slots_[i];
+    if (grow_ == 0) return -1;
+    const std::uint32_t tag = Tag(hash);
+    for (std::size_t i = Home(hash);; i = (i + 1) & mask_) {
+        const std::uint32_t slot = slots_[i];
+        if (slot == 0) return -1;
+        const std::uint32_t entry = (slot & EntryBits) - 1;
+        if ((slot & ~EntryBits) == tag && same(entries_[entry])) return entry;
     }
-    return -1;
+}
+
+void AIAlgorithmerRegular::StateSet::Clear() {
+    const std::size_t size = std::min(slots_.size(), MinSlots);
+    if (count_ * 4 < size) {
+        // A few entries: only their own slots are wiped, each found on from its home.
+        for (std::size_t k = 0; k < count_; ++k) {
+            const std::uint64_t hash = hashes_[k];
+            const std::uint32_t slot = Tag(hash) | static_cast<std::uint32_t>(k + 1);
+            std::size_t i = Home(hash);
+            while (slots_[i] != slot) i = (i + 1) & mask_;
+            slots_[i] = 0;
+        }
+    } else {
+        std::fill_n(slots_.begin(), size, 0u);
+    }
+    entries_.clear();
+    hashes_.clear();
+    count_ = 0;
+    mask_ = size > 0 ? size - 1 : 0;
+    grow_ = size / 2;
+}
+
+void AIAlgorithmerRegular::StateSet::Release() {
+    std::vector<std::uint32_t>().swap(slots_);
+    std::vector<MoveState>().swap(entries_);
+    std::vector<std::uint64_t>().swap(hashes_);
+    count_ = 0;
+    mask_ = grow_ = 0;
 }
 
 void AIAlgorithmerRegular::StateSet::Grow() {
-    slots_.assign(std::max<std::size_t>(4096, slots_.size() * 2), 0u);
-    const std::size_t mask = mask_ = slots_.size() - 1;
-    grow_ = slots_.size() / 2;  // at most half the slots used
-    for (std::size_t k = 0; k < entries_.size(); ++k) {
-        Entry& e = entries_[k];
-        std::size_t i = static_cast<std::size_t>(e.hash ^ (e.hash >> 29)) & mask;
-        while (live(i)) i = (i + 1) & mask;
-        slots_[i] = static_cast<std::uint32_t>(k);
-        e.slot = static_cast<std::uint32_t>(i);
+    if (count_ >= MaxEntries) {
+        engine::Log::Error("AI: a move search's state set is full.");
+        std::abort();
+    }
+    // The entries are placed again from their hashes in order: the old slots are not read. Past a size
+    // the L2 cache holds the slots grow fourfold, so a large search places its entries again fewer times.
+    const std::size_t used = mask_ + 1;
+    const std::size_t size = grow_ == 0 ? MinSlots : used * (used >= LargeSlots ? 4 : 2);
+    if (slots_.size() < size) slots_.resize(size);
+    std::fill_n(slots_.begin(), size, 0u);
+    mask_ = size - 1;
+    grow_ = std::min(size / 2, MaxEntries);  // at most half the slots used
+    constexpr std::size_t kAhead = 16;       // the slot of the entry this far on is loaded meanwhile
+    for (std::size_t k = 0; k < count_; ++k) {
+        if (k + kAhead < count_) __builtin_prefetch(slots_.data() + Home(hashes_[k + kAhead]));
+        const std::uint64_t hash = hashes_[k];
+        std::size_t i = Home(hash);
+        while (slots_[i] != 0) i = (i + 1) & mask_;
+        slots_[i] = Tag(hash) | static_cast<std::uint32_t>(k + 1);
     }
 }
 
@@ -399,39 +439,54 @@ struct AIAlgorithmerRegular::MoveWalk {
         Delta(link.source, -sign);
         Enter(link, sign);
     }
+    // The hash Enter(link, +1) would leave, the state unchanged: known before the move is tried, so its
+    // lookup can start loading early.
+    std::uint64_t HashAfterEnter(const MoveLink& link) const {
+        const std::uint64_t* p = parts + static_cast<std::ptrdiff_t>(link.target) * kMoveParts;
+        const int was = delta[link.target];
+        std::uint64_t h = hash ^ p[MaxMoveDepth + was] ^ p[MaxMoveDepth + was + 1];
+        if (link.targetCoins > 0 && entered[link.target] == 0) h ^= p[kMoveParts - 1];
+        return h;
+    }
 };
 
-void AIAlgorithmerRegular::moveStateOf(const int* moves, int length, MoveState& state) {
-    // The path's regions with their changes as they are now: only they can hold a change, and the number
-    // of regions changed and of coin regions entered (kept by the search) say that no other does.
+// The army changes of a path's regions (source then target of each move), 4 bits each (-4..4: a move at
+// the most per level).
+inline std::uint32_t AIAlgorithmerRegular::packedDeltas(const MoveState& state) const {
     const int* delta = tables->moveDelta.data();
     const MoveLink* links = tables->moveLinks.data();
-    for (int i = 0; i < length; ++i) {
-        const MoveLink& link = links[moves[i]];
-        const std::size_t k = static_cast<std::size_t>(2 * i);
-        state.regions[k] = static_cast<std::int16_t>(link.source);
-        state.deltas[k] = static_cast<std::int8_t>(delta[link.source]);
-        state.regions[k + 1] = static_cast<std::int16_t>(link.target);
-        state.deltas[k + 1] = static_cast<std::int8_t>(delta[link.target]);
+    std::uint32_t deltas = 0;
+    for (int i = 0; i < state.length; ++i) {
+        const MoveLink& link = links[state.moves[static_cast<std::size_t>(i)]];
+        deltas = (deltas << 8) | ((static_cast<std::uint32_t>(delta[link.source]) & 15u) << 4) |
+                 (static_cast<std::uint32_t>(delta[link.target]) & 15u);
     }
-    state.listed = static_cast<std::uint8_t>(2 * length);
+    return deltas;
+}
+
+void AIAlgorithmerRegular::moveStateOf(const int* moves, int length, MoveState& state) {
+    // The path's moves with the changes of their regions as they are now: only those regions can hold a
+    // change, and the number of regions changed and of coin regions entered (kept by the search) say that
+    // no other does.
+    for (int i = 0; i < length; ++i)
+        state.moves[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(moves[i]);
+    state.length = static_cast<std::uint8_t>(length);
+    state.deltas = packedDeltas(state);
     state.changes = static_cast<std::uint8_t>(moveChanged);
     state.coinRegions = static_cast<std::uint8_t>(moveCoinRegions);
 }
 
 inline bool AIAlgorithmerRegular::moveStateIs(const MoveState& state) const {
-    // The listed regions hold every change of the state: the same changes there, and as many regions
-    // changed in all, make the same state; likewise the coin regions among the targets (odd places).
+    // The path's regions hold every change of the state: the same changes there, and as many regions
+    // changed in all, make the same state; likewise the coin regions among its targets.
     if (state.changes != moveChanged || state.coinRegions != moveCoinRegions) return false;
-    const int* delta = tables->moveDelta.data();
-    for (int i = 0; i < state.listed; ++i)
-        if (delta[state.regions[static_cast<std::size_t>(i)]] != state.deltas[static_cast<std::size_t>(i)])
-            return false;
+    if (packedDeltas(state) != state.deltas) return false;
     if (state.coinRegions == 0) return true;
+    const MoveLink* links = tables->moveLinks.data();
     const int* entered = tables->moveEntered.data();
     const int* coins = NumberOfCoinsInRegionCopy.data();
-    for (int i = 1; i < state.listed; i += 2) {
-        const int r = state.regions[static_cast<std::size_t>(i)];
+    for (int i = 0; i < state.length; ++i) {
+        const int r = links[state.moves[static_cast<std::size_t>(i)]].target;
         if (coins[r] > 0 && entered[r] <= 0) return false;
     }
     return true;
@@ -542,6 +597,10 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
             // all of them.
             pendingSource = r;
             walk.Delta(r, -1);
+            // In a large set the lookups of the moves from here start together: their slots are scattered.
+            if (tables->moveStates.Large())
+                for (int c : connectionOrder[ri])
+                    tables->moveStates.Prefetch(walk.HashAfterEnter(flat[static_cast<std::size_t>(c)]));
             for (int c : connectionOrder[ri]) {
                 const std::size_t ci = static_cast<std::size_t>(c);
                 const MoveLink& link = flat[ci];
