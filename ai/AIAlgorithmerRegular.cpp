@@ -547,12 +547,12 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
         for (int i = pathLength; i > 0; --i)
             ancestors[static_cast<std::size_t>(i - 1)] = parents[ancestors[static_cast<std::size_t>(i)]];
         // A move m after this path p1..pk ends where p1..pj m pj+1..pk does, which the search met when
-        // p1..pj m pj+1..pk-1 was queued before this path (it was extended by every move, pk too). For
-        // j < k-1 that depends on the parent p1..pk-1 only: worked out once for the paths queued from it;
-        // for j = k-1 it is a child of the parent queued before this path. pk could follow m: m takes an
-        // army from pk's source only when m leaves from there, and then this path still has one to move
-        // there after pk (else m is not tried here). The evaluation limit does not break this: once
-        // reached it stops every path after.
+        // p1..pj m pj+1..pk-1 was queued before this path, as m was tried before pj+1 after p1..pj (it
+        // was extended by every move, pk too). For j < k-1 that depends on the parent p1..pk-1 only:
+        // worked out once for the paths queued from it; for j = k-1 it is a child of the parent queued
+        // before this path. pk could follow m: m takes an army from pk's source only when m leaves from
+        // there, and then this path still has one to move there after pk (else m is not tried here). The
+        // evaluation limit does not break this: once reached it stops every path after.
         const std::uint32_t parent = parents[head];
         if (tree && parent != kNoParent && parent != groupParent) {
             groupParent = parent;
@@ -604,7 +604,7 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
                 else
                     groupFolds.push_back({k, need});
             };
-            // The parent's path from the queued path node on, from its move i (0-based) on.
+            // The queued path reached from node by the parent's moves from its move i (0-based) on, or none.
             const auto walkOn = [&](std::uint32_t node, int i) {
                 for (; i < l && node != kNoParent; ++i)
                     node = child(node, path.moves[static_cast<std::size_t>(i)]);
