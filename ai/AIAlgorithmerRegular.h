@@ -175,14 +175,21 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
             int length = 0;
         };
         std::vector<QueuedPath> movesFIFO;
-        // Per path of the queue: the queue index of the path it extends and its last connection.
+        // Per path of the queue: the queue index of the path it extends, its last connection and the
+        // queue index of its first child; per path whose children can have children, a bit per connection
+        // (by rank) of the children queued.
         std::vector<std::uint32_t> fifoParent;
         std::vector<int> fifoLast;
-        // Per connection: its place in the order the search tries moves, and the stamp of the group of
-        // queued paths whose last move it is; per region: the armies a move must leave there.
+        std::vector<std::uint32_t> fifoFirstChild;
+        std::vector<std::uint64_t> fifoChildBits;
+        // By rank, the moves whose state is met already after any path queued from one parent, and after
+        // the current path.
+        std::vector<std::uint64_t> groupBits, pathBits;
+        // Moves met already after the paths of the parent whose last move enters a region: (rank, region).
+        std::vector<std::pair<int, int>> groupFolds;
+        // Per connection: its place in the order the search tries moves; per region: the armies a move
+        // must leave there.
         std::vector<int> moveRank;
-        std::vector<std::uint32_t> siblingMark;
-        std::uint32_t siblingStamp = 0;
         std::vector<int> moveKeep;
         std::vector<int> movable;             // the regions with an army to move at the search's start
         std::vector<std::uint64_t> adjacent;  // per region, a bit per region one of its connections reaches
