@@ -507,7 +507,7 @@ void AIAlgorithmer::prepareScoring() {
     recentRecord.assign(game.continents.size(), 0);
     std::fill(continentTouched.begin(), continentTouched.end(), 1);
     resetOwnCounts();
-    scorePrefix.assign(game.continents.size() * allHeuristics.size(), 0.0);
+    scorePrefix.assign(game.continents.size() * PlayerSlots, 0.0);
     keyPrefix.assign(game.continents.size() + 1, 0);
     firstDirty = 0;
     // patternKey's digits: the first token is the most significant.
@@ -519,17 +519,16 @@ void AIAlgorithmer::prepareScoring() {
     }
     prefixValid = false;
     // A record's place among the additions and pattern entries is set as it is scored.
-    int adds = 0, tokens = 0;
-    recordAddBase.resize(game.continents.size());
+    int rounds = 0, tokens = 0;
+    recordRoundBase.resize(game.continents.size());
     recordTokenBase.resize(game.continents.size());
     for (std::size_t c = 0; c < game.continents.size(); ++c) {
-        recordAddBase[c] = adds;
+        recordRoundBase[c] = rounds;
         recordTokenBase[c] = tokens;
-        adds += static_cast<int>(RecordsPerContinent) * RecordAdds(game.continents[c].regionCount);
+        rounds += static_cast<int>(RecordsPerContinent) * RecordRounds(game.continents[c].regionCount);
         tokens += static_cast<int>(RecordsPerContinent) * game.continents[c].regionCount;
     }
-    caches->recordAddSlot.resize(static_cast<std::size_t>(adds));
-    caches->recordAddValue.resize(static_cast<std::size_t>(adds));
+    caches->recordRounds.resize(static_cast<std::size_t>(rounds) * PlayerSlots);
     caches->recordTokenIndex.resize(static_cast<std::size_t>(tokens));
     caches->recordTokenValue.resize(static_cast<std::size_t>(tokens));
     for (std::size_t i = 0; i < n; ++i) {
@@ -956,23 +955,21 @@ const std::vector<double>& AIAlgorithmer::boardValues(std::vector<int>* pattern)
     // The loop reads the tables through locals: its byte-sized writes would make the compiler load
     // every member again.
     const std::size_t continents = gameState->continents.size();
-    const std::size_t players = allHeuristics.size();
+    const std::size_t players = std::min<std::size_t>(allHeuristics.size(), PlayerSlots);
     int* tokens = pattern != nullptr ? pattern->data() : nullptr;
     if (tokens != nullptr)
         for (std::size_t k = 0; k < pattern->size(); ++k) tokens[k] = 0;
-    double* sums = allHeuristics.data();
     ContinentRecord* records = caches->continentRecords.data();
-    const std::int8_t* addSlot = caches->recordAddSlot.data();
-    const double* addValue = caches->recordAddValue.data();
+    const double* roundValues = caches->recordRounds.data();
     const int* tokenIndex = caches->recordTokenIndex.data();
     const int* tokenValue = caches->recordTokenValue.data();
     std::uint8_t* touched = continentTouched.data();
     int* recent = recentRecord.data();
     std::uint64_t* epochs = continentEpoch.data();
-    // While the continents so far use the records of the last position, so do the sums so far.
+    // While the continents so far use the records of the last position, so do the sums so far. The sums
+    // are kept a value a player slot (the slots past the players stay +0.0), so rounds add as a whole.
     bool asBefore = prefixValid;
-    if (!asBefore)
-        for (std::size_t p = 0; p < players; ++p) sums[p] = 0.0;
+    std::array<double, PlayerSlots> sums{};
     // Without a pattern to fill, the continents before the first one that changed are not looked at.
     const std::size_t start = asBefore && tokens == nullptr ? std::min(firstDirty, continents) : 0;
     std::uint64_t key = keyPrefix[start];
@@ -1008,22 +1005,28 @@ const std::vector<double>& AIAlgorithmer::boardValues(std::vector<int>* pattern)
         }
         keyPrefix[c] = key;
         if (!rescore) key += record.tokenKey;
-        double* prefix = scorePrefix.data() + c * players;
-        for (std::size_t p = 0; p < players; ++p) {
-            if (asBefore) sums[p] = prefix[p];
-            prefix[p] = sums[p];
-        }
+        double* prefix = scorePrefix.data() + c * PlayerSlots;
+        if (asBefore)
+            for (std::size_t p = 0; p < PlayerSlots; ++p) sums[p] = prefix[p];
+        else
+            for (std::size_t p = 0; p < PlayerSlots; ++p) prefix[p] = sums[p];
         asBefore = false;
         if (rescore) {
-            scoreContinent(c, found, tokens);
+            scoreContinent(c, found, tokens, sums.data());
             key += record.tokenKey;
             continue;
         }
         assert(recordMatches(c, found));
         // The AI's counts in the continent are those of the record: the same additions in the same order.
-        const std::size_t end = static_cast<std::size_t>(record.addBegin + record.addCount);
-        for (std::size_t e = static_cast<std::size_t>(record.addBegin); e < end; ++e)
-            sums[addSlot[e]] += addValue[e];
+        const double* round = roundValues + record.roundBegin;
+        for (int k = 0; k < record.rounds; ++k, round += PlayerSlots)
+            for (std::size_t p = 0; p < PlayerSlots; ++p) sums[p] += round[p];
+    }
+    if (!asBefore) {  // else every continent kept its record: the values stay those of the last position
+        double* out = allHeuristics.data();
+        // Unrolled over the slots: a loop to players, or a call to copy, costs more than the copy.
+        for (std::size_t p = 0; p < PlayerSlots; ++p)
+            if (p < players) out[p] = sums[p];
     }
     prefixValid = true;
     firstDirty = continents;
@@ -1032,7 +1035,7 @@ const std::vector<double>& AIAlgorithmer::boardValues(std::vector<int>* pattern)
     return allHeuristics;
 }
 
-void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern) {
+void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern, double* sums) {
     // The board value of one continent; every addition to allHeuristics and every pattern entry is
     // recorded with the AI's counts it came from, to be replayed while those counts stay. The tables are
     // read through locals: the byte-sized writes of the record would make the compiler load every member
@@ -1042,21 +1045,26 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern
     ContinentRecord& record = caches->continentRecords[c * RecordsPerContinent + slot];
     std::uint64_t* recorded = caches->recordPacked.data() + slot * static_cast<std::size_t>(numberOfRegions);
     const int inContinent = static_cast<int>(slot);
-    record.addBegin = recordAddBase[c] + inContinent * RecordAdds(continent.regionCount);
+    record.roundBegin =
+        (recordRoundBase[c] + inContinent * RecordRounds(continent.regionCount)) * PlayerSlots;
     record.tokenBegin = recordTokenBase[c] + inContinent * continent.regionCount;
-    double* sums = allHeuristics.data();
-    std::int8_t* addSlot = caches->recordAddSlot.data() + record.addBegin;
-    double* addValue = caches->recordAddValue.data() + record.addBegin;
+    double* rounds = caches->recordRounds.data() + record.roundBegin;
     int* tokenIndex = caches->recordTokenIndex.data() + record.tokenBegin;
     int* tokenValue = caches->recordTokenValue.data() + record.tokenBegin;
     const std::uint64_t* weights = tokenWeight.data();
-    int adds = 0, marks = 0;
+    std::array<int, PlayerSlots> adds{};  // per player, his additions so far: the round of his next
+    int used = 0;                         // rounds begun, each cleared as it begins
+    int marks = 0;
     std::uint64_t tokenKey = 0;
     auto add = [&](std::size_t player, double value) {
         sums[player] += value;
-        addSlot[adds] = static_cast<std::int8_t>(player);
-        addValue[adds] = value;
-        ++adds;
+        const int k = adds[player]++;
+        double* row = rounds + static_cast<std::size_t>(k) * PlayerSlots;
+        if (k == used) {
+            for (std::size_t p = 0; p < PlayerSlots; ++p) row[p] = 0.0;
+            ++used;
+        }
+        row[player] = value;
     };
     auto mark = [&](int token, int value) {
         if (pattern != nullptr) pattern[token] = value;
@@ -1152,7 +1160,7 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern
         }
     }
     if (leader >= 0 && leader < players) add(static_cast<std::size_t>(leader), continent.victoryPoints);
-    record.addCount = adds;
+    record.rounds = used;
     record.tokenCount = marks;
     record.tokenKey = tokenKey;
     record.epoch = continentEpoch[c];

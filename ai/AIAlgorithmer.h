@@ -338,10 +338,10 @@ class AIAlgorithmer {
     // requests (an object takes a set and gives it back), so a request reuses the memory the last one
     // reserved.
     struct ContinentRecord {
-        std::uint64_t epoch = 0;  // valid while it equals its continent's
-        std::uint64_t hash = 0;   // of the AI's counts it was recorded with
-        std::uint64_t used = 0;   // the clock when it was last looked up
-        int addBegin = 0, addCount = 0;
+        std::uint64_t epoch = 0;         // valid while it equals its continent's
+        std::uint64_t hash = 0;          // of the AI's counts it was recorded with
+        std::uint64_t used = 0;          // the clock when it was last looked up
+        int roundBegin = 0, rounds = 0;  // its additions: rounds of a value a player slot
         int tokenBegin = 0, tokenCount = 0;
         std::uint64_t tokenKey = 0;  // the pattern entries' share of patternKey
     };
@@ -358,8 +358,10 @@ class AIAlgorithmer {
         std::uint64_t epoch = 0;                  // the last epoch given to a continent's records
         std::uint64_t clock = 0;                  // counts the records' lookups
         std::vector<std::uint64_t> recordPacked;  // the AI's packed counts, per record row and region
-        std::vector<std::int8_t> recordAddSlot;
-        std::vector<double> recordAddValue;
+        // A record's additions as rounds of PlayerSlots values: a round holds each player's next addition
+        // in his slot, or +0.0 (a sum that starts at +0.0 is never -0.0, so adding +0.0 leaves it as it
+        // is), so a replay adds a round at once and each sum sees its own additions in their order.
+        std::vector<double> recordRounds;
         std::vector<int> recordTokenIndex, recordTokenValue;
     };
     struct CachesBack {
@@ -380,7 +382,8 @@ class AIAlgorithmer {
         bool ready = false;
     };
     void prepareScoring();
-    void scoreContinent(std::size_t c, std::size_t slot, int* pattern);
+    // Adds the continent's values to sums (PlayerSlots of them) and records them.
+    void scoreContinent(std::size_t c, std::size_t slot, int* pattern, double* sums);
     bool recordMatches(std::size_t c, std::size_t slot) const;
     std::uint64_t ownCountsHash(std::size_t c) const;
     // The record of the continent's counts with that hash, or (rescore) the place to record them.
@@ -395,10 +398,10 @@ class AIAlgorithmer {
     std::vector<ContinentEnemies> continentEnemies;
     std::vector<int> recentRecord;  // per continent, the record used last
     std::vector<std::uint64_t> continentEpoch;
-    // Per continent, where its records' additions and pattern entries begin; one addition a region held,
-    // two continent shares a player slot and the continent's points.
-    std::vector<int> recordAddBase, recordTokenBase;
-    static int RecordAdds(int regions) { return regions + 2 * PlayerSlots + 1; }
+    // Per continent, where its records' rounds and pattern entries begin. A player gets at most one
+    // addition a region held, two continent shares and the continent's points.
+    std::vector<int> recordRoundBase, recordTokenBase;
+    static int RecordRounds(int regions) { return regions + 3; }
     // Per region, the opponents holding cities there (bit by player) when last counted.
     std::vector<std::uint8_t> enemyCityHolders;
     // Per continent: the AI's counts there changed since the last position scored (else they are those
@@ -409,8 +412,9 @@ class AIAlgorithmer {
     std::vector<std::uint64_t> ownPacked;
     std::vector<std::uint64_t> continentHash;
     std::vector<std::uint64_t> regionKey;
-    // The board values before each continent in the last position scored: a position whose first
-    // continents use the same records starts from there (the same additions in the same order).
+    // The board values before each continent in the last position scored (PlayerSlots a continent): a
+    // position whose first continents use the same records starts from there (the same additions in the
+    // same order).
     std::vector<double> scorePrefix;
     std::vector<std::uint64_t> keyPrefix;    // the pattern key's share of the continents before each, and all
     std::size_t firstDirty = 0;              // the first continent touched or with stale records since then
