@@ -164,6 +164,7 @@ void AIAlgorithmer::initVariables(const AICandidate* move) {
         heuristicMaxNumberOfControlPoints.assign(n, 0);
         heuristicWinningPlayerID.assign(n, -1);
         enemyCityHolders.assign(n, 0);
+        enemyInputs.assign(n, EnemyInputs{});
         HeuristicValue.assign(n, 0);
         IndRegWithGoods.assign(n, -1);
         Importance.assign(game.continents.size(), 0);
@@ -422,7 +423,11 @@ double AIAlgorithmer::heuristicNumberOfTropps(int region, int troops, int cities
 }
 
 void AIAlgorithmer::calculateEnemyArmiesInRegion(int r) {
-    const std::size_t i = static_cast<std::size_t>(r);
+    enemyInputs[static_cast<std::size_t>(r)].valid = false;  // a search changes it: worked out each time
+    workOutEnemies(static_cast<std::size_t>(r));
+}
+
+void AIAlgorithmer::workOutEnemies(std::size_t i) {
     const auto& region = gameState->regions[i];
     const bool start = region.isStart;
     const int mountainCity = region.mountainCityPlayer;
@@ -472,8 +477,34 @@ void AIAlgorithmer::calculateEnemyArmiesInRegion(int r) {
 }
 
 void AIAlgorithmer::calculateEnemyArmies() {
+    // A step starts and ends on the counts of the step before, but for the regions its moves changed: a
+    // region whose opponents' counts and weights are those it was last worked out from keeps its points,
+    // winner and best.
+    EnemyInputs inputs;
+    inputs.extra = std::bit_cast<std::uint64_t>(weight_ExtraTroppsForCastle);
+    inputs.cityPower = gameState->cityPower;
+    inputs.valid = true;
+    const bool seated = playerID >= 0 && playerID < PlayerSlots;
+    for (int r = 0; r < numberOfRegions; ++r) {
+        const std::size_t i = static_cast<std::size_t>(r);
+        const auto& region = gameState->regions[i];
+        inputs.troops = OwnedTroopsCopy[i];
+        inputs.cities = OwnedCitiesCopy[i];
+        if (seated) {
+            inputs.troops[static_cast<std::size_t>(playerID)] = 0;
+            inputs.cities[static_cast<std::size_t>(playerID)] = 0;
+        }
+        inputs.mountainCity = region.mountainCityPlayer;
+        inputs.start = region.isStart;
+        inputs.freeMountain = region.mountainCityPlayer == -1 && region.mountain;
+        if (inputs == enemyInputs[i]) {
+            if (seated) heuristicNumberOfControlPoints[i][static_cast<std::size_t>(playerID)] = 0;
+            continue;
+        }
+        enemyInputs[i] = inputs;
+        workOutEnemies(i);
+    }
     // The AI's own counts were set anew too: each continent's record is looked up again.
-    for (int r = 0; r < numberOfRegions; ++r) calculateEnemyArmiesInRegion(r);
     std::fill(continentTouched.begin(), continentTouched.end(), 1);
     firstDirty = 0;
     resetOwnCounts();

@@ -404,6 +404,17 @@ class AIAlgorithmer {
     static int RecordRounds(int regions) { return regions + 3; }
     // Per region, the opponents holding cities there (bit by player) when last counted.
     std::vector<std::uint8_t> enemyCityHolders;
+    // Per region, what its opponents' points were last worked out from: a region whose opponents' counts
+    // and weights are those again keeps them (a step starts and ends on the counts of the one before).
+    struct EnemyInputs {
+        std::array<int, 5> troops{}, cities{};  // the AI's own slot 0
+        std::uint64_t extra = 0;                // weight_ExtraTroppsForCastle's bits
+        int mountainCity = -1, cityPower = 0;
+        bool start = false, freeMountain = false, valid = false;
+        bool operator==(const EnemyInputs&) const = default;
+    };
+    std::vector<EnemyInputs> enemyInputs;
+    void workOutEnemies(std::size_t region);
     // Per continent: the AI's counts there changed since the last position scored (else they are those
     // of the record used last).
     std::vector<std::uint8_t> continentTouched;

@@ -215,12 +215,15 @@ TEST_F(EvaluationTest, ChangedCountsScoreAsTheSameCountsAfresh) {
                     m.type = ActionType::BuildCity;
                     m.target = r;
                     break;
-                case 3: {  // an opponent's army goes, as the destroy search takes it
+                case 3: {  // an opponent's army goes, as the destroy search takes it or as a step starts
                     const std::size_t enemy = (me + 1 + random() % static_cast<unsigned>(c.players - 1)) %
                                               static_cast<unsigned>(c.players);
                     if (ai.OwnedTroopsCopy[i][enemy] == 0) continue;
                     ai.OwnedTroopsCopy[i][enemy] -= 1;
-                    ai.calculateEnemyArmiesInRegion(r);
+                    if (step % 2 == 0)
+                        ai.calculateEnemyArmiesInRegion(r);
+                    else
+                        ai.calculateEnemyArmies();
                     break;
                 }
                 default:
