@@ -1083,19 +1083,24 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern
     int* tokenIndex = caches->recordTokenIndex.data() + record.tokenBegin;
     int* tokenValue = caches->recordTokenValue.data() + record.tokenBegin;
     const std::uint64_t* weights = tokenWeight.data();
-    std::array<int, PlayerSlots> adds{};  // per player, his additions so far: the round of his next
-    int used = 0;                         // rounds begun, each cleared as it begins
+    // A player's regions held come first, a round each (a round cleared as it begins), then the rounds
+    // of the continent's shares and points: the player's additions in their order, +0.0 between them.
+    int used = 0;
     int marks = 0;
     std::uint64_t tokenKey = 0;
-    auto add = [&](std::size_t player, double value) {
+    auto addRegion = [&](std::size_t player, int k, double value) {  // k: the regions he held before
         sums[player] += value;
-        const int k = adds[player]++;
         double* row = rounds + static_cast<std::size_t>(k) * PlayerSlots;
         if (k == used) {
             for (std::size_t p = 0; p < PlayerSlots; ++p) row[p] = 0.0;
             ++used;
         }
         row[player] = value;
+    };
+    auto newRound = [&] {
+        double* row = rounds + static_cast<std::size_t>(used++) * PlayerSlots;
+        for (std::size_t p = 0; p < PlayerSlots; ++p) row[p] = 0.0;
+        return row;
     };
     auto mark = [&](int token, int value) {
         if (pattern != nullptr) pattern[token] = value;
@@ -1139,14 +1144,15 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern
         controlPoints[i][me] = mine;
         const double delta = mine - maxPoints[i];
         if (delta >= threshold) {
-            regionsHeld[me] += 1;
+            const int k = regionsHeld[me]++;
             if (ownTokens[i] >= 0) mark(ownTokens[i], id + 1);
-            if (id < players) add(me, regionValues[i]);
+            if (id < players) addRegion(me, k, regionValues[i]);
         } else {
             const int w = winners[i];
             if (w != -1 && delta <= -threshold) {
-                regionsHeld[static_cast<std::size_t>(w)] += 1;
-                if (w < players) add(static_cast<std::size_t>(w), regionValues[i]);
+                const std::size_t winner = static_cast<std::size_t>(w);
+                const int k = regionsHeld[winner]++;
+                if (w < players) addRegion(winner, k, regionValues[i]);
                 if (tokensOf[i] >= 0) mark(tokensOf[i], w + 1);
             }
         }
@@ -1168,16 +1174,23 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern
     }
     const double importance = Importance[c];
     if (total > 0) {
+        double* row = newRound();
         for (int j = 0; j < players && j < 5; ++j) {
-            const double points = numberOfControlInContinent[static_cast<std::size_t>(j)];
-            add(static_cast<std::size_t>(j),
-                weightControl_troops * (points > 3 ? importance * 2 : importance) * points / total);
+            const std::size_t p = static_cast<std::size_t>(j);
+            const double points = numberOfControlInContinent[p];
+            row[p] = weightControl_troops * (points > 3 ? importance * 2 : importance) * points / total;
+            sums[p] += row[p];
         }
     }
     if (strongholds > 0) {
-        for (int j = 0; j < players && j < 5; ++j)
-            if (hasCastlesInContinent[static_cast<std::size_t>(j)])
-                add(static_cast<std::size_t>(j), importance * weightControl_castles / strongholds);
+        double* row = newRound();
+        const double share = importance * weightControl_castles / strongholds;
+        for (int j = 0; j < players && j < 5; ++j) {
+            const std::size_t p = static_cast<std::size_t>(j);
+            if (!hasCastlesInContinent[p]) continue;
+            row[p] = share;
+            sums[p] += share;
+        }
     }
     int leader = -1;
     int most = 0;
@@ -1190,7 +1203,11 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern
             leader = -1;
         }
     }
-    if (leader >= 0 && leader < players) add(static_cast<std::size_t>(leader), continent.victoryPoints);
+    if (leader >= 0 && leader < players) {
+        const std::size_t p = static_cast<std::size_t>(leader);
+        newRound()[p] = continent.victoryPoints;
+        sums[p] += continent.victoryPoints;
+    }
     record.rounds = used;
     record.tokenCount = marks;
     record.tokenKey = tokenKey;
