@@ -1225,16 +1225,26 @@ double AIAlgorithmer::getBoardAndGoodsHeuristic(std::vector<int>& goodsPlayersCo
 
 double AIAlgorithmer::combineHeuristics(const double* board, int players,
                                         const std::array<double, 5>& goods) const {
+    // Each player's value is the same product and sum; at five players they are worked out as one block
+    // of slots first. Then the strongest opponent with his finished games, in seat order.
+    const double pw = positionWeight, gw = goodsWeight;
+    const int n = std::min(players, PlayerSlots);
+    const bool block = n == PlayerSlots;
+    std::array<double, PlayerSlots> values{};
+    if (block)
+        for (std::size_t k = 0; k < PlayerSlots; ++k) values[k] = pw * board[k] + gw * goods[k];
+    const int* results = playerGameResults.data();
     double mine = 0;
     double m = 0;
     bool any = false;
-    for (int j = 0; j < players; ++j) {
-        const double value = positionWeight * board[j] + goodsWeight * goods[static_cast<std::size_t>(j)];
+    for (int j = 0; j < n; ++j) {
+        const std::size_t k = static_cast<std::size_t>(j);
+        const double value = block ? values[k] : pw * board[k] + gw * goods[k];
         if (j == playerID) {
             mine = value;
             continue;
         }
-        const double withSet = value + playerGameResults[static_cast<std::size_t>(j)];
+        const double withSet = value + results[k];
         if (!any || withSet > m) m = withSet;
         any = true;
     }
