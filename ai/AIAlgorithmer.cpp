@@ -351,6 +351,7 @@ void AIAlgorithmer::resetPatterns() {
     caches->patternKeys.clear();
     caches->patterns.clear();
     lastPatternIndex = -1;
+    priorPatternIndex = -1;
 }
 
 std::uint64_t AIAlgorithmer::patternKey(const std::vector<int>& pattern) {
@@ -880,7 +881,12 @@ const std::array<double, 5>& AIAlgorithmer::GetAllGoodsHeuristic(const std::vect
 const std::array<double, 5>& AIAlgorithmer::goodsOfPattern(std::uint64_t key, const std::vector<int>* pattern,
                                                            const GoodInfo& goodInfo) {
     // Positions scored one after the other mostly share their pattern.
-    const int index = lastPatternIndex >= 0 && key == lastPatternKey ? lastPatternIndex : internPattern(key);
+    int index = lastPatternIndex;
+    if (index < 0 || key != lastPatternKey) {
+        index = priorPatternIndex >= 0 && key == priorPatternKey ? priorPatternIndex : internPattern(key);
+        priorPatternIndex = lastPatternIndex;
+        priorPatternKey = lastPatternKey;
+    }
     lastPatternKey = key;
     PatternEntry& entry = caches->patterns[static_cast<std::size_t>(index)];
     lastPatternIndex = index;

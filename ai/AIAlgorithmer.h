@@ -270,6 +270,9 @@ class AIAlgorithmer {
     void resetPatterns();
     int lastPatternIndex = -1;
     std::uint64_t lastPatternKey = 0;  // the key of lastPatternIndex
+    // The pattern before the last: a search's positions mostly move between two patterns.
+    int priorPatternIndex = -1;
+    std::uint64_t priorPatternKey = 0;
 
     // The players' goods values of a pattern depend only on the request, the pattern and the card's good,
     // so they are kept for the whole request (the pattern cache above is per step and orders results).
