@@ -340,6 +340,24 @@ class AIAlgorithmer {
     // The request's caches of patterns, goods values and board scoring records: kept per thread between
     // requests (an object takes a set and gives it back), so a request reuses the memory the last one
     // reserved.
+    // A record's rows are written before their record is valid: they grow without being cleared (a
+    // request on a larger board would otherwise clear a megabyte first).
+    template <class T>
+    struct LeftUnset : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = LeftUnset<U>;
+        };
+        LeftUnset() = default;
+        template <class U>
+        LeftUnset(const LeftUnset<U>&) noexcept {}
+        template <class U>
+        void construct(U* p) noexcept {
+            ::new (static_cast<void*>(p)) U;
+        }
+    };
+    template <class T>
+    using Unset = std::vector<T, LeftUnset<T>>;
     struct ContinentRecord {
         std::uint64_t epoch = 0;         // valid while it equals its continent's
         std::uint64_t hash = 0;          // of the AI's counts it was recorded with
@@ -358,14 +376,14 @@ class AIAlgorithmer {
         // The board scoring's continent records (RecordsPerContinent a continent): the AI's counts of each
         // region when its continent was recorded, and the additions and pattern entries to replay.
         std::vector<ContinentRecord> continentRecords;
-        std::uint64_t epoch = 0;                  // the last epoch given to a continent's records
-        std::uint64_t clock = 0;                  // counts the records' lookups
-        std::vector<std::uint64_t> recordPacked;  // the AI's packed counts, per record row and region
+        std::uint64_t epoch = 0;            // the last epoch given to a continent's records
+        std::uint64_t clock = 0;            // counts the records' lookups
+        Unset<std::uint64_t> recordPacked;  // the AI's packed counts, per record row and region
         // A record's additions as rounds of PlayerSlots values: a round holds each player's next addition
         // in his slot, or +0.0 (a sum that starts at +0.0 is never -0.0, so adding +0.0 leaves it as it
         // is), so a replay adds a round at once and each sum sees its own additions in their order.
-        std::vector<double> recordRounds;
-        std::vector<int> recordTokenIndex, recordTokenValue;
+        Unset<double> recordRounds;
+        Unset<int> recordTokenIndex, recordTokenValue;
     };
     struct CachesBack {
         void operator()(Caches* caches) const;
