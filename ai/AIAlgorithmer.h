@@ -337,9 +337,6 @@ class AIAlgorithmer {
     static std::uint64_t packCollection(const AIGoods& goods);
     bool goodsContextChecked = false;
     std::size_t lastGoodsCard = SIZE_MAX;  // in caches->goodsByCard
-    // The request's caches of patterns, goods values and board scoring records: kept per thread between
-    // requests (an object takes a set and gives it back), so a request reuses the memory the last one
-    // reserved.
     // A record's rows are written before their record is valid: they grow without being cleared (a
     // request on a larger board would otherwise clear a megabyte first).
     template <class T>
@@ -358,6 +355,9 @@ class AIAlgorithmer {
     };
     template <class T>
     using Unset = std::vector<T, LeftUnset<T>>;
+    // The request's caches of patterns, goods values and board scoring records: kept per thread between
+    // requests (an object takes a set and gives it back), so a request reuses the memory the last one
+    // reserved.
     struct ContinentRecord {
         std::uint64_t epoch = 0;         // valid while it equals its continent's
         std::uint64_t hash = 0;          // of the AI's counts it was recorded with
