@@ -305,7 +305,8 @@ void AIAlgorithmerRegular::analysePosition(const AIPlannedAction& actionInfo, co
     generateBestPlaceForCity(*stepGood);
     generateBestRecrutation(howDeepRecrute0, move, settlersIndexPrev(move, playerID), *stepGood);
     generateBestDestroy(howDeepDestroy0, *stepGood);
-    calculateEnemyArmies();
+    // Every search leaves the counts and the opponents' points as it found them, and the next position
+    // computes them afresh before it scores: nothing here to compute again.
 }
 
 // ---- Move search --------------------------------------------------------------------------------------

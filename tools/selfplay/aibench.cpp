@@ -5,7 +5,9 @@
 // The counters (candidates, steps, search states, positions scored) do not depend on the machine; each
 // row ends with the cell's exact totals of them, turns and bids apart, and a hash of every choice of its
 // games, so two builds' tables show by a diff of those columns whether they search and choose alike.
-// Then self-play throughput: complete four-player hard games per second, one game per thread. The
+// Then self-play throughput: complete four-player hard games per second, one game at a time per thread,
+// in whole rounds of the seven maps so that every map weighs the same. The one-thread run goes on by rounds
+// until it has run for some seconds (a round takes about a tenth of a second, too short to time alone). The
 // synthetic board replaces maps 1 and 2 while it is built, so its cells run on the main thread only.
 #include <algorithm>
 #include <array>
@@ -34,8 +36,11 @@ constexpr const char* kUsage =
     "  --levels L[,L...]      easy, medium, hard (default all three)\n"
     "  --players N[,N...]     player counts (default 2..5)\n"
     "  --maps N[,N...]        maps 1..7, 0 the synthetic board (default 1..7,0)\n"
-    "  --threads N            threads of the throughput run (default: the machine's cores)\n"
-    "  --throughput-games N   games of the throughput run (default 8 a thread; 0 skips it)\n"
+    "  --threads N            threads of the many-thread throughput run (default: the machine's cores)\n"
+    "  --throughput-games N   games of the many-thread throughput run (default 8 a thread), rounded up\n"
+    "                         to whole rounds of the seven maps; 0 skips both throughput runs\n"
+    "  --throughput-seconds S the one-thread throughput run plays rounds of the seven maps until S\n"
+    "                         seconds have passed (default 2; 0 plays one round)\n"
     "  --smoke                one small cell, no throughput; exit 1 when a game does not finish cleanly\n";
 
 struct Stats {
@@ -167,27 +172,58 @@ void PrintCell(const Cell& c) {
     std::fflush(stdout);
 }
 
-// Complete four-player hard games per second over `threads` threads, one game at a time per thread.
-double Throughput(int threads, int games, int* failed) {
+constexpr int kMapsARound = 7;
+
+struct Rate {
+    int games = 0;
+    double seconds = 0;
+    int failed = 0;
+    double GamesPerSecond() const { return seconds > 0 ? games / seconds : 0; }
+};
+
+// Complete four-player hard games per second over `threads` threads, one game at a time per thread: game g
+// is played on map 1 + g % 7 with seed 5000 + g. At least `games` games; then, while fewer than
+// `minSeconds` have passed when a round ends, another round of the seven maps (one thread only: with
+// several, a round's games are in flight on other threads when one of them ends it).
+Rate Throughput(int threads, int games, double minSeconds) {
+    games = (std::max(1, games) + kMapsARound - 1) / kMapsARound * kMapsARound;
     std::atomic<int> next{0};
     std::atomic<int> bad{0};
     const auto start = std::chrono::steady_clock::now();
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t) {
-        pool.emplace_back([&, t] {
-            engine::Random::ThreadScope own(static_cast<std::uint32_t>(t + 1));
-            for (int g = next++; g < games; g = next++) {
-                const int map = 1 + g % 7;
-                const SelfPlay::Outcome o = SelfPlay::Play(
-                    SettingsFor(PlayerType::AIHard, 4, map, 5000u + static_cast<std::uint32_t>(g)));
-                if (!o.completed || !o.refusals.empty()) ++bad;
+    auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    int played = games;
+    if (threads == 1) {
+        engine::Random::ThreadScope own(1u);
+        for (int g = 0;; ++g) {
+            if (g >= games && g % kMapsARound == 0 && elapsed() >= minSeconds) {
+                played = g;
+                break;
             }
-        });
+            const SelfPlay::Outcome o = SelfPlay::Play(SettingsFor(PlayerType::AIHard, 4, 1 + g % kMapsARound,
+                                                                   5000u + static_cast<std::uint32_t>(g)));
+            if (!o.completed || !o.refusals.empty()) ++bad;
+        }
+    } else {
+        std::vector<std::thread> pool;
+        for (int t = 0; t < threads; ++t) {
+            pool.emplace_back([&, t] {
+                engine::Random::ThreadScope own(static_cast<std::uint32_t>(t + 1));
+                for (int g = next++; g < games; g = next++) {
+                    const SelfPlay::Outcome o = SelfPlay::Play(SettingsFor(
+                        PlayerType::AIHard, 4, 1 + g % kMapsARound, 5000u + static_cast<std::uint32_t>(g)));
+                    if (!o.completed || !o.refusals.empty()) ++bad;
+                }
+            });
+        }
+        for (std::thread& th : pool) th.join();
     }
-    for (std::thread& th : pool) th.join();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    *failed = bad.load();
-    return seconds > 0 ? games / seconds : 0;
+    Rate rate;
+    rate.seconds = elapsed();
+    rate.games = played;
+    rate.failed = bad.load();
+    return rate;
 }
 
 }  // namespace
@@ -199,6 +235,7 @@ int main(int argc, char** argv) {
     std::vector<int> maps{1, 2, 3, 4, 5, 6, 7, 0};
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     int throughputGames = -1;
+    int throughputSeconds = 2;
     bool smoke = false;
     engine::cli::ArgCursor args(argc, argv, kUsage);
     while (args.Next()) {
@@ -231,6 +268,8 @@ int main(int argc, char** argv) {
             threads = static_cast<int>(args.IntValue(1, 256));
         } else if (arg == "--throughput-games") {
             throughputGames = static_cast<int>(args.IntValue(0));
+        } else if (arg == "--throughput-seconds") {
+            throughputSeconds = static_cast<int>(args.IntValue(0, 3600));
         } else if (arg == "--smoke") {
             smoke = true;
         } else if (args.IsHelp()) {
@@ -282,15 +321,14 @@ int main(int argc, char** argv) {
                     hardTurnMedianWorst, hardTurnMaxWorst);
 
     if (throughputGames > 0) {
-        int failed = 0;
-        const double one = Throughput(1, std::max(1, throughputGames / threads), &failed);
-        failedGames += failed;
-        const double all = Throughput(threads, throughputGames, &failed);
-        failedGames += failed;
+        const Rate one = Throughput(1, kMapsARound, throughputSeconds);
+        const Rate all = Throughput(threads, throughputGames, 0);
+        failedGames += one.failed + all.failed;
         std::printf(
-            "self-play, four-player hard games: %.1f games/s on 1 thread (target 60), %.1f games/s on %d "
-            "threads\n",
-            one, all, threads);
+            "self-play, four-player hard games: %.1f games/s on 1 thread (target 60; %d games in %.2f s), "
+            "%.1f games/s on %d threads (%d games in %.2f s)\n",
+            one.GamesPerSecond(), one.games, one.seconds, all.GamesPerSecond(), threads, all.games,
+            all.seconds);
     }
     if (failedGames > 0) std::printf("%d game(s) did not finish cleanly\n", failedGames);
     return smoke && failedGames > 0 ? 1 : 0;
