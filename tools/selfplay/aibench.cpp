@@ -41,6 +41,10 @@ constexpr const char* kUsage =
     "                         to whole rounds of the seven maps; 0 skips both throughput runs\n"
     "  --throughput-seconds S the one-thread throughput run plays rounds of the seven maps until S\n"
     "                         seconds have passed (default 2; 0 plays one round)\n"
+    "  --game G               play only game G of each cell (0 the first; its seed is the same as in the "
+    "cell)\n"
+    "  --turns N              stop each game after N turns (to time one turn alone: the slowest turn's line\n"
+    "                         names its game and turn)\n"
     "  --smoke                one small cell, no throughput; exit 1 when a game does not finish cleanly\n";
 
 struct Stats {
@@ -71,6 +75,9 @@ struct Cell {
     std::array<Stats, 3> thirds;
     AIAlgorithmer::SearchCounters turnWork, bidWork;
     std::uint64_t choices = SelfPlay::HashStart;
+    // The slowest turn: its game and its number in that game (1 the first).
+    int slowestGame = -1, slowestTurn = 0;
+    double slowestMs = -1;
 };
 
 const char* LevelName(PlayerType t) {
@@ -97,13 +104,15 @@ SelfPlay::Settings SettingsFor(PlayerType level, int players, int map, std::uint
     return s;
 }
 
-Cell RunCell(PlayerType level, int players, int map, int games) {
+// The games `first` to `first + games - 1` of a cell, each stopped after `turns` turns when above 0.
+Cell RunCell(PlayerType level, int players, int map, int first, int games, int turns) {
     Cell cell;
     cell.level = level;
     cell.players = players;
     cell.map = map;
-    for (int g = 0; g < games; ++g) {
+    for (int g = first; g < first + games; ++g) {
         double frame = 0;
+        int turnOfGame = 0;
         const auto observer = [&](const SelfPlay::Decision& d, const GameState&) {
             switch (d.kind) {
                 case SelfPlay::DecisionKind::Bid:
@@ -116,6 +125,12 @@ Cell RunCell(PlayerType level, int players, int map, int games) {
                     cell.bidWork += d.counters;
                     break;
                 case SelfPlay::DecisionKind::Turn: {
+                    ++turnOfGame;
+                    if (d.seconds * 1000.0 > cell.slowestMs) {
+                        cell.slowestMs = d.seconds * 1000.0;
+                        cell.slowestGame = g;
+                        cell.slowestTurn = turnOfGame;
+                    }
                     cell.turn.Add(d.seconds);
                     const int rounds = std::max(1, d.roundsAmount);
                     const int third = std::clamp((d.roundNumber - 1) * 3 / rounds, 0, 2);
@@ -126,12 +141,15 @@ Cell RunCell(PlayerType level, int players, int map, int games) {
                 }
             }
         };
-        const SelfPlay::Outcome outcome =
-            SelfPlay::Play(SettingsFor(level, players, map, 1000u + static_cast<std::uint32_t>(g)), observer);
+        SelfPlay::Settings settings = SettingsFor(level, players, map, 1000u + static_cast<std::uint32_t>(g));
+        settings.turnLimit = turns;
+        const SelfPlay::Outcome outcome = SelfPlay::Play(settings, observer);
         cell.bidFrame.Add(frame);
         cell.choices = SelfPlay::HashValue(cell.choices, static_cast<std::int64_t>(outcome.choiceHash));
         ++cell.games;
-        if (!outcome.completed || !outcome.refusals.empty()) ++cell.failed;
+        // A game stopped on purpose is not a failure.
+        const bool stopped = turns > 0 && outcome.turns >= turns;
+        if ((!outcome.completed && !stopped) || !outcome.refusals.empty()) ++cell.failed;
     }
     return cell;
 }
@@ -236,6 +254,7 @@ int main(int argc, char** argv) {
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     int throughputGames = -1;
     int throughputSeconds = 2;
+    int onlyGame = -1, turnLimit = 0;
     bool smoke = false;
     engine::cli::ArgCursor args(argc, argv, kUsage);
     while (args.Next()) {
@@ -270,6 +289,10 @@ int main(int argc, char** argv) {
             throughputGames = static_cast<int>(args.IntValue(0));
         } else if (arg == "--throughput-seconds") {
             throughputSeconds = static_cast<int>(args.IntValue(0, 3600));
+        } else if (arg == "--game") {
+            onlyGame = static_cast<int>(args.IntValue(0, 1000000));
+        } else if (arg == "--turns") {
+            turnLimit = static_cast<int>(args.IntValue(1));
         } else if (arg == "--smoke") {
             smoke = true;
         } else if (args.IsHelp()) {
@@ -287,15 +310,20 @@ int main(int argc, char** argv) {
     }
     if (throughputGames < 0) throughputGames = 8 * threads;
 
-    std::printf("times in ms on one thread; %d seeded game(s) a cell\n", games);
+    const int firstGame = onlyGame >= 0 ? onlyGame : 0;
+    if (onlyGame >= 0) games = 1;
+    if (onlyGame >= 0)
+        std::printf("times in ms on one thread; game %d of each cell\n", onlyGame);
+    else
+        std::printf("times in ms on one thread; %d seeded game(s) a cell\n", games);
     PrintHeader();
     int failedGames = 0;
     double hardTurnMedianWorst = 0, hardTurnMaxWorst = 0, frameWorst = 0, startWorst = 0, turnWorst = 0;
-    std::string turnWorstCell;
+    std::string turnWorstCell, turnWorstArgs;
     for (PlayerType level : levels) {
         for (int players : playerCounts) {
             for (int map : maps) {
-                const Cell cell = RunCell(level, players, map, games);
+                const Cell cell = RunCell(level, players, map, firstGame, games, turnLimit);
                 PrintCell(cell);
                 failedGames += cell.failed;
                 frameWorst = std::max(frameWorst, cell.bidFrame.Max());
@@ -304,6 +332,10 @@ int main(int argc, char** argv) {
                     turnWorst = cell.turn.Max();
                     turnWorstCell = std::string(LevelName(level)) + ", " + std::to_string(players) +
                                     " players, map " + std::to_string(map);
+                    turnWorstArgs = std::string("--levels ") + LevelName(level) + " --players " +
+                                    std::to_string(players) + " --maps " + std::to_string(map) + " --game " +
+                                    std::to_string(cell.slowestGame) + " --turns " +
+                                    std::to_string(cell.slowestTurn);
                 }
                 if (level == PlayerType::AIHard && players == 5 && map != 0) {
                     hardTurnMedianWorst = std::max(hardTurnMedianWorst, cell.turn.Median());
@@ -315,6 +347,7 @@ int main(int argc, char** argv) {
     std::printf("\nworst over the cells: bid frame max %.2f ms (target 2 ms), start choice max %.2f ms\n",
                 frameWorst, startWorst);
     std::printf("slowest turn: %.2f ms (%s; target 30 ms)\n", turnWorst, turnWorstCell.c_str());
+    if (!turnWorstArgs.empty()) std::printf("  played alone up to it: %s\n", turnWorstArgs.c_str());
     if (std::find(levels.begin(), levels.end(), PlayerType::AIHard) != levels.end() &&
         std::find(playerCounts.begin(), playerCounts.end(), 5) != playerCounts.end())
         std::printf("hard, 5 players, worst map: turn median %.2f ms (target 1), max %.2f ms (target 8)\n",
