@@ -43,6 +43,7 @@
 #include "frame/ui/PopUpWindow.h"
 #include "match/GameplayController.h"
 #include "match/MatchBot.h"
+#include "menus/InputPopUpWindow.h"
 #include "menus/MainMenu.h"
 #include "menus/MapsWindow.h"
 
@@ -144,7 +145,7 @@ void Measure(engine::Engine& e, const std::string& scene, int map, int frames) {
 void MeasureMenuWindows(engine::Engine& e, int map, int frames) {
     constexpr int kTransitionFrames = 30;
     auto* menu = e.FindObjectOfType<MainMenu>();
-    auto* maps = e.FindObjectOfType<MapsWindow>();
+    auto* maps = e.FindObjectOfType<MapsWindow>(true);  // hidden until the new game button opens it
     if (menu == nullptr) {
         std::fprintf(stderr, "framebench: no main menu\n");
         return;
@@ -170,7 +171,15 @@ void MeasureMenuWindows(engine::Engine& e, int map, int frames) {
         window(menu->creditsWindow.get(), [menu] { menu->OnCreditsButtonClicked(); });
         if (maps != nullptr) {
             transition([menu] { menu->OnNewGameButtonClicked(); });
-            window(maps->playersWindow.get(), [maps] { maps->OnConfirmButtonClicked(); });
+            if (MainMenuWindowTemplate* players = maps->playersWindow.get()) {
+                transition([maps] { maps->OnConfirmButtonClicked(); });
+                // The players window asks for a name while the player keeps the default one; answered
+                // by its Cancel, as a player would before going on.
+                InputPopUpWindow* prompt = InputPopUpWindow::Instance();
+                if (prompt != nullptr && prompt->IsVisbile())
+                    transition([prompt] { prompt->OnCancelButtonClicked(); });
+                transition([players] { players->OnBackButtonClicked(); });
+            }
             transition([maps] { maps->OnBackButtonClicked(); });
         }
         transition([menu] { menu->showExitConfirmationPopUp(); });
