@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Camera.h"
 #include "engine/Graphics.h"
@@ -47,23 +48,39 @@ SDL_Texture* RenderContext::CreateBlendBitmap(int width, int height, std::uint32
 
 namespace {
 
-// x / 255 rounded down, exact for 0 <= x <= 65025, in steps the compiler spreads over vector lanes.
-inline unsigned Div255(unsigned x) {
+// x / 255 rounded down, exact for 0 <= x <= 65025.
+inline std::uint32_t Div255(std::uint32_t x) {
     return (x + 1 + (x >> 8)) >> 8;
 }
 
+// The same for the two 16-bit halves of x at once (bits 0-15 and 16-31, each at most 65025): the sums
+// stay below 65536, so nothing carries from one half into the other.
+inline std::uint32_t Div255Pair(std::uint32_t x) {
+    return ((x + 0x00010001u + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
 // One row of a modulated blend, as SDL's blitter computes it: the source alpha scaled, the colours
-// weighted by it, the target's share weighted by what is left; each step rounded down. Red sits at byte
-// Red of a target pixel, blue across from it; green and alpha are alike in both.
+// weighted by it, the target's share weighted by what is left; each step rounded down. Two channels go
+// through each multiplication, a byte apart. Red sits at byte Red of a target pixel, blue across from
+// it; green and alpha are alike in both. Clear source pixels leave the target as it is.
 template <int Red, bool KeepAlpha>
-void BlendFadedRow(std::uint8_t* d, const std::uint8_t* s, int n, unsigned alpha) {
-    constexpr int Blue = 2 - Red;
+void BlendFadedRow(std::uint8_t* d, const std::uint8_t* s, int n, std::uint32_t alpha) {
     for (int i = 0; i < n; ++i, d += 4, s += 4) {
-        const unsigned a = Div255(s[3] * alpha), rest = 255 - a;
-        d[Red] = static_cast<std::uint8_t>(Div255(s[0] * a) + Div255(rest * d[Red]));
-        d[1] = static_cast<std::uint8_t>(Div255(s[1] * a) + Div255(rest * d[1]));
-        d[Blue] = static_cast<std::uint8_t>(Div255(s[2] * a) + Div255(rest * d[Blue]));
-        if (!KeepAlpha) d[3] = static_cast<std::uint8_t>(a + Div255(rest * d[3]));
+        const std::uint32_t a = Div255(s[3] * alpha);
+        if (a == 0) continue;
+        const std::uint32_t rest = 255 - a;
+        std::uint32_t under;
+        std::memcpy(&under, d, 4);
+        // Red and blue in the target's order, then green beside an opaque alpha (whose weighting is a).
+        const std::uint32_t redBlue =
+            Red == 0 ? s[0] | (std::uint32_t{s[2]} << 16) : s[2] | (std::uint32_t{s[0]} << 16);
+        const std::uint32_t greenAlpha = s[1] | (255u << 16);
+        const std::uint32_t outRedBlue = Div255Pair(redBlue * a) + Div255Pair((under & 0x00FF00FFu) * rest);
+        const std::uint32_t outGreenAlpha =
+            Div255Pair(greenAlpha * a) + Div255Pair(((under >> 8) & 0x00FF00FFu) * rest);
+        std::uint32_t out = outRedBlue | (outGreenAlpha << 8);
+        if (KeepAlpha) out = (out & 0x00FFFFFFu) | (under & 0xFF000000u);
+        std::memcpy(d, &out, 4);
     }
 }
 
