@@ -164,6 +164,7 @@ void AIAlgorithmer::initVariables(const AICandidate* move) {
         heuristicMaxNumberOfControlPoints.assign(n, 0);
         heuristicWinningPlayerID.assign(n, -1);
         enemyCityHolders.assign(n, 0);
+        enemyInputs.assign(n, EnemyInputs{});
         HeuristicValue.assign(n, 0);
         IndRegWithGoods.assign(n, -1);
         Importance.assign(game.continents.size(), 0);
@@ -350,6 +351,7 @@ void AIAlgorithmer::resetPatterns() {
     caches->patternKeys.clear();
     caches->patterns.clear();
     lastPatternIndex = -1;
+    priorPatternIndex = -1;
 }
 
 std::uint64_t AIAlgorithmer::patternKey(const std::vector<int>& pattern) {
@@ -422,7 +424,11 @@ double AIAlgorithmer::heuristicNumberOfTropps(int region, int troops, int cities
 }
 
 void AIAlgorithmer::calculateEnemyArmiesInRegion(int r) {
-    const std::size_t i = static_cast<std::size_t>(r);
+    enemyInputs[static_cast<std::size_t>(r)].valid = false;  // a search changes it: worked out each time
+    workOutEnemies(static_cast<std::size_t>(r));
+}
+
+void AIAlgorithmer::workOutEnemies(std::size_t i) {
     const auto& region = gameState->regions[i];
     const bool start = region.isStart;
     const int mountainCity = region.mountainCityPlayer;
@@ -472,8 +478,34 @@ void AIAlgorithmer::calculateEnemyArmiesInRegion(int r) {
 }
 
 void AIAlgorithmer::calculateEnemyArmies() {
+    // A step starts and ends on the counts of the step before, but for the regions its moves changed: a
+    // region whose opponents' counts and weights are those it was last worked out from keeps its points,
+    // winner and best.
+    EnemyInputs inputs;
+    inputs.extra = std::bit_cast<std::uint64_t>(weight_ExtraTroppsForCastle);
+    inputs.cityPower = gameState->cityPower;
+    inputs.valid = true;
+    const bool seated = playerID >= 0 && playerID < PlayerSlots;
+    for (int r = 0; r < numberOfRegions; ++r) {
+        const std::size_t i = static_cast<std::size_t>(r);
+        const auto& region = gameState->regions[i];
+        inputs.troops = OwnedTroopsCopy[i];
+        inputs.cities = OwnedCitiesCopy[i];
+        if (seated) {
+            inputs.troops[static_cast<std::size_t>(playerID)] = 0;
+            inputs.cities[static_cast<std::size_t>(playerID)] = 0;
+        }
+        inputs.mountainCity = region.mountainCityPlayer;
+        inputs.start = region.isStart;
+        inputs.freeMountain = region.mountainCityPlayer == -1 && region.mountain;
+        if (inputs == enemyInputs[i]) {
+            if (seated) heuristicNumberOfControlPoints[i][static_cast<std::size_t>(playerID)] = 0;
+            continue;
+        }
+        enemyInputs[i] = inputs;
+        workOutEnemies(i);
+    }
     // The AI's own counts were set anew too: each continent's record is looked up again.
-    for (int r = 0; r < numberOfRegions; ++r) calculateEnemyArmiesInRegion(r);
     std::fill(continentTouched.begin(), continentTouched.end(), 1);
     firstDirty = 0;
     resetOwnCounts();
@@ -507,7 +539,7 @@ void AIAlgorithmer::prepareScoring() {
     recentRecord.assign(game.continents.size(), 0);
     std::fill(continentTouched.begin(), continentTouched.end(), 1);
     resetOwnCounts();
-    scorePrefix.assign(game.continents.size() * allHeuristics.size(), 0.0);
+    scorePrefix.assign(game.continents.size() * PlayerSlots, 0.0);
     keyPrefix.assign(game.continents.size() + 1, 0);
     firstDirty = 0;
     // patternKey's digits: the first token is the most significant.
@@ -519,17 +551,16 @@ void AIAlgorithmer::prepareScoring() {
     }
     prefixValid = false;
     // A record's place among the additions and pattern entries is set as it is scored.
-    int adds = 0, tokens = 0;
-    recordAddBase.resize(game.continents.size());
+    int rounds = 0, tokens = 0;
+    recordRoundBase.resize(game.continents.size());
     recordTokenBase.resize(game.continents.size());
     for (std::size_t c = 0; c < game.continents.size(); ++c) {
-        recordAddBase[c] = adds;
+        recordRoundBase[c] = rounds;
         recordTokenBase[c] = tokens;
-        adds += static_cast<int>(RecordsPerContinent) * RecordAdds(game.continents[c].regionCount);
+        rounds += static_cast<int>(RecordsPerContinent) * RecordRounds(game.continents[c].regionCount);
         tokens += static_cast<int>(RecordsPerContinent) * game.continents[c].regionCount;
     }
-    caches->recordAddSlot.resize(static_cast<std::size_t>(adds));
-    caches->recordAddValue.resize(static_cast<std::size_t>(adds));
+    caches->recordRounds.resize(static_cast<std::size_t>(rounds) * PlayerSlots);
     caches->recordTokenIndex.resize(static_cast<std::size_t>(tokens));
     caches->recordTokenValue.resize(static_cast<std::size_t>(tokens));
     for (std::size_t i = 0; i < n; ++i) {
@@ -850,7 +881,12 @@ const std::array<double, 5>& AIAlgorithmer::GetAllGoodsHeuristic(const std::vect
 const std::array<double, 5>& AIAlgorithmer::goodsOfPattern(std::uint64_t key, const std::vector<int>* pattern,
                                                            const GoodInfo& goodInfo) {
     // Positions scored one after the other mostly share their pattern.
-    const int index = lastPatternIndex >= 0 && key == lastPatternKey ? lastPatternIndex : internPattern(key);
+    int index = lastPatternIndex;
+    if (index < 0 || key != lastPatternKey) {
+        index = priorPatternIndex >= 0 && key == priorPatternKey ? priorPatternIndex : internPattern(key);
+        priorPatternIndex = lastPatternIndex;
+        priorPatternKey = lastPatternKey;
+    }
     lastPatternKey = key;
     PatternEntry& entry = caches->patterns[static_cast<std::size_t>(index)];
     lastPatternIndex = index;
@@ -956,23 +992,21 @@ const std::vector<double>& AIAlgorithmer::boardValues(std::vector<int>* pattern)
     // The loop reads the tables through locals: its byte-sized writes would make the compiler load
     // every member again.
     const std::size_t continents = gameState->continents.size();
-    const std::size_t players = allHeuristics.size();
+    const std::size_t players = std::min<std::size_t>(allHeuristics.size(), PlayerSlots);
     int* tokens = pattern != nullptr ? pattern->data() : nullptr;
     if (tokens != nullptr)
         for (std::size_t k = 0; k < pattern->size(); ++k) tokens[k] = 0;
-    double* sums = allHeuristics.data();
     ContinentRecord* records = caches->continentRecords.data();
-    const std::int8_t* addSlot = caches->recordAddSlot.data();
-    const double* addValue = caches->recordAddValue.data();
+    const double* roundValues = caches->recordRounds.data();
     const int* tokenIndex = caches->recordTokenIndex.data();
     const int* tokenValue = caches->recordTokenValue.data();
     std::uint8_t* touched = continentTouched.data();
     int* recent = recentRecord.data();
     std::uint64_t* epochs = continentEpoch.data();
-    // While the continents so far use the records of the last position, so do the sums so far.
+    // While the continents so far use the records of the last position, so do the sums so far. The sums
+    // are kept a value a player slot (the slots past the players stay +0.0), so rounds add as a whole.
     bool asBefore = prefixValid;
-    if (!asBefore)
-        for (std::size_t p = 0; p < players; ++p) sums[p] = 0.0;
+    std::array<double, PlayerSlots> sums{};
     // Without a pattern to fill, the continents before the first one that changed are not looked at.
     const std::size_t start = asBefore && tokens == nullptr ? std::min(firstDirty, continents) : 0;
     std::uint64_t key = keyPrefix[start];
@@ -1008,22 +1042,28 @@ const std::vector<double>& AIAlgorithmer::boardValues(std::vector<int>* pattern)
         }
         keyPrefix[c] = key;
         if (!rescore) key += record.tokenKey;
-        double* prefix = scorePrefix.data() + c * players;
-        for (std::size_t p = 0; p < players; ++p) {
-            if (asBefore) sums[p] = prefix[p];
-            prefix[p] = sums[p];
-        }
+        double* prefix = scorePrefix.data() + c * PlayerSlots;
+        if (asBefore)
+            for (std::size_t p = 0; p < PlayerSlots; ++p) sums[p] = prefix[p];
+        else
+            for (std::size_t p = 0; p < PlayerSlots; ++p) prefix[p] = sums[p];
         asBefore = false;
         if (rescore) {
-            scoreContinent(c, found, tokens);
+            scoreContinent(c, found, tokens, sums.data());
             key += record.tokenKey;
             continue;
         }
         assert(recordMatches(c, found));
         // The AI's counts in the continent are those of the record: the same additions in the same order.
-        const std::size_t end = static_cast<std::size_t>(record.addBegin + record.addCount);
-        for (std::size_t e = static_cast<std::size_t>(record.addBegin); e < end; ++e)
-            sums[addSlot[e]] += addValue[e];
+        const double* round = roundValues + record.roundBegin;
+        for (int k = 0; k < record.rounds; ++k, round += PlayerSlots)
+            for (std::size_t p = 0; p < PlayerSlots; ++p) sums[p] += round[p];
+    }
+    if (!asBefore) {  // else every continent kept its record: the values stay those of the last position
+        double* out = allHeuristics.data();
+        // Unrolled over the slots: a loop to players, or a call to copy, costs more than the copy.
+        for (std::size_t p = 0; p < PlayerSlots; ++p)
+            if (p < players) out[p] = sums[p];
     }
     prefixValid = true;
     firstDirty = continents;
@@ -1032,7 +1072,7 @@ const std::vector<double>& AIAlgorithmer::boardValues(std::vector<int>* pattern)
     return allHeuristics;
 }
 
-void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern) {
+void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern, double* sums) {
     // The board value of one continent; every addition to allHeuristics and every pattern entry is
     // recorded with the AI's counts it came from, to be replayed while those counts stay. The tables are
     // read through locals: the byte-sized writes of the record would make the compiler load every member
@@ -1042,21 +1082,31 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern
     ContinentRecord& record = caches->continentRecords[c * RecordsPerContinent + slot];
     std::uint64_t* recorded = caches->recordPacked.data() + slot * static_cast<std::size_t>(numberOfRegions);
     const int inContinent = static_cast<int>(slot);
-    record.addBegin = recordAddBase[c] + inContinent * RecordAdds(continent.regionCount);
+    record.roundBegin =
+        (recordRoundBase[c] + inContinent * RecordRounds(continent.regionCount)) * PlayerSlots;
     record.tokenBegin = recordTokenBase[c] + inContinent * continent.regionCount;
-    double* sums = allHeuristics.data();
-    std::int8_t* addSlot = caches->recordAddSlot.data() + record.addBegin;
-    double* addValue = caches->recordAddValue.data() + record.addBegin;
+    double* rounds = caches->recordRounds.data() + record.roundBegin;
     int* tokenIndex = caches->recordTokenIndex.data() + record.tokenBegin;
     int* tokenValue = caches->recordTokenValue.data() + record.tokenBegin;
     const std::uint64_t* weights = tokenWeight.data();
-    int adds = 0, marks = 0;
+    // A player's regions held come first, a round each (a round cleared as it begins), then the rounds
+    // of the continent's shares and points: the player's additions in their order, +0.0 between them.
+    int used = 0;
+    int marks = 0;
     std::uint64_t tokenKey = 0;
-    auto add = [&](std::size_t player, double value) {
+    auto addRegion = [&](std::size_t player, int k, double value) {  // k: the regions he held before
         sums[player] += value;
-        addSlot[adds] = static_cast<std::int8_t>(player);
-        addValue[adds] = value;
-        ++adds;
+        double* row = rounds + static_cast<std::size_t>(k) * PlayerSlots;
+        if (k == used) {
+            for (std::size_t p = 0; p < PlayerSlots; ++p) row[p] = 0.0;
+            ++used;
+        }
+        row[player] = value;
+    };
+    auto newRound = [&] {
+        double* row = rounds + static_cast<std::size_t>(used++) * PlayerSlots;
+        for (std::size_t p = 0; p < PlayerSlots; ++p) row[p] = 0.0;
+        return row;
     };
     auto mark = [&](int token, int value) {
         if (pattern != nullptr) pattern[token] = value;
@@ -1100,14 +1150,15 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern
         controlPoints[i][me] = mine;
         const double delta = mine - maxPoints[i];
         if (delta >= threshold) {
-            regionsHeld[me] += 1;
+            const int k = regionsHeld[me]++;
             if (ownTokens[i] >= 0) mark(ownTokens[i], id + 1);
-            if (id < players) add(me, regionValues[i]);
+            if (id < players) addRegion(me, k, regionValues[i]);
         } else {
             const int w = winners[i];
             if (w != -1 && delta <= -threshold) {
-                regionsHeld[static_cast<std::size_t>(w)] += 1;
-                if (w < players) add(static_cast<std::size_t>(w), regionValues[i]);
+                const std::size_t winner = static_cast<std::size_t>(w);
+                const int k = regionsHeld[winner]++;
+                if (w < players) addRegion(winner, k, regionValues[i]);
                 if (tokensOf[i] >= 0) mark(tokensOf[i], w + 1);
             }
         }
@@ -1129,16 +1180,23 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern
     }
     const double importance = Importance[c];
     if (total > 0) {
+        double* row = newRound();
         for (int j = 0; j < players && j < 5; ++j) {
-            const double points = numberOfControlInContinent[static_cast<std::size_t>(j)];
-            add(static_cast<std::size_t>(j),
-                weightControl_troops * (points > 3 ? importance * 2 : importance) * points / total);
+            const std::size_t p = static_cast<std::size_t>(j);
+            const double points = numberOfControlInContinent[p];
+            row[p] = weightControl_troops * (points > 3 ? importance * 2 : importance) * points / total;
+            sums[p] += row[p];
         }
     }
     if (strongholds > 0) {
-        for (int j = 0; j < players && j < 5; ++j)
-            if (hasCastlesInContinent[static_cast<std::size_t>(j)])
-                add(static_cast<std::size_t>(j), importance * weightControl_castles / strongholds);
+        double* row = newRound();
+        const double share = importance * weightControl_castles / strongholds;
+        for (int j = 0; j < players && j < 5; ++j) {
+            const std::size_t p = static_cast<std::size_t>(j);
+            if (!hasCastlesInContinent[p]) continue;
+            row[p] = share;
+            sums[p] += share;
+        }
     }
     int leader = -1;
     int most = 0;
@@ -1151,8 +1209,12 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern
             leader = -1;
         }
     }
-    if (leader >= 0 && leader < players) add(static_cast<std::size_t>(leader), continent.victoryPoints);
-    record.addCount = adds;
+    if (leader >= 0 && leader < players) {
+        const std::size_t p = static_cast<std::size_t>(leader);
+        newRound()[p] = continent.victoryPoints;
+        sums[p] += continent.victoryPoints;
+    }
+    record.rounds = used;
     record.tokenCount = marks;
     record.tokenKey = tokenKey;
     record.epoch = continentEpoch[c];
@@ -1169,16 +1231,26 @@ double AIAlgorithmer::getBoardAndGoodsHeuristic(std::vector<int>& goodsPlayersCo
 
 double AIAlgorithmer::combineHeuristics(const double* board, int players,
                                         const std::array<double, 5>& goods) const {
+    // Each player's value is the same product and sum; at five players they are worked out as one block
+    // of slots first. Then the strongest opponent with his finished games, in seat order.
+    const double pw = positionWeight, gw = goodsWeight;
+    const int n = std::min(players, PlayerSlots);
+    const bool block = n == PlayerSlots;
+    std::array<double, PlayerSlots> values{};
+    if (block)
+        for (std::size_t k = 0; k < PlayerSlots; ++k) values[k] = pw * board[k] + gw * goods[k];
+    const int* results = playerGameResults.data();
     double mine = 0;
     double m = 0;
     bool any = false;
-    for (int j = 0; j < players; ++j) {
-        const double value = positionWeight * board[j] + goodsWeight * goods[static_cast<std::size_t>(j)];
+    for (int j = 0; j < n; ++j) {
+        const std::size_t k = static_cast<std::size_t>(j);
+        const double value = block ? values[k] : pw * board[k] + gw * goods[k];
         if (j == playerID) {
             mine = value;
             continue;
         }
-        const double withSet = value + playerGameResults[static_cast<std::size_t>(j)];
+        const double withSet = value + results[k];
         if (!any || withSet > m) m = withSet;
         any = true;
     }

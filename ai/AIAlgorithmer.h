@@ -270,6 +270,9 @@ class AIAlgorithmer {
     void resetPatterns();
     int lastPatternIndex = -1;
     std::uint64_t lastPatternKey = 0;  // the key of lastPatternIndex
+    // The pattern before the last: a search's positions mostly move between two patterns.
+    int priorPatternIndex = -1;
+    std::uint64_t priorPatternKey = 0;
 
     // The players' goods values of a pattern depend only on the request, the pattern and the card's good,
     // so they are kept for the whole request (the pattern cache above is per step and orders results).
@@ -334,14 +337,32 @@ class AIAlgorithmer {
     static std::uint64_t packCollection(const AIGoods& goods);
     bool goodsContextChecked = false;
     std::size_t lastGoodsCard = SIZE_MAX;  // in caches->goodsByCard
+    // A record's rows are written before their record is valid: they grow without being cleared (a
+    // request on a larger board would otherwise clear a megabyte first).
+    template <class T>
+    struct LeftUnset : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = LeftUnset<U>;
+        };
+        LeftUnset() = default;
+        template <class U>
+        LeftUnset(const LeftUnset<U>&) noexcept {}
+        template <class U>
+        void construct(U* p) noexcept {
+            ::new (static_cast<void*>(p)) U;
+        }
+    };
+    template <class T>
+    using Unset = std::vector<T, LeftUnset<T>>;
     // The request's caches of patterns, goods values and board scoring records: kept per thread between
     // requests (an object takes a set and gives it back), so a request reuses the memory the last one
     // reserved.
     struct ContinentRecord {
-        std::uint64_t epoch = 0;  // valid while it equals its continent's
-        std::uint64_t hash = 0;   // of the AI's counts it was recorded with
-        std::uint64_t used = 0;   // the clock when it was last looked up
-        int addBegin = 0, addCount = 0;
+        std::uint64_t epoch = 0;         // valid while it equals its continent's
+        std::uint64_t hash = 0;          // of the AI's counts it was recorded with
+        std::uint64_t used = 0;          // the clock when it was last looked up
+        int roundBegin = 0, rounds = 0;  // its additions: rounds of a value a player slot
         int tokenBegin = 0, tokenCount = 0;
         std::uint64_t tokenKey = 0;  // the pattern entries' share of patternKey
     };
@@ -355,12 +376,14 @@ class AIAlgorithmer {
         // The board scoring's continent records (RecordsPerContinent a continent): the AI's counts of each
         // region when its continent was recorded, and the additions and pattern entries to replay.
         std::vector<ContinentRecord> continentRecords;
-        std::uint64_t epoch = 0;                  // the last epoch given to a continent's records
-        std::uint64_t clock = 0;                  // counts the records' lookups
-        std::vector<std::uint64_t> recordPacked;  // the AI's packed counts, per record row and region
-        std::vector<std::int8_t> recordAddSlot;
-        std::vector<double> recordAddValue;
-        std::vector<int> recordTokenIndex, recordTokenValue;
+        std::uint64_t epoch = 0;            // the last epoch given to a continent's records
+        std::uint64_t clock = 0;            // counts the records' lookups
+        Unset<std::uint64_t> recordPacked;  // the AI's packed counts, per record row and region
+        // A record's additions as rounds of PlayerSlots values: a round holds each player's next addition
+        // in his slot, or +0.0 (a sum that starts at +0.0 is never -0.0, so adding +0.0 leaves it as it
+        // is), so a replay adds a round at once and each sum sees its own additions in their order.
+        Unset<double> recordRounds;
+        Unset<int> recordTokenIndex, recordTokenValue;
     };
     struct CachesBack {
         void operator()(Caches* caches) const;
@@ -380,7 +403,8 @@ class AIAlgorithmer {
         bool ready = false;
     };
     void prepareScoring();
-    void scoreContinent(std::size_t c, std::size_t slot, int* pattern);
+    // Adds the continent's values to sums (PlayerSlots of them) and records them.
+    void scoreContinent(std::size_t c, std::size_t slot, int* pattern, double* sums);
     bool recordMatches(std::size_t c, std::size_t slot) const;
     std::uint64_t ownCountsHash(std::size_t c) const;
     // The record of the continent's counts with that hash, or (rescore) the place to record them.
@@ -395,12 +419,23 @@ class AIAlgorithmer {
     std::vector<ContinentEnemies> continentEnemies;
     std::vector<int> recentRecord;  // per continent, the record used last
     std::vector<std::uint64_t> continentEpoch;
-    // Per continent, where its records' additions and pattern entries begin; one addition a region held,
-    // two continent shares a player slot and the continent's points.
-    std::vector<int> recordAddBase, recordTokenBase;
-    static int RecordAdds(int regions) { return regions + 2 * PlayerSlots + 1; }
+    // Per continent, where its records' rounds and pattern entries begin. A player gets at most one
+    // addition a region held, two continent shares and the continent's points.
+    std::vector<int> recordRoundBase, recordTokenBase;
+    static int RecordRounds(int regions) { return regions + 3; }
     // Per region, the opponents holding cities there (bit by player) when last counted.
     std::vector<std::uint8_t> enemyCityHolders;
+    // Per region, what its opponents' points were last worked out from: a region whose opponents' counts
+    // and weights are those again keeps them (a step starts and ends on the counts of the one before).
+    struct EnemyInputs {
+        std::array<int, 5> troops{}, cities{};  // the AI's own slot 0
+        std::uint64_t extra = 0;                // weight_ExtraTroppsForCastle's bits
+        int mountainCity = -1, cityPower = 0;
+        bool start = false, freeMountain = false, valid = false;
+        bool operator==(const EnemyInputs&) const = default;
+    };
+    std::vector<EnemyInputs> enemyInputs;
+    void workOutEnemies(std::size_t region);
     // Per continent: the AI's counts there changed since the last position scored (else they are those
     // of the record used last).
     std::vector<std::uint8_t> continentTouched;
@@ -409,8 +444,9 @@ class AIAlgorithmer {
     std::vector<std::uint64_t> ownPacked;
     std::vector<std::uint64_t> continentHash;
     std::vector<std::uint64_t> regionKey;
-    // The board values before each continent in the last position scored: a position whose first
-    // continents use the same records starts from there (the same additions in the same order).
+    // The board values before each continent in the last position scored (PlayerSlots a continent): a
+    // position whose first continents use the same records starts from there (the same additions in the
+    // same order).
     std::vector<double> scorePrefix;
     std::vector<std::uint64_t> keyPrefix;    // the pattern key's share of the continents before each, and all
     std::size_t firstDirty = 0;              // the first continent touched or with stale records since then

@@ -1,8 +1,10 @@
 #include "ai/AIAlgorithmerRegular.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 
 #include "ai/AIActionInfo.h"
 #include "engine/Log.h"
@@ -63,43 +65,82 @@ template <class Same, class Make>
 std::pair<std::uint32_t, bool> AIAlgorithmerRegular::StateSet::Insert(std::uint64_t hash, const Same& same,
                                                                       const Make& make) {
     if (count_ >= grow_) Grow();
-    const std::size_t mask = mask_;
-    for (std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask;; i = (i + 1) & mask) {
-        if (!live(i)) {
+    const std::uint32_t tag = Tag(hash);
+    for (std::size_t i = Home(hash);; i = (i + 1) & mask_) {
+        const std::uint32_t slot = slots_[i];
+        if (slot == 0) {
             const std::uint32_t entry = static_cast<std::uint32_t>(count_++);
-            slots_[i] = entry;
-            Entry& e = entries_.emplace_back();
-            e.hash = hash;
-            e.slot = static_cast<std::uint32_t>(i);
-            make(e.state);
+            slots_[i] = tag | (entry + 1);
+            hashes_.push_back(hash);
+            make(entries_.emplace_back());
             return {entry, true};
         }
-        const Entry& e = entries_[slots_[i]];
-        if (e.hash == hash && same(e.state)) return {slots_[i], false};
+        const std::uint32_t entry = (slot & EntryBits) - 1;
+        if ((slot & ~EntryBits) == tag && same(entries_[entry])) return {entry, false};
     }
 }
 
 template <class Same>
 std::int64_t AIAlgorithmerRegular::StateSet::Find(std::uint64_t hash, const Same& same) const {
-    if (slots_.empty()) return -1;
-    const std::size_t mask = mask_;
-    for (std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask; live(i); i = (i + 1) & mask) {
-        const Entry& e = entries_[slots_[i]];
-        if (e.hash == hash && same(e.state)) return slots_[i];
+    if (grow_ == 0) return -1;
+    const std::uint32_t tag = Tag(hash);
+    for (std::size_t i = Home(hash);; i = (i + 1) & mask_) {
+        const std::uint32_t slot = slots_[i];
+        if (slot == 0) return -1;
+        const std::uint32_t entry = (slot & EntryBits) - 1;
+        if ((slot & ~EntryBits) == tag && same(entries_[entry])) return entry;
     }
-    return -1;
+}
+
+void AIAlgorithmerRegular::StateSet::Clear() {
+    const std::size_t size = std::min(slots_.size(), MinSlots);
+    if (count_ * 4 < size) {
+        // A few entries: only their own slots are wiped, each found on from its home.
+        for (std::size_t k = 0; k < count_; ++k) {
+            const std::uint64_t hash = hashes_[k];
+            const std::uint32_t slot = Tag(hash) | static_cast<std::uint32_t>(k + 1);
+            std::size_t i = Home(hash);
+            while (slots_[i] != slot) i = (i + 1) & mask_;
+            slots_[i] = 0;
+        }
+    } else {
+        std::fill_n(slots_.begin(), size, 0u);
+    }
+    entries_.clear();
+    hashes_.clear();
+    count_ = 0;
+    mask_ = size > 0 ? size - 1 : 0;
+    grow_ = size / 2;
+}
+
+void AIAlgorithmerRegular::StateSet::Release() {
+    std::vector<std::uint32_t>().swap(slots_);
+    std::vector<MoveState>().swap(entries_);
+    std::vector<std::uint64_t>().swap(hashes_);
+    count_ = 0;
+    mask_ = grow_ = 0;
 }
 
 void AIAlgorithmerRegular::StateSet::Grow() {
-    slots_.assign(std::max<std::size_t>(4096, slots_.size() * 2), 0u);
-    const std::size_t mask = mask_ = slots_.size() - 1;
-    grow_ = slots_.size() / 2;  // at most half the slots used
-    for (std::size_t k = 0; k < entries_.size(); ++k) {
-        Entry& e = entries_[k];
-        std::size_t i = static_cast<std::size_t>(e.hash ^ (e.hash >> 29)) & mask;
-        while (live(i)) i = (i + 1) & mask;
-        slots_[i] = static_cast<std::uint32_t>(k);
-        e.slot = static_cast<std::uint32_t>(i);
+    if (count_ >= MaxEntries) {
+        engine::Log::Error("AI: a move search's state set is full.");
+        std::abort();
+    }
+    // The entries are placed again from their hashes in order: the old slots are not read. Past a size
+    // the L2 cache holds the slots grow fourfold, so a large search places its entries again fewer times.
+    const std::size_t used = mask_ + 1;
+    const std::size_t size = grow_ == 0 ? MinSlots : used * (used >= LargeSlots ? 4 : 2);
+    if (slots_.size() < size) slots_.resize(size);
+    std::fill_n(slots_.begin(), size, 0u);
+    mask_ = size - 1;
+    grow_ = std::min(size / 2, MaxEntries);  // at most half the slots used
+    constexpr std::size_t kAhead = 16;       // the slot of the entry this far on is loaded meanwhile
+    for (std::size_t k = 0; k < count_; ++k) {
+        if (k + kAhead < count_) __builtin_prefetch(slots_.data() + Home(hashes_[k + kAhead]));
+        const std::uint64_t hash = hashes_[k];
+        std::size_t i = Home(hash);
+        while (slots_[i] != 0) i = (i + 1) & mask_;
+        slots_[i] = Tag(hash) | static_cast<std::uint32_t>(k + 1);
     }
 }
 
@@ -305,7 +346,8 @@ void AIAlgorithmerRegular::analysePosition(const AIPlannedAction& actionInfo, co
     generateBestPlaceForCity(*stepGood);
     generateBestRecrutation(howDeepRecrute0, move, settlersIndexPrev(move, playerID), *stepGood);
     generateBestDestroy(howDeepDestroy0, *stepGood);
-    calculateEnemyArmies();
+    // Every search leaves the counts and the opponents' points as it found them, and the next position
+    // computes them afresh before it scores: nothing here to compute again.
 }
 
 // ---- Move search --------------------------------------------------------------------------------------
@@ -398,39 +440,54 @@ struct AIAlgorithmerRegular::MoveWalk {
         Delta(link.source, -sign);
         Enter(link, sign);
     }
+    // The hash Enter(link, +1) would leave, the state unchanged: known before the move is tried, so its
+    // lookup can start loading early.
+    std::uint64_t HashAfterEnter(const MoveLink& link) const {
+        const std::uint64_t* p = parts + static_cast<std::ptrdiff_t>(link.target) * kMoveParts;
+        const int was = delta[link.target];
+        std::uint64_t h = hash ^ p[MaxMoveDepth + was] ^ p[MaxMoveDepth + was + 1];
+        if (link.targetCoins > 0 && entered[link.target] == 0) h ^= p[kMoveParts - 1];
+        return h;
+    }
 };
 
-void AIAlgorithmerRegular::moveStateOf(const int* moves, int length, MoveState& state) {
-    // The path's regions with their changes as they are now: only they can hold a change, and the number
-    // of regions changed and of coin regions entered (kept by the search) say that no other does.
+// The army changes of a path's regions (source then target of each move), 4 bits each (-4..4: a move at
+// the most per level).
+inline std::uint32_t AIAlgorithmerRegular::packedDeltas(const MoveState& state) const {
     const int* delta = tables->moveDelta.data();
     const MoveLink* links = tables->moveLinks.data();
-    for (int i = 0; i < length; ++i) {
-        const MoveLink& link = links[moves[i]];
-        const std::size_t k = static_cast<std::size_t>(2 * i);
-        state.regions[k] = static_cast<std::int16_t>(link.source);
-        state.deltas[k] = static_cast<std::int8_t>(delta[link.source]);
-        state.regions[k + 1] = static_cast<std::int16_t>(link.target);
-        state.deltas[k + 1] = static_cast<std::int8_t>(delta[link.target]);
+    std::uint32_t deltas = 0;
+    for (int i = 0; i < state.length; ++i) {
+        const MoveLink& link = links[state.moves[static_cast<std::size_t>(i)]];
+        deltas = (deltas << 8) | ((static_cast<std::uint32_t>(delta[link.source]) & 15u) << 4) |
+                 (static_cast<std::uint32_t>(delta[link.target]) & 15u);
     }
-    state.listed = static_cast<std::uint8_t>(2 * length);
+    return deltas;
+}
+
+void AIAlgorithmerRegular::moveStateOf(const int* moves, int length, MoveState& state) {
+    // The path's moves with the changes of their regions as they are now: only those regions can hold a
+    // change, and the number of regions changed and of coin regions entered (kept by the search) say that
+    // no other does.
+    for (int i = 0; i < length; ++i)
+        state.moves[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(moves[i]);
+    state.length = static_cast<std::uint8_t>(length);
+    state.deltas = packedDeltas(state);
     state.changes = static_cast<std::uint8_t>(moveChanged);
     state.coinRegions = static_cast<std::uint8_t>(moveCoinRegions);
 }
 
 inline bool AIAlgorithmerRegular::moveStateIs(const MoveState& state) const {
-    // The listed regions hold every change of the state: the same changes there, and as many regions
-    // changed in all, make the same state; likewise the coin regions among the targets (odd places).
+    // The path's regions hold every change of the state: the same changes there, and as many regions
+    // changed in all, make the same state; likewise the coin regions among its targets.
     if (state.changes != moveChanged || state.coinRegions != moveCoinRegions) return false;
-    const int* delta = tables->moveDelta.data();
-    for (int i = 0; i < state.listed; ++i)
-        if (delta[state.regions[static_cast<std::size_t>(i)]] != state.deltas[static_cast<std::size_t>(i)])
-            return false;
+    if (packedDeltas(state) != state.deltas) return false;
     if (state.coinRegions == 0) return true;
+    const MoveLink* links = tables->moveLinks.data();
     const int* entered = tables->moveEntered.data();
     const int* coins = NumberOfCoinsInRegionCopy.data();
-    for (int i = 1; i < state.listed; i += 2) {
-        const int r = state.regions[static_cast<std::size_t>(i)];
+    for (int i = 0; i < state.length; ++i) {
+        const int r = links[state.moves[static_cast<std::size_t>(i)]].target;
         if (coins[r] > 0 && entered[r] <= 0) return false;
     }
     return true;
@@ -464,9 +521,7 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
     keep.resize(static_cast<std::size_t>(numberOfRegions));
     for (std::size_t r = 0; r < keep.size(); ++r) keep[r] = gameState->regions[r].mountain ? 1 : 0;
     std::vector<int>& rank = tables->moveRank;
-    std::vector<std::uint32_t>& mark = tables->siblingMark;
     rank.resize(links.size());
-    mark.resize(links.size(), 0u);
     int next = 0;
     for (const std::vector<int>& order : connectionOrder)
         for (int c : order) rank[static_cast<std::size_t>(c)] = next++;
@@ -478,12 +533,20 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
                  static_cast<std::size_t>(link.target) / 64] |= std::uint64_t{1} << (link.target % 64);
     std::vector<std::uint32_t>& parents = tables->fifoParent;
     std::vector<int>& lasts = tables->fifoLast;
+    // The tree of queued paths: a path's children are queued together, in the order the moves are tried,
+    // so a path's first child and a bit per move (by rank) of its children find a child's place. Only a
+    // path whose children can have children is looked up: those come first in the queue.
+    std::vector<std::uint32_t>& firstChild = tables->fifoFirstChild;
+    std::vector<std::uint64_t>& childBits = tables->fifoChildBits;
+    const std::size_t rankWords = (links.size() + 63) / 64;
+    const int deepest = std::max(howDeepLand, howDeepWater);
     constexpr std::uint32_t kNoParent = 0xFFFFFFFFu;
-    std::uint32_t markedParent = kNoParent;
     const std::size_t firstFound = tables->found.size();
     movesFIFO.clear();
     parents.clear();
     lasts.clear();
+    firstChild.clear();
+    childBits.clear();
     movesFIFO.emplace_back();
     parents.push_back(kNoParent);
     lasts.push_back(-1);
@@ -493,6 +556,26 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
                 (to % 64)) &
                1u;
     };
+    // The queued child of a path by its last move, or none.
+    const auto child = [&](std::uint32_t node, int c) {
+        const std::uint64_t* bits = childBits.data() + static_cast<std::size_t>(node) * rankWords;
+        const int k = rank[static_cast<std::size_t>(c)];
+        const std::size_t w = static_cast<std::size_t>(k / 64);
+        const std::uint64_t bit = std::uint64_t{1} << (k % 64);
+        if ((bits[w] & bit) == 0) return kNoParent;
+        std::uint32_t place =
+            firstChild[node] + static_cast<std::uint32_t>(std::popcount(bits[w] & (bit - 1)));
+        for (std::size_t i = 0; i < w; ++i) place += static_cast<std::uint32_t>(std::popcount(bits[i]));
+        return place;
+    };
+    std::array<std::uint32_t, MaxMoveDepth + 1> ancestors{};
+    std::vector<std::uint64_t>& groupBits = tables->groupBits;
+    std::vector<std::uint64_t>& pathBits = tables->pathBits;
+    groupBits.assign(rankWords, 0u);
+    pathBits.assign(rankWords, 0u);
+    std::uint32_t groupParent = kNoParent;
+    std::vector<std::pair<int, int>>& groupFolds = tables->groupFolds;
+    groupFolds.clear();
     for (std::size_t head = 0; head < movesFIFO.size(); ++head) {
         // The queue may grow while its path is extended: the path is taken out of it.
         Tables::QueuedPath path = movesFIFO[head];
@@ -512,22 +595,132 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
             walk.Step(link, +1);
             sea = sea || link.water;
         }
-        // The paths queued from the same path as this one, by their last move: a move m tried before this
-        // path's last move x from there, and queued, had x tried after it, so this path followed by m ends
-        // in a state met already. x could follow m: m takes an army from x's source only when m leaves from
-        // there, and then this path still has one to move there after x (else m is not tried here).
+        firstChild.push_back(static_cast<std::uint32_t>(movesFIFO.size()));
+        const bool tree = !rotate;
+        if (tree && pathLength + 2 <= deepest) childBits.resize((head + 1) * rankWords, 0u);
+        ancestors[static_cast<std::size_t>(pathLength)] = static_cast<std::uint32_t>(head);
+        for (int i = pathLength; i > 0; --i)
+            ancestors[static_cast<std::size_t>(i - 1)] = parents[ancestors[static_cast<std::size_t>(i)]];
+        // A move m after this path p1..pk ends where p1..pj m pj+1..pk does, which the search met when
+        // p1..pj m pj+1..pk-1 was queued before this path, as m was tried before pj+1 after p1..pj (it
+        // was extended by every move, pk too). For j < k-1 that depends on the parent p1..pk-1 only:
+        // worked out once for the paths queued from it; for j = k-1 it is a child of the parent queued
+        // before this path. pk could follow m: m takes an army from pk's source only when m leaves from
+        // there, and then this path still has one to move there after pk (else m is not tried here). The
+        // evaluation limit does not break this: once reached it stops every path after.
         const std::uint32_t parent = parents[head];
-        if (!rotate && parent != kNoParent && parent != markedParent) {
-            markedParent = parent;
-            if (++tables->siblingStamp == 0) {
-                std::fill(mark.begin(), mark.end(), 0u);
-                tables->siblingStamp = 1;
+        if (tree && parent != kNoParent && parent != groupParent) {
+            groupParent = parent;
+            std::fill(groupBits.begin(), groupBits.end(), 0u);
+            const int l = pathLength - 1;  // the parent's length
+            for (int j = 0; j < l; ++j) {
+                const std::uint32_t from = ancestors[static_cast<std::size_t>(j)];
+                const int before = rank[static_cast<std::size_t>(path.moves[static_cast<std::size_t>(j)])];
+                const std::uint64_t* bits = childBits.data() + static_cast<std::size_t>(from) * rankWords;
+                std::uint32_t place = firstChild[from];
+                for (std::size_t w = 0; w * 64 < static_cast<std::size_t>(before); ++w) {
+                    std::uint64_t word = bits[w];
+                    if ((w + 1) * 64 > static_cast<std::size_t>(before))
+                        word &= (std::uint64_t{1} << (before % 64)) - 1;
+                    for (; word != 0; word &= word - 1, ++place) {
+                        // The child p1..pj m, then pj+1..pk-1 after it.
+                        std::uint32_t node = place;
+                        for (int i = j; i < l && node != kNoParent; ++i)
+                            node = child(node, path.moves[static_cast<std::size_t>(i)]);
+                        if (node != kNoParent) groupBits[w] |= word & (~word + 1);
+                    }
+                }
             }
-            for (std::size_t j = head; j < movesFIFO.size() && parents[j] == parent; ++j)
-                mark[static_cast<std::size_t>(lasts[j])] = tables->siblingStamp;
+            // A move that folds into one of the parent's moves a->b: back from b to a (the two cancel), or
+            // on from b to c, or from c into a (the two make one move, a->c or c->b). This path with the
+            // move then ends where the parent's path with that move left out, or replaced by the one move,
+            // followed by pk does; that path without pk was queued, so extended, pk too: pk leaves from b
+            // (or c) only when the move does, and then this path left an army there for it. The coin
+            // regions entered must agree: b's entered by another move when the move a->b goes, a's when the
+            // move into a goes; entered by the parent's path, or else by pk for the one path whose pk does.
+            groupFolds.clear();
+            const int lastTarget = flat[static_cast<std::size_t>(lasts[head])].target;
+            const auto enteredByParent = [&](int region) {
+                return walk.entered[region] - (region == lastTarget ? 1 : 0);
+            };
+            const auto fold = [&](int m, int twice, int once) {
+                int need = -1;  // the region this path's pk must enter, -1 none
+                if (twice >= 0 && NumberOfCoinsInRegionCopy[static_cast<std::size_t>(twice)] > 0 &&
+                    enteredByParent(twice) < 2)
+                    need = twice;
+                if (once >= 0 && NumberOfCoinsInRegionCopy[static_cast<std::size_t>(once)] > 0 &&
+                    enteredByParent(once) < 1) {
+                    if (need >= 0) return;
+                    need = once;
+                }
+                const int k = rank[static_cast<std::size_t>(m)];
+                if (need < 0)
+                    groupBits[static_cast<std::size_t>(k / 64)] |= std::uint64_t{1} << (k % 64);
+                else
+                    groupFolds.push_back({k, need});
+            };
+            // The queued path reached from node by the parent's moves from its move i (0-based) on, or none.
+            const auto walkOn = [&](std::uint32_t node, int i) {
+                for (; i < l && node != kNoParent; ++i)
+                    node = child(node, path.moves[static_cast<std::size_t>(i)]);
+                return node;
+            };
+            for (int i = 0; i < l; ++i) {
+                const MoveLink& folded =
+                    flat[static_cast<std::size_t>(path.moves[static_cast<std::size_t>(i)])];
+                const int a = folded.source, b = folded.target;
+                const std::uint32_t from = ancestors[static_cast<std::size_t>(i)];
+                const std::vector<int>& fromB = connectionOrder[static_cast<std::size_t>(b)];
+                if (walkOn(from, i + 1) != kNoParent)
+                    for (int m : fromB)
+                        if (flat[static_cast<std::size_t>(m)].target == a) fold(m, b, a);
+                for (int m : fromB) {
+                    const int c = flat[static_cast<std::size_t>(m)].target;
+                    if (c == a || !reaches(a, c)) continue;
+                    for (int y : connectionOrder[static_cast<std::size_t>(a)])
+                        if (flat[static_cast<std::size_t>(y)].target == c &&
+                            walkOn(child(from, y), i + 1) != kNoParent) {
+                            fold(m, b, -1);
+                            break;
+                        }
+                }
+                for (int x : fromB) {
+                    const int c = flat[static_cast<std::size_t>(x)].target;
+                    if (c == a) continue;
+                    const std::vector<int>& fromC = connectionOrder[static_cast<std::size_t>(c)];
+                    bool queued = false;
+                    for (int y : fromC)
+                        if (flat[static_cast<std::size_t>(y)].target == b &&
+                            walkOn(child(from, y), i + 1) != kNoParent) {
+                            queued = true;
+                            break;
+                        }
+                    if (queued)
+                        for (int m : fromC)
+                            if (flat[static_cast<std::size_t>(m)].target == a) fold(m, -1, a);
+                }
+            }
         }
-        const std::uint32_t stamp = tables->siblingStamp;
-        const int lastRank = last != nullptr && !rotate ? rank[static_cast<std::size_t>(lasts[head])] : -1;
+        if (tree && parent != kNoParent) {
+            const int lastRank = rank[static_cast<std::size_t>(lasts[head])];
+            const std::uint64_t* siblings = childBits.data() + static_cast<std::size_t>(parent) * rankWords;
+            for (std::size_t w = 0; w < rankWords; ++w) {
+                std::uint64_t below = siblings[w];
+                if (static_cast<int>((w + 1) * 64) > lastRank)
+                    below &=
+                        static_cast<int>(w * 64) >= lastRank ? 0u : (std::uint64_t{1} << (lastRank % 64)) - 1;
+                pathBits[w] = groupBits[w] | below;
+            }
+            const int lastTarget = flat[static_cast<std::size_t>(lasts[head])].target;
+            for (const auto& [k, need] : groupFolds)
+                if (need == lastTarget)
+                    pathBits[static_cast<std::size_t>(k / 64)] |= std::uint64_t{1} << (k % 64);
+        }
+        const auto metInOtherOrder = [&](int c) {
+            if (!tree || parent == kNoParent) return false;
+            const int k = rank[static_cast<std::size_t>(c)];
+            return ((pathBits[static_cast<std::size_t>(k / 64)] >> (k % 64)) & 1u) != 0;
+        };
         for (int r = 0; r < numberOfRegions && budgetLeft(); ++r) {
             const std::size_t ri = static_cast<std::size_t>(r);
             if (OwnedTroopsCopy[ri][me] <= keep[ri]) continue;
@@ -541,18 +734,23 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
             // all of them.
             pendingSource = r;
             walk.Delta(r, -1);
+            // In a large set the lookups of the moves from here start together: their slots are scattered.
+            if (tables->moveStates.Large())
+                for (int c : connectionOrder[ri])
+                    tables->moveStates.Prefetch(walk.HashAfterEnter(flat[static_cast<std::size_t>(c)]));
             for (int c : connectionOrder[ri]) {
                 const std::size_t ci = static_cast<std::size_t>(c);
                 const MoveLink& link = flat[ci];
+                bool met = false;
                 if (back) {
                     // Whether the move enters a coin region no move of the path entered.
                     const int coinsEntered = link.targetCoins > 0 && walk.entered[link.target] == 0 ? 1 : 0;
-                    if ((link.target == last->source &&
-                         walk.coinRegions + coinsEntered == coinRegionsBeforeLast) ||
-                        (walk.coinRegions == coinRegionsBeforeLast && reaches(last->source, link.target)))
-                        continue;  // met before
+                    met = (link.target == last->source &&
+                           walk.coinRegions + coinsEntered == coinRegionsBeforeLast) ||
+                          (walk.coinRegions == coinRegionsBeforeLast && reaches(last->source, link.target));
                 }
-                if (rank[ci] < lastRank && mark[ci] == stamp) continue;  // met before
+                met = met || metInOtherOrder(c);
+                if (met) continue;
                 // The army leaves its source and enters the target in the AI's counts only when the state
                 // is scored: most states were met before.
                 pendingTarget = link.target;
@@ -564,6 +762,9 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
                 walk.Publish();
                 if (addBoardToDictionary_forMoveTreeAlg(path.moves.data(), length, s, goodInfo) &&
                     length < (s ? howDeepWater : howDeepLand)) {
+                    if (tree && pathLength + 2 <= deepest)
+                        childBits[head * rankWords + static_cast<std::size_t>(rank[ci] / 64)] |=
+                            std::uint64_t{1} << (rank[ci] % 64);
                     movesFIFO.push_back(path);
                     movesFIFO.back().length = length;
                     parents.push_back(static_cast<std::uint32_t>(head));

@@ -99,57 +99,60 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         std::size_t count_ = 0;
     };
 
-    // The move search's states by a 64-bit hash, each with its army changes and coin regions, so a hash
-    // match is confirmed on the full state. The slots hold entry numbers only, and an entry knows its slot,
-    // so clearing per step is resetting the count (no memory given back, none to wipe).
-    // A state as the regions of a path that reached it (source and target per move, their changes then)
-    // with the number of regions changed and of coin regions entered.
-    struct MoveState {
+    // A state as the moves of a path that reached it (connections) with the changes of their sources and
+    // targets then, and the numbers of regions changed and of coin regions entered: 16 bytes, a quarter of
+    // a cache line.
+    struct alignas(16) MoveState {
         std::uint8_t changes = 0, coinRegions = 0;
         std::uint8_t base = 0;  // in the request's scored positions: the start position it is a change of
-        std::uint8_t listed = 0;
-        std::array<std::int16_t, 2 * MaxMoveDepth> regions{};
-        std::array<std::int8_t, 2 * MaxMoveDepth> deltas{};
+        std::uint8_t length = 0;
+        std::uint32_t deltas = 0;  // 4 bits a region: source then target of each move (packedDeltas)
+        std::array<std::int16_t, MaxMoveDepth> moves{};
     };
+    static_assert(sizeof(MoveState) == 16 && 2 * MaxMoveDepth * 4 <= 32);
+    // The move search's states by a 64-bit hash, numbered in the order they came, each confirmed on the
+    // full state. A slot of 4 bytes holds the entry number + 1 (0 empty) under 8 bits of the hash, so an
+    // empty slot or another state's tag is told from the slot alone: a probe reads an entry only to
+    // confirm a likely match. Clearing wipes a small first part of the slots and starts over in it (no
+    // memory given back), so a small search after a large one stays in few cache lines.
     class StateSet {
       public:
-        void Clear() {
-            entries_.clear();
-            count_ = 0;
-        }
-        void Release() {
-            std::vector<std::uint32_t>().swap(slots_);
-            std::vector<Entry>().swap(entries_);
-            count_ = 0;
-            mask_ = grow_ = 0;
-        }
+        // Entries a set holds at the most: a search stops at its evaluation limit long before.
+        static constexpr std::size_t MaxEntries = (std::size_t{1} << 24) - 2;
+        // A step's states are at most its evaluations and the moves from one region past the limit.
+        static_assert(MaxEvaluationsPerStep * 2 < MaxEntries);
+        void Clear();
+        void Release();
         std::size_t Size() const { return count_; }
         // The entry of the state and whether it is new: then make(state) fills the stored state.
-        // same(state) confirms a hash match.
+        // same(state) confirms a tag match.
         template <class Same, class Make>
         std::pair<std::uint32_t, bool> Insert(std::uint64_t hash, const Same& same, const Make& make);
         // The entry of a state already held, or none (-1).
         template <class Same>
         std::int64_t Find(std::uint64_t hash, const Same& same) const;
-        const MoveState& State(std::uint32_t entry) const { return entries_[entry].state; }
+        // Whether the slots in use are past half of what the L2 cache holds, and the start of loading the
+        // slot a lookup of the hash reads first.
+        bool Large() const { return mask_ >= LargeSlots - 1; }
+        void Prefetch(std::uint64_t hash) const { __builtin_prefetch(slots_.data() + Home(hash)); }
+        const MoveState& State(std::uint32_t entry) const { return entries_[entry]; }
 
       private:
-        struct Entry {
-            std::uint64_t hash = 0;
-            std::uint32_t slot = 0;
-            MoveState state;
-        };
-        // A slot holds an entry number; it is live when that entry knows it as its slot, so clearing is
-        // resetting the entries (no memory given back, none to wipe).
-        bool live(std::size_t slot) const {
-            const std::uint32_t e = slots_[slot];
-            return e < count_ && entries_[e].slot == slot;
+        static constexpr std::size_t MinSlots = 4096, LargeSlots = 65536;
+        static constexpr int TagShift = 24;
+        static constexpr std::uint32_t EntryBits = (std::uint32_t{1} << TagShift) - 1;
+        std::size_t Home(std::uint64_t hash) const {
+            return static_cast<std::size_t>(hash ^ (hash >> 29)) & mask_;
+        }
+        static std::uint32_t Tag(std::uint64_t hash) {
+            return static_cast<std::uint32_t>(hash >> 56) << TagShift;
         }
         void Grow();
-        std::vector<std::uint32_t> slots_;
-        std::vector<Entry> entries_;
-        std::size_t count_ = 0;            // entries_.size() kept: the size divides by an entry's 40 bytes
-        std::size_t mask_ = 0, grow_ = 0;  // slots_.size() - 1, and the count that grows the slots
+        std::vector<std::uint32_t> slots_;  // the first mask_ + 1 are in use; the others hold anything
+        std::vector<MoveState> entries_;
+        std::vector<std::uint64_t> hashes_;  // per entry: read only to place the entries again as it grows
+        std::size_t count_ = 0;              // entries_.size() kept
+        std::size_t mask_ = 0, grow_ = 0;    // the slots in use - 1, and the count that doubles them
     };
     // One connection as the move search walks it: the coins of its target are fixed while a search runs.
     struct MoveLink {
@@ -172,14 +175,21 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
             int length = 0;
         };
         std::vector<QueuedPath> movesFIFO;
-        // Per path of the queue: the queue index of the path it extends and its last connection.
+        // Per path of the queue: the queue index of the path it extends, its last connection and the
+        // queue index of its first child; per path whose children can have children, a bit per connection
+        // (by rank) of the children queued.
         std::vector<std::uint32_t> fifoParent;
         std::vector<int> fifoLast;
-        // Per connection: its place in the order the search tries moves, and the stamp of the group of
-        // queued paths whose last move it is; per region: the armies a move must leave there.
+        std::vector<std::uint32_t> fifoFirstChild;
+        std::vector<std::uint64_t> fifoChildBits;
+        // By rank, the moves whose state is met already after any path queued from one parent, and after
+        // the current path.
+        std::vector<std::uint64_t> groupBits, pathBits;
+        // Moves met already after the paths of the parent whose last move enters a region: (rank, region).
+        std::vector<std::pair<int, int>> groupFolds;
+        // Per connection: its place in the order the search tries moves; per region: the armies a move
+        // must leave there.
         std::vector<int> moveRank;
-        std::vector<std::uint32_t> siblingMark;
-        std::uint32_t siblingStamp = 0;
         std::vector<int> moveKeep;
         std::vector<int> movable;             // the regions with an army to move at the search's start
         std::vector<std::uint64_t> adjacent;  // per region, a bit per region one of its connections reaches
@@ -244,6 +254,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     // The move search's state, changed move by move (over the tables' arrays, see the source).
     struct MoveWalk;
     bool moveStateIs(const MoveState& state) const;
+    std::uint32_t packedDeltas(const MoveState& state) const;
     void moveStateOf(const int* moves, int length, MoveState& state);
     // A state the search had not met: its value saved as the result of its path; true to go on from it.
     bool addNewMoveState(const int* moves, int ind, bool usedSea, std::uint32_t entry);

@@ -1,7 +1,9 @@
 #include "ai/AIStateSnapshot.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "engine/Log.h"
 #include "rules/Board.h"
@@ -10,64 +12,103 @@
 #include "rules/Map.h"
 #include "rules/Region.h"
 
-void AIStateSnapshot::SetBoard(const Board& board) {
-    regions.clear();
-    connections.clear();
-    continents.clear();
-    const std::vector<Region*> all = board.GetRegions();
-    const std::vector<Continent*> allContinents = board.GetContinents();
-    std::vector<const Region*> byIndex(all.begin(), all.end());
-    // The regions by address, for the connections' targets: a copy is taken for every request.
+namespace {
+
+// What a board's copy takes from the board's build alone (the regions' places and addresses, the
+// connections by index), kept on each thread for the last board it copied: a game asks for a copy at every
+// request, and this part was more than half of the board's copy. The counts, tokens and flags a game
+// changes are read afresh every time.
+struct BoardLayout {
+    const Board* board = nullptr;
+    std::weak_ptr<const void> life;  // the board's: expired, the addresses below may be another board's
+    std::vector<const Region*> regions;
+    std::vector<const Continent*> continents;
+    std::vector<AIStateSnapshot::RegionData> fixed;
+    std::vector<AIStateSnapshot::ConnectionData> connections;
+
+    bool Holds(const Board& b) const {
+        // While the token lives the board does, and no other board can have its address.
+        return board == &b && !life.expired();
+    }
+    void Build(const Board& b);
+};
+
+void BoardLayout::Build(const Board& b) {
+    board = &b;
+    life = b.LifeToken();
+    const std::vector<Region*> all = b.GetRegions();
+    const std::vector<Continent*> allContinents = b.GetContinents();
+    regions.assign(all.begin(), all.end());
+    continents.assign(allContinents.begin(), allContinents.end());
     std::vector<std::pair<const Region*, int>> sorted;
-    sorted.reserve(byIndex.size());
-    for (std::size_t i = 0; i < byIndex.size(); ++i) sorted.emplace_back(byIndex[i], static_cast<int>(i));
+    sorted.reserve(regions.size());
+    for (std::size_t i = 0; i < regions.size(); ++i) sorted.emplace_back(regions[i], static_cast<int>(i));
     std::sort(sorted.begin(), sorted.end());
     auto indexOf = [&](const Region* region) {
         const auto it =
             std::lower_bound(sorted.begin(), sorted.end(), std::pair<const Region*, int>(region, -1));
         return it != sorted.end() && it->first == region ? it->second : -1;
     };
-    regions.reserve(byIndex.size());
-    continents.reserve(allContinents.size());
-    std::size_t links = 0;
-    for (const Region* region : byIndex) links += region->GetRegionConnections().size();
-    connections.reserve(links);
-    int first = 0;
-    for (std::size_t c = 0; c < allContinents.size(); ++c) {
-        const Continent* continent = allContinents[c];
-        ContinentData data;
-        data.firstRegion = first;
-        data.regionCount = continent->NumberOfRegions();
-        data.victoryPoints = continent->GetVictoryPointsNumberForControllingContinent();
-        continents.push_back(data);
-        for (const Region* region : continent->GetRegions()) {
-            RegionData r;
+    fixed.clear();
+    fixed.reserve(regions.size());
+    for (std::size_t c = 0; c < continents.size(); ++c) {
+        for (const Region* region : continents[c]->GetRegions()) {
+            AIStateSnapshot::RegionData r;
             r.id = region->GetFullRegionID();
             r.continent = static_cast<int>(c);
-            r.isStart = region->IsStartCity();
-            r.mountain = region->MountainToken();
-            r.mountainCityPlayer = region->MountainCityPlayerIndex();
-            r.hasGoodToken = region->HasGoodToken();
-            r.goodToken = region->GoodToken();
-            r.coins = region->NumberOfCoinsInRegion();
-            for (int p = 0; p < PlayerSlots; ++p) {
-                r.troops[static_cast<std::size_t>(p)] = region->GetNumberOfTroopsOfPlayerInRegion(p);
-                r.cities[static_cast<std::size_t>(p)] = region->GetNumberOfCitiesOfPlayerInRegion(p);
-            }
-            regions.push_back(r);
+            fixed.push_back(r);
         }
-        first += data.regionCount;
     }
-    for (std::size_t i = 0; i < byIndex.size(); ++i) {
-        RegionData& r = regions[i];
+    connections.clear();
+    for (std::size_t i = 0; i < regions.size() && i < fixed.size(); ++i) {
+        AIStateSnapshot::RegionData& r = fixed[i];
         r.firstConnection = static_cast<int>(connections.size());
-        for (const Connection& link : byIndex[i]->GetRegionConnections()) {
+        for (const Connection& link : regions[i]->GetRegionConnections()) {
             const int target = indexOf(link.TargetRegion());
             if (target < 0) continue;  // a link out of the board leads nowhere the search can go
             connections.push_back({target, link.IsOverWaterConnection()});
             if (link.IsOverWaterConnection()) r.anyWaterConnection = true;
         }
         r.connectionCount = static_cast<int>(connections.size()) - r.firstConnection;
+    }
+}
+
+const BoardLayout& LayoutOf(const Board& board) {
+    thread_local BoardLayout layout;
+    if (!layout.Holds(board)) layout.Build(board);
+    return layout;
+}
+
+}  // namespace
+
+void AIStateSnapshot::SetBoard(const Board& board) {
+    const BoardLayout& layout = LayoutOf(board);
+    regions = layout.fixed;
+    connections = layout.connections;
+    continents.clear();
+    continents.reserve(layout.continents.size());
+    int first = 0;
+    for (const Continent* continent : layout.continents) {
+        ContinentData data;
+        data.firstRegion = first;
+        data.regionCount = continent->NumberOfRegions();
+        data.victoryPoints = continent->GetVictoryPointsNumberForControllingContinent();
+        continents.push_back(data);
+        first += data.regionCount;
+    }
+    for (std::size_t i = 0; i < regions.size() && i < layout.regions.size(); ++i) {
+        const Region* region = layout.regions[i];
+        RegionData& r = regions[i];
+        r.isStart = region->IsStartCity();
+        r.mountain = region->MountainToken();
+        r.mountainCityPlayer = region->MountainCityPlayerIndex();
+        r.hasGoodToken = region->HasGoodToken();
+        r.goodToken = region->GoodToken();
+        r.coins = region->NumberOfCoinsInRegion();
+        for (int p = 0; p < PlayerSlots; ++p) {
+            r.troops[static_cast<std::size_t>(p)] = region->GetNumberOfTroopsOfPlayerInRegion(p);
+            r.cities[static_cast<std::size_t>(p)] = region->GetNumberOfCitiesOfPlayerInRegion(p);
+        }
     }
 }
 

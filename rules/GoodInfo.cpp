@@ -1,5 +1,6 @@
 #include "rules/GoodInfo.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 
@@ -92,26 +93,39 @@ GoodType GoodInfo::GetGoodTypeFromIndex(int index, bool universalGoodTypeConside
     return static_cast<::GoodType>(index + (universalGoodTypeConsidered ? 1 : 2));
 }
 
-std::vector<int> GoodInfo::GetPointsTiersForGoodType(::GoodType goodType) {
+namespace {
+
+// The least amounts of each tier by good type; none for NoGood and Universal. Read in a table, as the
+// universal goods' search asks for them at every step it tries.
+const std::array<int, 5>* TiersOf(::GoodType goodType) {
+    static constexpr std::array<int, 5> ruby{0, 1, 2, 3, 4}, coal{0, 2, 3, 4, 5}, tree{0, 2, 4, 5, 6},
+        iron{0, 2, 4, 6, 7}, carrot{0, 3, 5, 7, 8};
     switch (goodType) {
         case ::GoodType::Ruby:
-            return {0, 1, 2, 3, 4};
+            return &ruby;
         case ::GoodType::Coal:
-            return {0, 2, 3, 4, 5};
+            return &coal;
         case ::GoodType::Tree:
-            return {0, 2, 4, 5, 6};
+            return &tree;
         case ::GoodType::Iron:
-            return {0, 2, 4, 6, 7};
+            return &iron;
         case ::GoodType::Carrot:
-            return {0, 3, 5, 7, 8};
+            return &carrot;
         default:
-            return {};
+            return nullptr;
     }
 }
 
+}  // namespace
+
+std::vector<int> GoodInfo::GetPointsTiersForGoodType(::GoodType goodType) {
+    const std::array<int, 5>* tiers = TiersOf(goodType);
+    return tiers != nullptr ? std::vector<int>(tiers->begin(), tiers->end()) : std::vector<int>{};
+}
+
 int GoodInfo::GetMaxAmountOfGoodInSetForGoodType(::GoodType goodType) {
-    const std::vector<int> tiers = GetPointsTiersForGoodType(goodType);
-    return tiers.empty() ? 0 : tiers.back();
+    const std::array<int, 5>* tiers = TiersOf(goodType);
+    return tiers != nullptr ? tiers->back() : 0;
 }
 
 void GoodInfo::SetupPointsTiersForMap(int mapPrefabNumber) {
@@ -130,11 +144,11 @@ int GoodInfo::GetVictoryPointsForTier(int tierId) {
 }
 
 int GoodInfo::GetVictoryPointsForGood(const GoodInfo& goodInfo) {
-    const std::vector<int> tiers = GetPointsTiersForGoodType(goodInfo.GoodType);
-    if (tiers.empty()) return 0;
+    const std::array<int, 5>* tiers = TiersOf(goodInfo.GoodType);
+    if (tiers == nullptr) return 0;
     int points = 0;
-    for (std::size_t tier = 1; tier < tiers.size(); ++tier) {
-        if (goodInfo.Amount < tiers[tier]) break;
+    for (std::size_t tier = 1; tier < tiers->size(); ++tier) {
+        if (goodInfo.Amount < (*tiers)[tier]) break;
         points = pointsOnTiers[tier];
     }
     return points;

@@ -168,70 +168,90 @@ TEST_F(EvaluationTest, GoodTokensFillThePattern) {
 }
 
 // The board values of a position reached by many small changes (kept records, continent hashes and the
-// sums before the first changed continent) are those of the same counts scored from scratch.
+// sums before the first changed continent) are those of the same counts scored from scratch: for three
+// and five players, the AI in any seat, with the token pattern filled or only its key kept.
 TEST_F(EvaluationTest, ChangedCountsScoreAsTheSameCountsAfresh) {
-    auto game = MakeGame(3, 4, 8);
-    board = SyntheticMaps::CreateBoard({1, 2});  // four continents
-    game->SetBoard(*board);
-    game->goodsTokenGame = true;
-    game->regions[W2].goodToken = GoodType::Ruby;
-    game->regions[E1].goodToken = GoodType::Iron;
-    for (auto& region : game->regions) region.troops = {1, 1, 1, 0, 0};
-    AIAlgorithmerRegular ai = MakeAI(game, PlayerType::AIHard);
-    Lay(ai);
-    const int regions = static_cast<int>(game->regions.size());
-    std::mt19937 random(7);
-    std::vector<int> pattern(3, 0);
-    for (int step = 0; step < 400; ++step) {
-        const int r = static_cast<int>(random() % static_cast<unsigned>(regions));
-        const int to = static_cast<int>(random() % static_cast<unsigned>(regions));
-        const std::size_t i = static_cast<std::size_t>(r);
-        AICandidate change;
-        AIPlannedMove m;
-        m.amount = 1;
-        m.source = r;
-        m.target = to;
-        switch (random() % 5) {
-            case 0:  // an own army moves, and often straight back
-                if (ai.OwnedTroopsCopy[i][0] == 0 || to == r) continue;
-                m.type = ActionType::MoveArmies;
-                break;
-            case 1:
-                m.type = ActionType::PlaceNewArmies;
-                m.target = r;
-                break;
-            case 2:
-                if (ai.OwnedCitiesCopy[i][0] > 1) continue;
-                m.type = ActionType::BuildCity;
-                m.target = r;
-                break;
-            case 3: {  // an opponent's army goes, as the destroy search takes it
-                const std::size_t enemy = 1 + random() % 2;
-                if (ai.OwnedTroopsCopy[i][enemy] == 0) continue;
-                ai.OwnedTroopsCopy[i][enemy] -= 1;
-                ai.calculateEnemyArmiesInRegion(r);
-                break;
+    struct Case {
+        int players, id;
+        bool fillPattern;
+    };
+    for (const Case& c : {Case{3, 0, true}, Case{5, 2, false}, Case{5, 4, true}, Case{4, 1, false}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.players << " players, seat " << c.id << (c.fillPattern ? ", pattern" : ", key"));
+        auto game = MakeGame(c.players, 4, 8);
+        board = SyntheticMaps::CreateBoard({1, 2});  // four continents
+        game->SetBoard(*board);
+        game->goodsTokenGame = true;
+        game->regions[W2].goodToken = GoodType::Ruby;
+        game->regions[E1].goodToken = GoodType::Iron;
+        for (auto& region : game->regions)
+            for (int p = 0; p < c.players; ++p) region.troops[static_cast<std::size_t>(p)] = 1;
+        AIAlgorithmerRegular ai = MakeAI(game, PlayerType::AIHard, c.id);
+        Lay(ai);
+        const std::size_t me = static_cast<std::size_t>(c.id);
+        const int regions = static_cast<int>(game->regions.size());
+        std::mt19937 random(7);
+        std::vector<int> pattern(3, 0);
+        for (int step = 0; step < 400; ++step) {
+            const int r = static_cast<int>(random() % static_cast<unsigned>(regions));
+            const int to = static_cast<int>(random() % static_cast<unsigned>(regions));
+            const std::size_t i = static_cast<std::size_t>(r);
+            AICandidate change;
+            AIPlannedMove m;
+            m.amount = 1;
+            m.source = r;
+            m.target = to;
+            switch (random() % 5) {
+                case 0:  // an own army moves, and often straight back
+                    if (ai.OwnedTroopsCopy[i][me] == 0 || to == r) continue;
+                    m.type = ActionType::MoveArmies;
+                    break;
+                case 1:
+                    m.type = ActionType::PlaceNewArmies;
+                    m.target = r;
+                    break;
+                case 2:
+                    if (ai.OwnedCitiesCopy[i][me] > 1) continue;
+                    m.type = ActionType::BuildCity;
+                    m.target = r;
+                    break;
+                case 3: {  // an opponent's army goes, as the destroy search takes it or as a step starts
+                    const std::size_t enemy = (me + 1 + random() % static_cast<unsigned>(c.players - 1)) %
+                                              static_cast<unsigned>(c.players);
+                    if (ai.OwnedTroopsCopy[i][enemy] == 0) continue;
+                    ai.OwnedTroopsCopy[i][enemy] -= 1;
+                    if (step % 2 == 0)
+                        ai.calculateEnemyArmiesInRegion(r);
+                    else
+                        ai.calculateEnemyArmies();
+                    break;
+                }
+                default:
+                    m.type = ActionType::MoveArmies;
+                    std::swap(m.source, m.target);
+                    if (ai.OwnedTroopsCopy[static_cast<std::size_t>(m.source)][me] == 0 || to == r) continue;
+                    break;
             }
-            default:
-                m.type = ActionType::MoveArmies;
-                std::swap(m.source, m.target);
-                if (ai.OwnedTroopsCopy[static_cast<std::size_t>(m.source)][0] == 0 || to == r) continue;
-                break;
-        }
-        if (m.type != ActionType::NoAction) {
-            change.DoneMoves.push_back(m);
-            ai.performMovesOnBoard(change);
-        }
-        const std::vector<double> values = ai.getAllBoardHeuristic(pattern);
+            if (m.type != ActionType::NoAction) {
+                change.DoneMoves.push_back(m);
+                ai.performMovesOnBoard(change);
+            }
+            const std::vector<double> values =
+                c.fillPattern ? ai.getAllBoardHeuristic(pattern) : ai.boardValues(nullptr);
 
-        AIAlgorithmerRegular fresh = MakeAI(game, PlayerType::AIHard);
-        fresh.initVariables(nullptr);
-        fresh.OwnedTroopsCopy = ai.OwnedTroopsCopy;
-        fresh.OwnedCitiesCopy = ai.OwnedCitiesCopy;
-        fresh.calculateEnemyArmies();
-        std::vector<int> freshPattern(3, 0);
-        ASSERT_EQ(values, fresh.getAllBoardHeuristic(freshPattern)) << "step " << step;
-        ASSERT_EQ(pattern, freshPattern) << "step " << step;
+            AIAlgorithmerRegular fresh = MakeAI(game, PlayerType::AIHard, c.id);
+            fresh.initVariables(nullptr);
+            fresh.OwnedTroopsCopy = ai.OwnedTroopsCopy;
+            fresh.OwnedCitiesCopy = ai.OwnedCitiesCopy;
+            fresh.calculateEnemyArmies();
+            std::vector<int> freshPattern(3, 0);
+            ASSERT_EQ(values, fresh.getAllBoardHeuristic(freshPattern)) << "step " << step;
+            if (c.fillPattern)
+                ASSERT_EQ(pattern, freshPattern) << "step " << step;
+            else
+                ASSERT_EQ(ai.BoardPatternKey(freshPattern), fresh.BoardPatternKey(freshPattern))
+                    << "step " << step;
+        }
     }
 }
 

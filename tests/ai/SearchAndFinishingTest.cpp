@@ -1,3 +1,8 @@
+#include <array>
+#include <set>
+#include <utility>
+#include <vector>
+
 #include "tests/ai/AIFixture.h"
 
 namespace {
@@ -218,6 +223,105 @@ TEST_F(SearchTest, CraftedAmountsAreBounded) {
     int placed = 0;
     for (const auto& m : turn->DoneMoves) placed += m.type == ActionType::PlaceNewArmies;
     EXPECT_LE(placed, AIAlgorithmer::MaxRecruitDepth);
+}
+
+// The move search's states found the plain way: breadth first, every move tried from every path that goes
+// on. A state is the player's armies per region and the coin regions entered; a path goes on when its state
+// is new and it is shorter than its depth (the water depth once it crossed water), so a state first met by
+// a sea path goes on only as a sea path.
+long long PlainMoveStates(const AIStateSnapshot& game, int me, int land, int water) {
+    struct Path {
+        std::vector<int> troops;
+        std::vector<bool> entered;
+        int length = 0;
+        bool sea = false;
+    };
+    const std::size_t regions = game.regions.size();
+    Path start;
+    for (const auto& region : game.regions)
+        start.troops.push_back(region.troops[static_cast<std::size_t>(me)]);
+    start.entered.assign(regions, false);
+    std::set<std::pair<std::vector<int>, std::vector<bool>>> seen{{start.troops, start.entered}};
+    std::vector<Path> queue{start};
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const Path path = queue[head];
+        for (std::size_t r = 0; r < regions; ++r) {
+            const auto& region = game.regions[r];
+            if (path.troops[r] <= (region.mountain ? 1 : 0)) continue;
+            for (int c = region.firstConnection; c < region.firstConnection + region.connectionCount; ++c) {
+                const auto& link = game.connections[static_cast<std::size_t>(c)];
+                const std::size_t t = static_cast<std::size_t>(link.target);
+                Path next = path;
+                --next.troops[r];
+                ++next.troops[t];
+                if (game.regions[t].coins > 0) next.entered[t] = true;
+                next.length = path.length + 1;
+                next.sea = path.sea || link.overWater;
+                if (!seen.insert({next.troops, next.entered}).second) continue;
+                if (next.length < (next.sea ? water : land)) queue.push_back(next);
+            }
+        }
+    }
+    return static_cast<long long>(seen.size());
+}
+
+// The search leaves out the moves whose state it has met already by a rule; a rule wrong for one position
+// loses a state (or finds it later by a longer path, and so loses others). Boards where moves cancel, chain
+// and commute, with sea paths that stop sooner than land paths and meet the land paths' states.
+TEST_F(SearchTest, MoveSearchMeetsTheStatesOfAPlainSearch) {
+    struct Case {
+        const char* name;
+        std::array<int, 6> troops;
+        std::vector<int> mountains;
+        std::vector<std::pair<int, int>> seaLinks;  // land connections made water ones
+        std::vector<int> coins;                     // regions given a coin
+    };
+    const std::vector<Case> cases{
+        {"armies on both coasts", {2, 0, 1, 1, 0, 0}, {}, {}, {}},
+        {"an army in every region", {1, 1, 1, 1, 1, 1}, {}, {}, {}},
+        {"stacks and a mountain", {3, 0, 2, 1, 1, 0}, {E1}, {}, {}},
+        {"a short cut by sea", {2, 1, 1, 1, 0, 0}, {}, {{W0, W2}}, {}},
+        {"sea both ways between land paths", {1, 2, 1, 0, 1, 0}, {W1}, {{W1, W2}, {W2, W1}, {E0, E1}}, {}},
+        {"coins on every path, sea one way",
+         {2, 1, 1, 1, 1, 0},
+         {},
+         {{W0, W1}, {W2, W0}, {E1, E0}},
+         {W0, W2, E0}},
+        {"a sea ring in the west", {2, 2, 1, 0, 0, 0}, {}, {{W1, W0}, {W2, W1}, {W0, W2}}, {W2, E1}},
+        {"coins behind mountains", {2, 3, 2, 1, 0, 0}, {W1, E0}, {{W0, W2}}, {W0, E1}},
+    };
+    struct Depth {
+        ActionType type;
+        int amount, land, water;
+    };
+    const std::vector<Depth> depths{
+        {ActionType::MoveArmies, 1, 1, 1},          {ActionType::MoveArmies, 2, 2, 1},
+        {ActionType::MoveArmies, 3, 3, 1},          {ActionType::MoveArmies, 4, 4, 1},
+        {ActionType::MoveArmiesOverWater, 2, 2, 2}, {ActionType::MoveArmiesOverWater, 3, 3, 3},
+        {ActionType::MoveArmiesOverWater, 4, 4, 4}};
+    for (const Case& k : cases)
+        for (const Depth& d : depths) {
+            auto game = MakeGame(2, 3);
+            game->players[0].AvailableCities = 0;  // no city places
+            game->players[0].AvailableTroops = 0;  // no recruits
+            for (std::size_t r = 0; r < k.troops.size(); ++r)
+                game->regions[r].troops = {k.troops[r], 0, 0, 0, 0};
+            for (int r : k.mountains) game->regions[static_cast<std::size_t>(r)].mountain = true;
+            for (int r : k.coins) game->regions[static_cast<std::size_t>(r)].coins = 1;
+            for (const auto& [from, to] : k.seaLinks) {
+                const auto& region = game->regions[static_cast<std::size_t>(from)];
+                for (int c = region.firstConnection; c < region.firstConnection + region.connectionCount; ++c)
+                    if (game->connections[static_cast<std::size_t>(c)].target == to)
+                        game->connections[static_cast<std::size_t>(c)].overWater = true;
+            }
+            SetRow(*game, MakeCard({A(d.type, d.amount)}), 1);
+            AIAlgorithmerRegular ai = MakeAI(game, PlayerType::AIHard);
+            AICandidate c = Candidate(ai);
+            const long long before = ai.counters.searchStates;
+            Search(ai, c);
+            EXPECT_EQ(ai.counters.searchStates - before, PlainMoveStates(*game, 0, d.land, d.water))
+                << k.name << ", depth " << d.land << " by land, " << d.water << " by water";
+        }
 }
 
 }  // namespace

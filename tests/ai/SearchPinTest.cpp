@@ -192,6 +192,61 @@ TEST(SearchPinTest, RequestsShareNoTablesAndReuseThemCleanly) {
     EXPECT_EQ(stepResults(again, [&] { other.getMove(); }), undisturbed);
 }
 
+// A large move search grows its thread's state set well past the sizes the other pins reach (its work is
+// pinned); the searches after it start over in a small part of the set, and must answer and work as on a
+// thread that never searched large. The game is the benchmark's seeded hard two-player game on map 1 whose
+// last turn here is its largest search.
+TEST(SearchPinTest, RequestsAfterALargeSearchComeOutAsAlone) {
+    std::vector<std::shared_ptr<const AIStateSnapshot>> requests;
+    SelfPlay::Settings settings;
+    settings.seats = {H, H};
+    settings.mapNumbers = {1};
+    settings.seed = 1012;
+    settings.turnLimit = 25;
+    SelfPlay::Play(settings, [&](const SelfPlay::Decision& d, const GameState& game) {
+        if (d.kind == SelfPlay::DecisionKind::Turn) requests.push_back(AIStateSnapshot::FromGame(game));
+    });
+    ASSERT_EQ(requests.size(), 25u);
+    const std::shared_ptr<const AIStateSnapshot> large = requests.back();
+    requests.pop_back();
+
+    struct Answer {
+        std::uint64_t hash = 0;
+        AIAlgorithmer::SearchCounters counters;
+        bool operator==(const Answer&) const = default;
+    };
+    auto answer = [](const std::shared_ptr<const AIStateSnapshot>& s) {
+        const auto ai = AIAlgorithmer::GetAIOfType(PlayerType::AIHard, s->currentPlayerId, s, std::nullopt);
+        Answer a;
+        const auto turn = ai->getMove();
+        a.hash = turn ? SelfPlay::HashTurn(SelfPlay::HashStart, *turn) : 0;
+        a.counters = ai->counters;
+        return a;
+    };
+    // Each list on a thread of its own, so that no tables are left from elsewhere.
+    auto onThread = [&](bool largeFirst) {
+        std::vector<Answer> answers;
+        std::thread([&] {
+            if (largeFirst) {
+                const Answer a = answer(large);
+                const AIAlgorithmer::SearchCounters pinned{5, 5, 118246, 118246};
+                EXPECT_EQ(a.counters, pinned)
+                    << "{" << a.counters.candidates << ", " << a.counters.evaluationSteps << ", "
+                    << a.counters.searchStates << ", " << a.counters.positionsScored << "}";
+            }
+            for (const auto& s : requests) answers.push_back(answer(s));
+        }).join();
+        return answers;
+    };
+    const std::vector<Answer> alone = onThread(false);
+    const std::vector<Answer> after = onThread(true);
+    ASSERT_EQ(after.size(), alone.size());
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        EXPECT_EQ(after[i].hash, alone[i].hash) << "request " << i;
+        EXPECT_EQ(after[i].counters, alone[i].counters) << "request " << i;
+    }
+}
+
 namespace {
 
 // One candidate evaluated on an object: every stored result of its first step, then its value, moves and
