@@ -87,6 +87,7 @@ Graphics::~Graphics() {
     atlases_.clear();
     if (ttfReady_) TTF_Quit();
     Texture::SetSharingRenderer(nullptr);
+    ReleaseScratch();
     ++g_rendererGeneration;
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (target_ != nullptr) SDL_FreeSurface(target_);
@@ -97,6 +98,7 @@ Graphics::~Graphics() {
 void Graphics::Resize(int width, int height) {
     if (window_ != nullptr || width <= 0 || height <= 0) return;
     Texture::SetSharingRenderer(nullptr);
+    ReleaseScratch();
     ++g_rendererGeneration;
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (target_ != nullptr) SDL_FreeSurface(target_);
@@ -111,9 +113,31 @@ void Graphics::Resize(int width, int height) {
 void Graphics::ShareWithRenderer() {
     // Only the software renderer keeps a texture's pixels in place, where a surface can read them.
     SDL_RendererInfo info;
-    const bool software = renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
-                          (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    Texture::SetSharingRenderer(software ? renderer_ : nullptr);
+    software_ = renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    Texture::SetSharingRenderer(software_ ? renderer_ : nullptr);
+}
+
+SDL_Texture* Graphics::Scratch(std::uint32_t format, int width, int height) {
+    if (renderer_ == nullptr || width <= 0 || height <= 0) return nullptr;
+    if (scratch_ != nullptr && scratchFormat_ == format && scratchWidth_ >= width && scratchHeight_ >= height)
+        return scratch_;
+    const int w = std::max(width, scratchFormat_ == format ? scratchWidth_ : 0);
+    const int h = std::max(height, scratchFormat_ == format ? scratchHeight_ : 0);
+    ReleaseScratch();
+    scratch_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (scratch_ == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_NONE);
+    scratchFormat_ = format;
+    scratchWidth_ = w;
+    scratchHeight_ = h;
+    return scratch_;
+}
+
+void Graphics::ReleaseScratch() {
+    if (scratch_ != nullptr && renderer_ != nullptr) SDL_DestroyTexture(scratch_);
+    scratch_ = nullptr;
+    scratchWidth_ = scratchHeight_ = 0;
 }
 
 std::uint32_t Graphics::pixelFormat() const {

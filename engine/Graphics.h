@@ -14,6 +14,7 @@
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 struct SDL_Window;
 
 namespace engine {
@@ -44,6 +45,11 @@ class Graphics {
     // The pixel format of what the renderer draws into (the headless surface or the window); caches
     // made in it are copied without a conversion.
     std::uint32_t pixelFormat() const;
+    // Whether the renderer is SDL's software one (its pixels are in memory, blended by the processor).
+    bool software() const { return software_; }
+    // A streaming texture of at least this size in this format, kept for the next call: scratch for the
+    // software renderer's blends done here; null when the renderer refuses.
+    SDL_Texture* Scratch(std::uint32_t format, int width, int height);
     // Headless only: a new surface of this size.
     void Resize(int width, int height);
     void SetVSync(bool on);
@@ -90,6 +96,7 @@ class Graphics {
     SDL_Surface* CaptureSurface() const;
     void ShareWithRenderer();
     void ApplyVSync();
+    void ReleaseScratch();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -98,6 +105,10 @@ class Graphics {
     bool ownsVideo_ = false;
     bool ttfReady_ = false;
     bool vsync_ = true;
+    bool software_ = false;
+    SDL_Texture* scratch_ = nullptr;
+    std::uint32_t scratchFormat_ = 0;
+    int scratchWidth_ = 0, scratchHeight_ = 0;
     int vsyncHolds_ = 0;
     std::vector<std::string> sortingLayers_{"Default"};
     std::map<std::string, std::shared_ptr<SpriteAtlas>, std::less<>> atlases_;

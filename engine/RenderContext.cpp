@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Camera.h"
 #include "engine/Graphics.h"
@@ -43,6 +44,101 @@ SDL_Texture* RenderContext::CreateBlendBitmap(int width, int height, std::uint32
     SDL_Texture* texture = SDL_CreateTexture(target_, format, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (texture != nullptr) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     return texture;
+}
+
+namespace {
+
+// x / 255 rounded down, exact for 0 <= x <= 65025.
+inline std::uint32_t Div255(std::uint32_t x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+// The same for the two 16-bit halves of x at once (bits 0-15 and 16-31, each at most 65025): the sums
+// stay below 65536, so nothing carries from one half into the other.
+inline std::uint32_t Div255Pair(std::uint32_t x) {
+    return ((x + 0x00010001u + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// One row of a modulated blend, as SDL's blitter computes it: the source alpha scaled, the colours
+// weighted by it, the target's share weighted by what is left; each step rounded down. Two channels go
+// through each multiplication, a byte apart. Red sits at byte Red of a target pixel, blue across from
+// it; green and alpha are alike in both. Clear source pixels leave the target as it is.
+template <int Red, bool KeepAlpha>
+void BlendFadedRow(std::uint8_t* d, const std::uint8_t* s, int n, std::uint32_t alpha) {
+    for (int i = 0; i < n; ++i, d += 4, s += 4) {
+        const std::uint32_t a = Div255(s[3] * alpha);
+        if (a == 0) continue;
+        const std::uint32_t rest = 255 - a;
+        std::uint32_t under;
+        std::memcpy(&under, d, 4);
+        // Red and blue in the target's order, then green beside an opaque alpha (whose weighting is a).
+        const std::uint32_t redBlue =
+            Red == 0 ? s[0] | (std::uint32_t{s[2]} << 16) : s[2] | (std::uint32_t{s[0]} << 16);
+        const std::uint32_t greenAlpha = s[1] | (255u << 16);
+        const std::uint32_t outRedBlue = Div255Pair(redBlue * a) + Div255Pair((under & 0x00FF00FFu) * rest);
+        const std::uint32_t outGreenAlpha =
+            Div255Pair(greenAlpha * a) + Div255Pair(((under >> 8) & 0x00FF00FFu) * rest);
+        std::uint32_t out = outRedBlue | (outGreenAlpha << 8);
+        if (KeepAlpha) out = (out & 0x00FFFFFFu) | (under & 0xFF000000u);
+        std::memcpy(d, &out, 4);
+    }
+}
+
+}  // namespace
+
+bool RenderContext::BlendFaded(SDL_Surface* source, int x, int y, std::uint8_t alpha) {
+    if (SDL_BYTEORDER != SDL_LIL_ENDIAN || target_ == nullptr || source == nullptr || !graphics_.software() ||
+        source->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_RenderIsClipEnabled(target_))
+        return false;
+    std::uint32_t format = pixelFormat_;
+    if (SDL_Texture* texture = SDL_GetRenderTarget(target_);
+        texture != nullptr && SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0)
+        return false;
+    void (*row)(std::uint8_t*, const std::uint8_t*, int, unsigned) = nullptr;
+    switch (format) {
+        case SDL_PIXELFORMAT_ABGR8888:
+            row = BlendFadedRow<0, false>;
+            break;
+        case SDL_PIXELFORMAT_XBGR8888:
+            row = BlendFadedRow<0, true>;
+            break;
+        case SDL_PIXELFORMAT_ARGB8888:
+            row = BlendFadedRow<2, false>;
+            break;
+        case SDL_PIXELFORMAT_XRGB8888:
+            row = BlendFadedRow<2, true>;
+            break;
+        default:
+            return false;
+    }
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(target_, &viewport);
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(target_, &scaleX, &scaleY);
+    if (viewport.x != 0 || viewport.y != 0 || scaleX != 1 || scaleY != 1) return false;
+    const int left = std::max(0, x), top = std::max(0, y);
+    const int right = std::min(width_, x + source->w), bottom = std::min(height_, y + source->h);
+    if (right <= left || bottom <= top || alpha == 0) return true;
+    const SDL_Rect shown{left, top, right - left, bottom - top};
+    SDL_Texture* scratch = graphics_.Scratch(format, shown.w, shown.h);
+    if (scratch == nullptr) return false;
+    // The target's pixels under the copy are read into the scratch, blended there and copied back as they
+    // are; the read waits for what was drawn before.
+    const SDL_Rect area{0, 0, shown.w, shown.h};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(scratch, &area, &pixels, &pitch) != 0) return false;
+    if (SDL_RenderReadPixels(target_, &shown, format, pixels, pitch) != 0) {
+        SDL_UnlockTexture(scratch);
+        return false;
+    }
+    for (int r = 0; r < shown.h; ++r)
+        row(static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(r) * pitch,
+            static_cast<const std::uint8_t*>(source->pixels) +
+                static_cast<std::ptrdiff_t>(top - y + r) * source->pitch + (left - x) * 4,
+            shown.w, alpha);
+    SDL_UnlockTexture(scratch);
+    return SDL_RenderCopy(target_, scratch, &area, &shown) == 0;
 }
 
 Vector2 RenderContext::WorldToPixel(Vector3 world) const {

@@ -10,6 +10,7 @@
 
 struct SDL_FRect;
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
@@ -58,6 +59,12 @@ class RenderContext {
     // whole into a scratch surface first. Blend mode and colour modulation are the texture's own.
     void CopyTrimmed(SDL_Texture* texture, const SDL_FRect& source, const SDL_FRect& destination,
                      int flip = 0);
+
+    // Blends an RGBA32 surface (colours not premultiplied) with its top left at window pixels (x, y), its
+    // alpha scaled by alpha, to the very pixels SDL's software renderer gives that copy, in one pass over
+    // the target's own pixels: the renderer takes its slowest, generic blitter for a modulated copy.
+    // False, having drawn nothing, off the software renderer or on a target of a layout it does not know.
+    bool BlendFaded(SDL_Surface* source, int x, int y, std::uint8_t alpha);
 
     // The frame's stencil: convex areas (polygons in pixels) marked with a reference value, in drawing order.
     using StencilArea = std::vector<Vector2>;

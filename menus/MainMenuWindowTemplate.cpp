@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/LayerCache.h"
 #include "frame/PlatformVerifier.h"
 #include "frame/SceneLoader.h"
 #include "frame/ui/PopUpWindow.h"
@@ -47,6 +48,9 @@ bool PopUpShown(const PopUpWindow* popUp) {
 void MainMenuWindowTemplate::Awake() {
     windowCanvasGroup = GetComponent<engine::ui::CanvasGroup>();
     if (!windowCanvasGroup) windowCanvasGroup = gameObject()->AddComponent<engine::ui::CanvasGroup>();
+    // The window fades in and out as one picture of itself; at rest it is drawn as its pieces.
+    if (engine::ui::LayerCache::On(gameObject()) == nullptr)
+        gameObject()->AddComponent<engine::ui::LayerCache>()->onlyInMotion = true;
     if (engine::Camera* camera = engine::Camera::main())
         mainMenuNavigator = camera->GetComponent<MainMenuNavigator>();
     if (backButton) backButton->onClick.Subscribe([this](Button*) { OnBackButtonClicked(); }, this);

@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "frame/FrameArt.h"
+#include "frame/ui/OwnStateTint.h"
 #include "menus/ConfirmPassPanel.h"
 #include "menus/CreditsWindow.h"
 #include "menus/HelpWindow.h"
@@ -234,6 +235,8 @@ SettingsWindow* BuildSettings(GameObject* parent) {
     flag->preserveAspect = true;
     RT(flag)->Place({1, 1}, {1, 0.5f}, {-100, -languageTop}, {88, 88});
     window->chooseLanguageButton = flag->gameObject()->AddComponent<Button>();
+    // Greyed only when switched off itself, not while the window fades in or out refusing input.
+    OwnStateTint::Dress(window->chooseLanguageButton.get());
     window->backButton = BackButton(panel, {0.5f, 0}, {0, 36});
     window->firstSelected = window->musicSlider.get();
     window->BindControls();
@@ -372,6 +375,7 @@ HelpWindow* BuildHelp(GameObject* parent, FeedbackWindow** feedbackOut) {
         RT(t)->Stretch(16, 14, 16, 10);
         t->lineSpacing = 0.85f;
         window->tabs.push_back(face->gameObject()->AddComponent<Button>());
+        OwnStateTint::Dress(window->tabs.back().get());
     }
     window->backButton = BackButton(side->gameObject(), {0.5f, 0}, {0, 22});
 

@@ -220,7 +220,8 @@ void Image::FilledMesh(const Rect& rect, std::vector<UIVertex>& out) const {
 }
 
 std::shared_ptr<Texture> Image::Bake(int width, int height, std::uint32_t rgb, std::uint8_t alpha,
-                                     float pixelsPerUnit) const {
+                                     bool& opaque, float pixelsPerUnit) const {
+    opaque = false;
     SDL_Surface* source = sprite_->texture->surface();
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (out == nullptr || source == nullptr) {
@@ -272,13 +273,16 @@ std::shared_ptr<Texture> Image::Bake(int width, int height, std::uint32_t rgb, s
     const bool skipCenter = type == Type::Sliced && !fillCenter;
     // Untinted and opaque (a full-screen backdrop): the texels copied as they are.
     const bool plain = tr == 255 && tg == 255 && tb == 255 && alpha == 255 && !skipCenter;
+    std::uint8_t least = 255;
     for (int y = 0; y < height; ++y) {
         const auto* srow = static_cast<const std::uint8_t*>(source->pixels) + (sy0 + ys[y]) * source->pitch;
         auto* drow = static_cast<std::uint8_t*>(out->pixels) + y * out->pitch;
         if (plain) {
             for (int x = 0; x < width; ++x) std::memcpy(drow + x * 4, srow + (sx0 + xs[x]) * 4, 4);
+            for (int x = 0; x < width; ++x) least = std::min(least, drow[x * 4 + 3]);
             continue;
         }
+        least = 0;
         const bool middleRow = y >= t && y < height - b;
         for (int x = 0; x < width; ++x) {
             const std::uint8_t* p = srow + (sx0 + xs[x]) * 4;
@@ -291,6 +295,7 @@ std::shared_ptr<Texture> Image::Bake(int width, int height, std::uint32_t rgb, s
             q[3] = skipCenter && centre ? 0 : static_cast<std::uint8_t>(p[3] * alpha / 255);
         }
     }
+    opaque = least == 255;
     return Texture::FromSurface(out, "baked " + s.name);
 }
 
@@ -311,7 +316,7 @@ bool Image::DrawBaked(UIDrawState& state, const Rect& bounds, Color c) {
     const std::uint8_t bakeAlpha = alpha == bakedAlpha_ || steady ? alpha : 255;
     if (!baked_ || bakedSprite_ != sprite_.get() || bakedWidth_ != w || bakedHeight_ != h ||
         bakedRgb_ != rgb || bakedType_ != type || bakedCenter_ != fillCenter || bakedAlpha_ != bakeAlpha) {
-        baked_ = Bake(w, h, rgb, bakeAlpha, state.toScreen.ScaleX());
+        baked_ = Bake(w, h, rgb, bakeAlpha, bakedOpaque_, state.toScreen.ScaleX());
         bakedSprite_ = sprite_.get();
         bakedWidth_ = w;
         bakedHeight_ = h;
@@ -322,8 +327,10 @@ bool Image::DrawBaked(UIDrawState& state, const Rect& bounds, Color c) {
     }
     SDL_Texture* t = baked_ ? baked_->Upload(state.context.target()) : nullptr;
     if (t == nullptr) return false;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureAlphaMod(t, bakedAlpha_ == alpha ? 255 : alpha);
+    const std::uint8_t modulation = bakedAlpha_ == alpha ? 255 : alpha;
+    // An opaque bitmap (a full-screen backdrop) is copied as it is: the same pixels without a blend.
+    SDL_SetTextureBlendMode(t, bakedOpaque_ && modulation == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(t, modulation);
     const SDL_Rect dst{x, y, w, h};
     SDL_RenderCopy(state.context.target(), t, nullptr, &dst);
     return true;

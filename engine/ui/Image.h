@@ -58,7 +58,8 @@ class Image : public Graphic, public ILayoutElement {
     // A tinted bitmap of exactly the drawn pixel size: upright simple and sliced images blit it
     // unscaled and unmodulated, the software renderer's fast path.
     bool DrawBaked(UIDrawState& state, const Rect& bounds, Color color);
-    std::shared_ptr<Texture> Bake(int width, int height, std::uint32_t rgb, std::uint8_t alpha,
+    // opaque tells whether every pixel came out opaque.
+    std::shared_ptr<Texture> Bake(int width, int height, std::uint32_t rgb, std::uint8_t alpha, bool& opaque,
                                   float pixelsPerUnit) const;
 
     // A large translucent plain fill whose colour changes from frame to frame (a fade): blended from a
@@ -82,6 +83,7 @@ class Image : public Graphic, public ILayoutElement {
     Type bakedType_ = Type::Simple;
     bool bakedCenter_ = true;
     std::uint8_t bakedAlpha_ = 255;  // the translucency inside the bitmap
+    bool bakedOpaque_ = false;       // every pixel of the bitmap opaque: copied without blending
     std::uint8_t lastAlpha_ = 255;
 };
 

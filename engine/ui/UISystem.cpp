@@ -681,17 +681,19 @@ bool UISystem::DrawCached(LayerCache& cache, const Visit& root, RenderContext& c
         const Vector2 screen = move.Apply({cache.x_ + p.x, cache.y_ + cache.height_ - p.y});
         return Vector2{screen.x, screenHeight - screen.y};
     };
+    const auto alpha = static_cast<Uint8>(std::lround(std::clamp(root.groups.alpha, 0.0f, 1.0f) * 255));
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture,
-                           static_cast<Uint8>(std::lround(std::clamp(root.groups.alpha, 0.0f, 1.0f) * 255)));
+    SDL_SetTextureAlphaMod(texture, alpha);
     const Vector2 topLeft = toWindow({0, 0});
     const Vector2 bottomRight =
         toWindow({static_cast<float>(cache.width_), static_cast<float>(cache.height_)});
     if (exact) {
         const SDL_Rect dst{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
                            cache.width_, cache.height_};
-        SDL_RenderCopy(renderer, texture, nullptr, &dst);
+        // A fade in place is blended here: the software renderer's modulated copy is its slowest path.
+        if (alpha == 255 || !context.BlendFaded(cache.bitmap_->surface(), dst.x, dst.y, alpha))
+            SDL_RenderCopy(renderer, texture, nullptr, &dst);
     } else {
         context.CopyTrimmed(texture,
                             {0, 0, static_cast<float>(cache.width_), static_cast<float>(cache.height_)},

@@ -43,6 +43,7 @@
 #include "frame/ui/PopUpWindow.h"
 #include "match/GameplayController.h"
 #include "match/MatchBot.h"
+#include "menus/InputPopUpWindow.h"
 #include "menus/MainMenu.h"
 #include "menus/MapsWindow.h"
 
@@ -63,6 +64,8 @@ constexpr const char* kUsage =
     "  --map M        map of the match scene, 1..7 (default 4, the largest)\n"
     "  --seed N       the game's random seed, so that runs play the same game (default 1)\n"
     "  --launch-once  one launch in a window, its time printed (what each launch run starts)\n"
+    "  --shots DIR    menu-windows: also saves the first round's frames 5 and 18 of each step (the\n"
+    "                 middle of the leaving and of the coming fade) as DIR/<step>-<frame>.png\n"
     "Preferences are written only into a temporary folder, removed at the end.\n";
 
 using Clock = std::chrono::steady_clock;
@@ -141,21 +144,29 @@ void Measure(engine::Engine& e, const std::string& scene, int map, int frames) {
 // closed, each by the calls its buttons make, until frames have been measured. Every opening and closing
 // is given kTransitionFrames: the navigator's hide and show halves and a few frames at rest after. Also
 // prints, per frame of a transition, the largest processor time seen there: where the slow frames are.
-void MeasureMenuWindows(engine::Engine& e, int map, int frames) {
+void MeasureMenuWindows(engine::Engine& e, int map, int frames, const std::string& shots) {
     constexpr int kTransitionFrames = 30;
     auto* menu = e.FindObjectOfType<MainMenu>();
-    auto* maps = e.FindObjectOfType<MapsWindow>();
+    auto* maps = e.FindObjectOfType<MapsWindow>(true);  // hidden until the new game button opens it
     if (menu == nullptr) {
         std::fprintf(stderr, "framebench: no main menu\n");
         return;
     }
+    std::error_code ignored;
+    if (!shots.empty()) std::filesystem::create_directories(shots, ignored);
     std::vector<double> times, cpu;
     std::vector<double> byFrame(kTransitionFrames, 0);
+    int step = 0;
+    bool firstRound = true;
     auto transition = [&](const std::function<void()>& act) {
         act();
+        ++step;
         for (int i = 0; i < kTransitionFrames; ++i) {
             TimedStep(e, times, cpu);
             byFrame[i] = std::max(byFrame[i], cpu.back());
+            if (!shots.empty() && firstRound && (i == 5 || i == 18))
+                e.graphics().SaveScreenshot(shots + "/" + std::to_string(step) + "-" + std::to_string(i) +
+                                            ".png");
         }
     };
     auto window = [&](MainMenuWindowTemplate* w, const std::function<void()>& open) {
@@ -170,7 +181,15 @@ void MeasureMenuWindows(engine::Engine& e, int map, int frames) {
         window(menu->creditsWindow.get(), [menu] { menu->OnCreditsButtonClicked(); });
         if (maps != nullptr) {
             transition([menu] { menu->OnNewGameButtonClicked(); });
-            window(maps->playersWindow.get(), [maps] { maps->OnConfirmButtonClicked(); });
+            if (MainMenuWindowTemplate* players = maps->playersWindow.get()) {
+                transition([maps] { maps->OnConfirmButtonClicked(); });
+                // The players window asks for a name while the player keeps the default one; answered
+                // by its Cancel, as a player would before going on.
+                InputPopUpWindow* prompt = InputPopUpWindow::Instance();
+                if (prompt != nullptr && prompt->IsVisbile())
+                    transition([prompt] { prompt->OnCancelButtonClicked(); });
+                transition([players] { players->OnBackButtonClicked(); });
+            }
             transition([maps] { maps->OnBackButtonClicked(); });
         }
         transition([menu] { menu->showExitConfirmationPopUp(); });
@@ -178,6 +197,7 @@ void MeasureMenuWindows(engine::Engine& e, int map, int frames) {
             if (PopUpWindowWithMessage* box = PopUpWindowWithMessage::Instance()) box->Close();
         });
         if (times.size() == before) break;
+        firstRound = false;
     }
     Report(e, "menu-windows", map, times, cpu);
     std::printf("framebench menu-windows cpu-max by frame of a transition (ms):");
@@ -339,7 +359,8 @@ int Launches(const engine::Engine::Options& options, int runs) {
     return 0;
 }
 
-int Scenes(const engine::Engine::Options& options, const std::set<std::string>& scenes, int map, int frames) {
+int Scenes(const engine::Engine::Options& options, const std::set<std::string>& scenes, int map, int frames,
+           const std::string& shots) {
     InstallFrameServices();
     GlobalPrefs::Language(Language::English);
     GlobalPrefs::TroopsAnimationOn(true);
@@ -360,7 +381,7 @@ int Scenes(const engine::Engine::Options& options, const std::set<std::string>& 
         RunUntil(
             e, [] { return false; }, 1);
     }
-    if (scenes.count("menu-windows")) MeasureMenuWindows(e, map, frames);
+    if (scenes.count("menu-windows")) MeasureMenuWindows(e, map, frames, shots);
     if (scenes.count("match")) {
         std::string error;
         // Five computer seats: the frames measured are those of their game played on the board.
@@ -395,6 +416,7 @@ int main(int argc, char** argv) {
     int frames = 2000, map = 4, runs = 10;
     std::uint32_t seed = 1;
     bool launchOnce = false;
+    std::string shots;
     std::set<std::string> scenes;
     engine::cli::ArgCursor args(argc, argv, kUsage);
     while (args.Next()) {
@@ -412,6 +434,8 @@ int main(int argc, char** argv) {
             map = static_cast<int>(args.IntValue(1, 7));
         } else if (args.Arg() == "--seed") {
             seed = static_cast<std::uint32_t>(args.IntValue(0, 0xFFFFFFFFL));
+        } else if (args.Arg() == "--shots") {
+            shots = args.Value();
         } else if (args.Arg() == "--launch-once") {
             launchOnce = true;
         } else if (args.IsHelp()) {
@@ -442,7 +466,7 @@ int main(int argc, char** argv) {
     }
     engine::Random::Seed(seed);
     if (code == 0 && (scenes.count("menu") || scenes.count("menu-windows") || scenes.count("match")))
-        code = Scenes(options, scenes, map, frames);
+        code = Scenes(options, scenes, map, frames, shots);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     return code;
