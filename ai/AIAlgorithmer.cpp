@@ -55,6 +55,7 @@ AIAlgorithmer::AIAlgorithmer(std::shared_ptr<const AIStateSnapshot> game, int pl
       aiparameters(std::move(aiparameters)),
       caches(TakeCaches()) {
     if (!gameState) gameState = std::make_shared<AIStateSnapshot>();
+    swapScratch();
     goodsPoints = AIGoods::PointsTable(gameState->pointsOnTiers);
     numberOfRegions = static_cast<int>(gameState->regions.size());
     connectionOrder.resize(static_cast<std::size_t>(numberOfRegions));
@@ -80,6 +81,32 @@ AIAlgorithmer::AIAlgorithmer(std::shared_ptr<const AIStateSnapshot> game, int pl
     continentHash.assign(continents + 1, 0);
     regionKey.resize(static_cast<std::size_t>(numberOfRegions));
     for (std::size_t r = 0; r < regionKey.size(); ++r) regionKey[r] = Mix(r) | 1u;
+}
+
+AIAlgorithmer::~AIAlgorithmer() {
+    if (caches) swapScratch();
+}
+
+void AIAlgorithmer::swapScratch() {
+    Caches::Scratch& kept = caches->scratch;
+    connectionOrder.swap(kept.connectionOrder);
+    scoreContinentOf.swap(kept.scoreContinentOf);
+    continentTouched.swap(kept.continentTouched);
+    ownPacked.swap(kept.ownPacked);
+    continentHash.swap(kept.continentHash);
+    regionKey.swap(kept.regionKey);
+    OwnedTroopsCopy.swap(kept.OwnedTroopsCopy);
+    OwnedCitiesCopy.swap(kept.OwnedCitiesCopy);
+    NumberOfCoinsInRegionCopy.swap(kept.NumberOfCoinsInRegionCopy);
+    heuristicNumberOfControlPoints.swap(kept.heuristicNumberOfControlPoints);
+    heuristicMaxNumberOfControlPoints.swap(kept.heuristicMaxNumberOfControlPoints);
+    heuristicWinningPlayerID.swap(kept.heuristicWinningPlayerID);
+    enemyCityHolders.swap(kept.enemyCityHolders);
+    HeuristicValue.swap(kept.HeuristicValue);
+    IndRegWithGoods.swap(kept.IndRegWithGoods);
+    Importance.swap(kept.Importance);
+    allHeuristics.swap(kept.allHeuristics);
+    regsWithGoods.swap(kept.regsWithGoods);
 }
 
 std::unique_ptr<AIAlgorithmer> AIAlgorithmer::GetAIOfType(PlayerType playerType, int playerId,
@@ -477,6 +504,69 @@ void AIAlgorithmer::workOutEnemies(std::size_t i) {
     }
 }
 
+void AIAlgorithmer::enemyArmiesAfterChange(int r, int changed) {
+    // The other opponents' counts are those their points were worked out from: only the changed one's is
+    // computed again, and the winner and the best follow from the points in the same order.
+    const std::size_t i = static_cast<std::size_t>(r);
+    const auto& region = gameState->regions[i];
+    const std::size_t s = static_cast<std::size_t>(changed);
+    std::array<double, 5>& points = heuristicNumberOfControlPoints[i];
+    const int c = OwnedCitiesCopy[i][s];
+    double value = OwnedTroopsCopy[i][s];
+    if (c >= 1 || region.isStart) value += weight_ExtraTroppsForCastle;
+    if (changed == region.mountainCityPlayer ||
+        (c >= 1 && region.mountainCityPlayer == -1 && region.mountain))
+        value += 1;
+    const double b = value + c * gameState->cityPower;
+    const bool same = SameBits(b, points[s]);
+    points[s] = b;
+    int winner = -1;
+    double best = 0;
+    for (int p = 0; p < PlayerSlots; ++p) {
+        if (p == playerID) continue;
+        const double v = points[static_cast<std::size_t>(p)];
+        if (v > best) {
+            winner = p;
+            best = v;
+        } else if (v == best) {
+            winner = -1;
+        }
+    }
+    heuristicWinningPlayerID[i] = winner;
+    heuristicMaxNumberOfControlPoints[i] = best;
+    const std::size_t k = static_cast<std::size_t>(scoreContinentOf[i]);
+    if (!same && k < continentEnemies.size()) {
+        continentEnemies[k].ready = false;
+        firstDirty = std::min(firstDirty, k);
+    }
+}
+
+AIAlgorithmer::RegionEnemyPoints AIAlgorithmer::enemyPointsOf(int r) const {
+    const std::size_t i = static_cast<std::size_t>(r);
+    return {heuristicNumberOfControlPoints[i], heuristicMaxNumberOfControlPoints[i],
+            heuristicWinningPlayerID[i], enemyCityHolders[i]};
+}
+
+void AIAlgorithmer::restoreEnemyPoints(int r, const RegionEnemyPoints& kept) {
+    const std::size_t i = static_cast<std::size_t>(r);
+    std::array<double, 5>& points = heuristicNumberOfControlPoints[i];
+    // The continent's opponents' sums go stale exactly when calculateEnemyArmiesInRegion would say so.
+    bool same = kept.cityHolders == enemyCityHolders[i];
+    for (int p = 0; p < PlayerSlots; ++p)
+        if (p != playerID)
+            same = same &&
+                   SameBits(kept.points[static_cast<std::size_t>(p)], points[static_cast<std::size_t>(p)]);
+    points = kept.points;
+    heuristicMaxNumberOfControlPoints[i] = kept.best;
+    heuristicWinningPlayerID[i] = kept.winner;
+    enemyCityHolders[i] = kept.cityHolders;
+    const std::size_t c = static_cast<std::size_t>(scoreContinentOf[i]);
+    if (!same && c < continentEnemies.size()) {
+        continentEnemies[c].ready = false;
+        firstDirty = std::min(firstDirty, c);
+    }
+}
+
 void AIAlgorithmer::calculateEnemyArmies() {
     // A step starts and ends on the counts of the step before, but for the regions its moves changed: a
     // region whose opponents' counts and weights are those it was last worked out from keeps its points,
@@ -601,8 +691,11 @@ void AIAlgorithmer::prepareContinentEnemies(std::size_t c) {
 
 void AIAlgorithmer::calculateRegionsValuesHeuristics() {
     const AIStateSnapshot& game = *gameState;
-    std::vector<int> reached;
-    std::vector<char> inReached(static_cast<std::size_t>(numberOfRegions), 0);
+    // Once a request: the lists keep their memory on the thread.
+    thread_local std::vector<int> reached, noted;
+    thread_local std::vector<char> inReached;
+    reached.clear();
+    inReached.assign(static_cast<std::size_t>(numberOfRegions), 0);
     for (int r = 0; r < numberOfRegions; ++r) {
         HeuristicValue[static_cast<std::size_t>(r)] = DBL_MAX;
         if (game.regions[static_cast<std::size_t>(r)].isStart) {
@@ -614,7 +707,7 @@ void AIAlgorithmer::calculateRegionsValuesHeuristics() {
     bool changed = true;
     while (changed) {
         changed = false;
-        std::vector<int> noted;
+        noted.clear();
         for (std::size_t k = 0; k < reached.size(); ++k) {
             const int r = reached[k];
             for (int c : connectionOrder[static_cast<std::size_t>(r)]) {
@@ -1267,7 +1360,8 @@ void AIAlgorithmer::calculateContinentsImportance() {
         const auto& continent = game.continents[c];
         double importance =
             0.5 * (1 + std::sqrt(static_cast<double>(continent.regionCount))) + (continent.victoryPoints - 1);
-        std::vector<GoodType> added;
+        thread_local std::vector<GoodType> added;
+        added.clear();
         for (int r = continent.firstRegion; r < continent.firstRegion + continent.regionCount; ++r) {
             const auto& region = game.regions[static_cast<std::size_t>(r)];
             if (game.goodsTokenGame && region.hasGoodToken && !region.isStart) {

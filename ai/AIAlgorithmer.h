@@ -70,7 +70,7 @@ class AIAlgorithmer {
 
     AIAlgorithmer(std::shared_ptr<const AIStateSnapshot> game, int playerID, PlayerType playerType,
                   std::optional<std::vector<double>> aiparameters);
-    virtual ~AIAlgorithmer() = default;
+    virtual ~AIAlgorithmer();
 
     // A new AI for the computer levels, none for Human and unknown values.
     static std::unique_ptr<AIAlgorithmer> GetAIOfType(PlayerType playerType, int playerId,
@@ -125,6 +125,16 @@ class AIAlgorithmer {
     double heuristicNumberOfTropps(int region, int troops, int cities, int playerID) const;
     void calculateEnemyArmies();
     void calculateEnemyArmiesInRegion(int region);
+    // A region's opponents' points as calculateEnemyArmiesInRegion leaves them, to put back after a
+    // search tried a change there (what recomputing them from the restored counts would give).
+    struct RegionEnemyPoints {
+        std::array<double, 5> points{};
+        double best = 0;
+        int winner = -1;
+        std::uint8_t cityHolders = 0;
+    };
+    RegionEnemyPoints enemyPointsOf(int region) const;
+    void restoreEnemyPoints(int region, const RegionEnemyPoints& kept);
     void calculateRegionsValuesHeuristics();
     void calculateContinentsImportance();
     void generateObserverEnemies();
@@ -384,6 +394,28 @@ class AIAlgorithmer {
         // is), so a replay adds a round at once and each sum sees its own additions in their order.
         Unset<double> recordRounds;
         Unset<int> recordTokenIndex, recordTokenValue;
+        // The last object's scratch arrays, handed to the next one with their memory (each is sized and
+        // filled anew before it is read).
+        struct Scratch {
+            std::vector<std::vector<int>> connectionOrder;
+            std::vector<int> scoreContinentOf;
+            std::vector<std::uint8_t> continentTouched;
+            std::vector<std::uint64_t> ownPacked;
+            std::vector<std::uint64_t> continentHash;
+            std::vector<std::uint64_t> regionKey;
+            std::vector<std::array<int, 5>> OwnedTroopsCopy;
+            std::vector<std::array<int, 5>> OwnedCitiesCopy;
+            std::vector<int> NumberOfCoinsInRegionCopy;
+            std::vector<std::array<double, 5>> heuristicNumberOfControlPoints;
+            std::vector<double> heuristicMaxNumberOfControlPoints;
+            std::vector<int> heuristicWinningPlayerID;
+            std::vector<std::uint8_t> enemyCityHolders;
+            std::vector<double> HeuristicValue;
+            std::vector<int> IndRegWithGoods;
+            std::vector<double> Importance;
+            std::vector<double> allHeuristics;
+            std::vector<int> regsWithGoods;
+        } scratch;
     };
     struct CachesBack {
         void operator()(Caches* caches) const;
@@ -391,6 +423,8 @@ class AIAlgorithmer {
     static std::unique_ptr<Caches, CachesBack> TakeCaches();
     static std::vector<std::unique_ptr<Caches>>& FreeCaches();
     std::unique_ptr<Caches, CachesBack> caches;
+    // Exchanges the scratch arrays with the caches' kept ones (on making and on freeing the object).
+    void swapScratch();
 
     // Board scoring reads what no search changes from flat per-region arrays, and the opponents' sums of a
     // continent (control points and strongholds) kept until their counts there change. A search changes
@@ -458,4 +492,8 @@ class AIAlgorithmer {
     AIGoods::PointsTable goodsPoints;  // of the request's tier points
     bool requestPrepared = false;
     static const AIStateSnapshot::PlayerData kNoPlayer;
+
+    // calculateEnemyArmiesInRegion after one opponent's troops changed there, the rest as they were worked
+    // out (for the destroy search, which puts the counts and points back as it found them).
+    void enemyArmiesAfterChange(int region, int player);
 };

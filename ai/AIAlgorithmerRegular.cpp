@@ -209,10 +209,16 @@ AIAlgorithmerRegular::AIAlgorithmerRegular(std::shared_ptr<const AIStateSnapshot
     : AIAlgorithmer(std::move(game), playerID, playerType, std::move(aiparameters)), tables(TakeTables()) {
     weight_beLastOne = 2.5;
     tables->ClearRequest();
+    connectionSource.swap(tables->keptConnectionSource);
+    connectionSource.clear();
     for (int r = 0; r < numberOfRegions; ++r) {
         const auto& region = gameState->regions[static_cast<std::size_t>(r)];
         for (int c = 0; c < region.connectionCount; ++c) connectionSource.push_back(r);
     }
+}
+
+AIAlgorithmerRegular::~AIAlgorithmerRegular() {
+    if (tables) connectionSource.swap(tables->keptConnectionSource);
 }
 
 int AIAlgorithmerRegular::typeIndex(ActionType type) {
@@ -949,8 +955,20 @@ void AIAlgorithmerRegular::generateBestRecrutation(int howDeepRecrute, const AIC
                                                    int settlersPrev, const GoodInfo& goodInfo) {
     (void)goodInfo;
     tables->visitedRecruits.Clear();
-    std::vector<std::int16_t> regions;
-    std::vector<std::int8_t> ids;
+    std::vector<std::int16_t>& regions = tables->pathRegions;
+    std::vector<std::int8_t>& ids = tables->pathIds;
+    regions.clear();
+    ids.clear();
+    // Without the settlers a placement goes to the AI's start and city regions only, which no placement
+    // changes: they are listed once.
+    std::vector<int>& own = tables->recruitRegions;
+    own.clear();
+    const std::size_t me = static_cast<std::size_t>(playerID);
+    if (!move.SettlersUsed)
+        for (int r = 0; r < numberOfRegions; ++r)
+            if (gameState->regions[static_cast<std::size_t>(r)].isStart ||
+                OwnedCitiesCopy[static_cast<std::size_t>(r)][me] > 0)
+                own.push_back(r);
     recruitRecursion(howDeepRecrute, regions, ids, move.SettlersUsed, settlersPrev);
 }
 
@@ -958,6 +976,18 @@ void AIAlgorithmerRegular::recruitRecursion(int depth, std::vector<std::int16_t>
                                             std::vector<std::int8_t>& ids, bool settlersUsed,
                                             int settlersPrev) {
     if (depth <= 0) return;
+    if (!settlersUsed) {
+        // The pass over every region asked the budget before each one; between two placements the answer
+        // cannot change, so it is asked before each listed region and once for those after the last.
+        const std::vector<int>& own = tables->recruitRegions;
+        std::size_t k = 0;
+        for (; k < own.size() && budgetLeft(); ++k)
+            recruitAt(depth, own[k], static_cast<std::int8_t>(playerID), regions, ids, settlersUsed,
+                      settlersPrev);
+        if (k == own.size() && (own.empty() ? numberOfRegions > 0 : own.back() < numberOfRegions - 1))
+            budgetLeft();
+        return;
+    }
     const std::size_t me = static_cast<std::size_t>(playerID);
     for (int r = 0; r < numberOfRegions && budgetLeft(); ++r) {
         const std::size_t i = static_cast<std::size_t>(r);
@@ -971,85 +1001,109 @@ void AIAlgorithmerRegular::recruitRecursion(int depth, std::vector<std::int16_t>
                 }
             }
         }
-        bool settlers = false;
-        if (settlersUsed) {
-            int sum = 0;
-            if (target == -1) {
-                for (int p = 0; p < PlayerSlots; ++p) {
-                    const int cities = OwnedCitiesCopy[i][static_cast<std::size_t>(p)];
-                    sum += cities;
-                    if (p != playerID && cities > 0) {
-                        target = p;
-                        break;
-                    }
+        int sum = 0;
+        if (target == -1) {
+            for (int p = 0; p < PlayerSlots; ++p) {
+                const int cities = OwnedCitiesCopy[i][static_cast<std::size_t>(p)];
+                sum += cities;
+                if (p != playerID && cities > 0) {
+                    target = p;
+                    break;
                 }
-            } else if (target >= 0 && target < PlayerSlots) {
-                sum = OwnedCitiesCopy[i][static_cast<std::size_t>(target)];
             }
-            settlers = sum > 0;
+        } else if (target >= 0 && target < PlayerSlots) {
+            sum = OwnedCitiesCopy[i][static_cast<std::size_t>(target)];
         }
+        const bool settlers = sum > 0;
         if (!own && !settlers) continue;
-        regions.push_back(static_cast<std::int16_t>(r));
-        ids.push_back(static_cast<std::int8_t>(own ? playerID : target));
-        changeOwnTroops(i, 1);
-        // A placement set reached again in another order is the same position with the same subtree:
-        // every result it could give is stored already and would not replace the first.
-        KeySet<MaxLevel + 1>::Key key;
-        key.fill(0xFFFFFFFFu);
-        for (std::size_t k = 0; k < regions.size(); ++k) key[k] = static_cast<std::uint32_t>(regions[k]);
-        std::sort(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(regions.size()));
-        if (tables->visitedRecruits.Insert(key)) {
-            ++counters.searchStates;
-            const double v = scorePosition();
-            const int len = static_cast<int>(regions.size());
-            saveResult(v, lastPatternIndex, typeIndex(ActionType::PlaceNewArmies), len, regions.data(),
-                       ids.data(), len);
-            recruitRecursion(depth - 1, regions, ids, settlersUsed, settlersPrev);
-        }
-        changeOwnTroops(i, -1);
-        regions.pop_back();
-        ids.pop_back();
+        recruitAt(depth, r, static_cast<std::int8_t>(own ? playerID : target), regions, ids, settlersUsed,
+                  settlersPrev);
     }
+}
+
+void AIAlgorithmerRegular::recruitAt(int depth, int r, std::int8_t id, std::vector<std::int16_t>& regions,
+                                     std::vector<std::int8_t>& ids, bool settlersUsed, int settlersPrev) {
+    const std::size_t i = static_cast<std::size_t>(r);
+    regions.push_back(static_cast<std::int16_t>(r));
+    ids.push_back(id);
+    changeOwnTroops(i, 1);
+    // A placement set reached again in another order is the same position with the same subtree:
+    // every result it could give is stored already and would not replace the first.
+    KeySet<MaxLevel + 1>::Key key;
+    key.fill(0xFFFFFFFFu);
+    for (std::size_t k = 0; k < regions.size(); ++k) key[k] = static_cast<std::uint32_t>(regions[k]);
+    std::sort(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(regions.size()));
+    if (tables->visitedRecruits.Insert(key)) {
+        ++counters.searchStates;
+        const double v = scorePosition();
+        const int len = static_cast<int>(regions.size());
+        saveResult(v, lastPatternIndex, typeIndex(ActionType::PlaceNewArmies), len, regions.data(),
+                   ids.data(), len);
+        recruitRecursion(depth - 1, regions, ids, settlersUsed, settlersPrev);
+    }
+    changeOwnTroops(i, -1);
+    regions.pop_back();
+    ids.pop_back();
 }
 
 void AIAlgorithmerRegular::generateBestDestroy(int howDeepDestroy, const GoodInfo& goodInfo) {
     (void)goodInfo;
     tables->visitedDestroys.Clear();
-    std::vector<std::int16_t> regions;
-    std::vector<std::int8_t> ids;
+    std::vector<std::int16_t>& regions = tables->pathRegions;
+    std::vector<std::int8_t>& ids = tables->pathIds;
+    regions.clear();
+    ids.clear();
+    // The search only takes armies away: what it may take at any depth is among the opponents' armies now.
+    std::vector<int>& targets = tables->destroyTargets;
+    targets.clear();
+    for (int r = 0; r < numberOfRegions; ++r)
+        for (int p = 0; p < PlayerSlots; ++p)
+            if (p != playerID &&
+                OwnedTroopsCopy[static_cast<std::size_t>(r)][static_cast<std::size_t>(p)] > 0)
+                targets.push_back(r * 8 + p);
     destroyRecursion(howDeepDestroy, regions, ids);
 }
 
 void AIAlgorithmerRegular::destroyRecursion(int depth, std::vector<std::int16_t>& regions,
                                             std::vector<std::int8_t>& ids) {
     if (depth <= 0) return;
-    for (int r = 0; r < numberOfRegions && budgetLeft(); ++r) {
-        const std::size_t i = static_cast<std::size_t>(r);
-        for (int p = 0; p < PlayerSlots; ++p) {
-            if (p == playerID || OwnedTroopsCopy[i][static_cast<std::size_t>(p)] <= 0) continue;
-            regions.push_back(static_cast<std::int16_t>(r));
-            ids.push_back(static_cast<std::int8_t>(p));
-            OwnedTroopsCopy[i][static_cast<std::size_t>(p)] -= 1;
-            calculateEnemyArmiesInRegion(r);
-            KeySet<2 * MaxDestroyDepth>::Key key;
-            key.fill(0xFFFFFFFFu);
-            for (std::size_t k = 0; k < regions.size(); ++k)
-                key[k] = (static_cast<std::uint32_t>(regions[k]) << 4) | static_cast<std::uint32_t>(ids[k]);
-            std::sort(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(regions.size()));
-            if (tables->visitedDestroys.Insert(key)) {
-                ++counters.searchStates;
-                const double v = scorePosition();
-                const int len = static_cast<int>(regions.size());
-                saveResult(v, lastPatternIndex, typeIndex(ActionType::DestroyArmies), len, regions.data(),
-                           ids.data(), len);
-                destroyRecursion(depth - 1, regions, ids);
-            }
-            regions.pop_back();
-            ids.pop_back();
-            OwnedTroopsCopy[i][static_cast<std::size_t>(p)] += 1;
-            calculateEnemyArmiesInRegion(r);
+    // A pass over every region asked the budget before each region; between two removals the answer cannot
+    // change, so it is asked before each listed region and once for those after the last.
+    const std::vector<int>& targets = tables->destroyTargets;
+    int asked = -1;
+    for (const int target : targets) {
+        const int r = target / 8;
+        const int p = target % 8;
+        if (r != asked) {
+            if (!budgetLeft()) return;
+            asked = r;
         }
+        const std::size_t i = static_cast<std::size_t>(r);
+        if (OwnedTroopsCopy[i][static_cast<std::size_t>(p)] <= 0) continue;
+        regions.push_back(static_cast<std::int16_t>(r));
+        ids.push_back(static_cast<std::int8_t>(p));
+        const RegionEnemyPoints kept = enemyPointsOf(r);
+        OwnedTroopsCopy[i][static_cast<std::size_t>(p)] -= 1;
+        enemyArmiesAfterChange(r, p);
+        KeySet<2 * MaxDestroyDepth>::Key key;
+        key.fill(0xFFFFFFFFu);
+        for (std::size_t k = 0; k < regions.size(); ++k)
+            key[k] = (static_cast<std::uint32_t>(regions[k]) << 4) | static_cast<std::uint32_t>(ids[k]);
+        std::sort(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(regions.size()));
+        if (tables->visitedDestroys.Insert(key)) {
+            ++counters.searchStates;
+            const double v = scorePosition();
+            const int len = static_cast<int>(regions.size());
+            saveResult(v, lastPatternIndex, typeIndex(ActionType::DestroyArmies), len, regions.data(),
+                       ids.data(), len);
+            destroyRecursion(depth - 1, regions, ids);
+        }
+        regions.pop_back();
+        ids.pop_back();
+        OwnedTroopsCopy[i][static_cast<std::size_t>(p)] += 1;
+        restoreEnemyPoints(r, kept);
     }
+    if (numberOfRegions > 0 && (targets.empty() || targets.back() / 8 < numberOfRegions - 1)) budgetLeft();
 }
 
 // ---- Best result and its moves ------------------------------------------------------------------------

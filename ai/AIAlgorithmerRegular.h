@@ -20,6 +20,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
 
     AIAlgorithmerRegular(std::shared_ptr<const AIStateSnapshot> game, int playerID, PlayerType playerType,
                          std::optional<std::vector<double>> aiparameters);
+    ~AIAlgorithmerRegular() override;
 
     int getBidValue() override;
     int getPreferredStartPlayer() override;
@@ -233,6 +234,13 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         static constexpr std::size_t MaxRows = std::size_t{1} << 14;
         static constexpr std::size_t KeptScored = 1024;
         void ReleaseRequest();
+        // The recruit and destroy searches' current placements, and the last object's connections'
+        // sources: kept with the tables so that a request allocates none of them.
+        std::vector<std::int16_t> pathRegions;
+        std::vector<std::int8_t> pathIds;
+        std::vector<int> recruitRegions;  // the regions a placement without the settlers may take
+        std::vector<int> destroyTargets;  // region * 8 + player of the opponents' armies the search may take
+        std::vector<int> keptConnectionSource;
     };
     struct TablesBack {
         void operator()(Tables* tables) const;
@@ -249,6 +257,9 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     void destroyRecursion(int depth, std::vector<std::int16_t>& regions, std::vector<std::int8_t>& ids);
     void recruitRecursion(int depth, std::vector<std::int16_t>& regions, std::vector<std::int8_t>& ids,
                           bool settlersUsed, int settlersPrev);
+    // One placement of the recruit search and its subtree.
+    void recruitAt(int depth, int region, std::int8_t id, std::vector<std::int16_t>& regions,
+                   std::vector<std::int8_t>& ids, bool settlersUsed, int settlersPrev);
     void rotateConnections(int region);
     bool isArmyMove(const AIPlannedMove& m) const;
     // The move search's state, changed move by move (over the tables' arrays, see the source).

@@ -17,6 +17,13 @@ class EvaluationTest : public AIFixture {
         }
         ai.calculateEnemyArmies();
     }
+    // Prepares a request and lays another object's scratch counts on it, scored from scratch.
+    static void LayFrom(AIAlgorithmerRegular& fresh, const AIAlgorithmerRegular& ai) {
+        fresh.initVariables(nullptr);
+        fresh.OwnedTroopsCopy = ai.OwnedTroopsCopy;
+        fresh.OwnedCitiesCopy = ai.OwnedCitiesCopy;
+        fresh.calculateEnemyArmies();
+    }
 };
 
 TEST_F(EvaluationTest, TroopValueCountsStrongholdsAndMountainCities) {
@@ -240,10 +247,7 @@ TEST_F(EvaluationTest, ChangedCountsScoreAsTheSameCountsAfresh) {
                 c.fillPattern ? ai.getAllBoardHeuristic(pattern) : ai.boardValues(nullptr);
 
             AIAlgorithmerRegular fresh = MakeAI(game, PlayerType::AIHard, c.id);
-            fresh.initVariables(nullptr);
-            fresh.OwnedTroopsCopy = ai.OwnedTroopsCopy;
-            fresh.OwnedCitiesCopy = ai.OwnedCitiesCopy;
-            fresh.calculateEnemyArmies();
+            LayFrom(fresh, ai);
             std::vector<int> freshPattern(3, 0);
             ASSERT_EQ(values, fresh.getAllBoardHeuristic(freshPattern)) << "step " << step;
             if (c.fillPattern)
@@ -252,6 +256,65 @@ TEST_F(EvaluationTest, ChangedCountsScoreAsTheSameCountsAfresh) {
                 ASSERT_EQ(ai.BoardPatternKey(freshPattern), fresh.BoardPatternKey(freshPattern))
                     << "step " << step;
         }
+    }
+}
+
+// A position's opponents' points are worked out again only where what they are worked out from changed: in a
+// row of positions with armies destroyed here and there they and the board values stay those of a full pass.
+TEST_F(EvaluationTest, PositionsAfterDestroyedArmiesCountTheOpponentsAsAFullPass) {
+    auto game = MakeGame(3, 4, 8);
+    board = SyntheticMaps::CreateBoard({1, 2});
+    game->SetBoard(*board);
+    for (auto& region : game->regions) region.troops = {1, 2, 1, 0, 0};
+    game->regions[E0].cities = {0, 1, 0, 0, 0};
+    struct Destroy {
+        int region, player, amount;
+    };
+    const std::vector<std::vector<Destroy>> positions = {
+        {},
+        {{E0, 1, 1}},
+        {{E0, 1, 1}, {W1, 2, 1}},
+        {},  // the last position's regions go back to the game's counts
+        {{W1, 1, 2}},
+        {{E1, 1, 1}, {E1, 2, 1}},
+        {{E1, 1, 1}},
+        {},
+    };
+    // The AI's own slot is the scoring's (it writes the AI's points there), not the opponents' pass.
+    auto opponents = [](const AIAlgorithmerRegular& of) {
+        std::vector<std::array<double, 5>> points = of.heuristicNumberOfControlPoints;
+        for (auto& region : points) region[0] = 0;
+        return points;
+    };
+    AIAlgorithmerRegular ai = MakeAI(game, PlayerType::AIHard);
+    ai.initVariables(nullptr);
+    std::vector<int> pattern(3, 0);
+    for (std::size_t step = 0; step < positions.size(); ++step) {
+        AICandidate move;
+        for (const Destroy& d : positions[step]) {
+            AIPlannedMove m;
+            m.type = ActionType::DestroyArmies;
+            m.target = m.source = d.region;
+            m.targetId = d.player;
+            m.amount = d.amount;
+            move.DoneMoves.push_back(m);
+        }
+        for (std::size_t r = 0; r < game->regions.size(); ++r) {
+            ai.OwnedTroopsCopy[r] = game->regions[r].troops;
+            ai.OwnedCitiesCopy[r] = game->regions[r].cities;
+        }
+        ai.performMovesOnBoard(move);
+        ai.calculateEnemyArmies();
+
+        AIAlgorithmerRegular fresh = MakeAI(game, PlayerType::AIHard);
+        LayFrom(fresh, ai);
+        std::vector<int> freshPattern(3, 0);
+        EXPECT_EQ(opponents(ai), opponents(fresh)) << "step " << step;
+        EXPECT_EQ(ai.heuristicWinningPlayerID, fresh.heuristicWinningPlayerID) << "step " << step;
+        EXPECT_EQ(ai.heuristicMaxNumberOfControlPoints, fresh.heuristicMaxNumberOfControlPoints)
+            << "step " << step;
+        EXPECT_EQ(ai.getAllBoardHeuristic(pattern), fresh.getAllBoardHeuristic(freshPattern))
+            << "step " << step;
     }
 }
 

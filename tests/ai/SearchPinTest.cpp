@@ -192,6 +192,44 @@ TEST(SearchPinTest, RequestsShareNoTablesAndReuseThemCleanly) {
     EXPECT_EQ(stepResults(again, [&] { other.getMove(); }), undisturbed);
 }
 
+// An object takes the arrays the thread's last one gave back: after objects on a larger or a smaller board
+// it answers as on a thread of its own.
+TEST(SearchPinTest, ObjectsAfterOthersOnOtherBoardsAnswerAsAlone) {
+    std::vector<std::shared_ptr<const AIStateSnapshot>> requests;
+    for (int map : {1, 6}) {
+        SelfPlay::Settings settings;
+        settings.seats = {H, H, H};
+        settings.mapNumbers = {map};
+        settings.seed = 40 + map;
+        settings.turnLimit = 12;
+        std::size_t taken = 0;
+        SelfPlay::Play(settings, [&](const SelfPlay::Decision& d, const GameState& game) {
+            if (d.kind == SelfPlay::DecisionKind::Turn && d.roundNumber > 1 && taken < 3) {
+                requests.push_back(AIStateSnapshot::FromGame(game));
+                ++taken;
+            }
+        });
+        ASSERT_EQ(taken, 3u) << "map " << map;
+    }
+    ASSERT_NE(requests.front()->regions.size(), requests.back()->regions.size());
+    auto answer = [](const std::shared_ptr<const AIStateSnapshot>& s) {
+        auto ai = AIAlgorithmer::GetAIOfType(PlayerType::AIHard, s->currentPlayerId, s, std::nullopt);
+        const auto turn = ai->getMove();
+        return std::make_pair(turn ? SelfPlay::HashTurn(SelfPlay::HashStart, *turn) : 0, ai->counters);
+    };
+    using Answer = decltype(answer(requests.front()));
+    std::vector<Answer> alone(requests.size());
+    for (std::size_t i = 0; i < requests.size(); ++i)
+        std::thread([&, i] { alone[i] = answer(requests[i]); }).join();
+    // The boards in turn, each request after one on the other board.
+    for (std::size_t k = 0; k < 3; ++k)
+        for (std::size_t i : {k, k + 3}) {
+            const Answer a = answer(requests[i]);
+            EXPECT_EQ(a.first, alone[i].first) << "request " << i;
+            EXPECT_EQ(a.second, alone[i].second) << "request " << i;
+        }
+}
+
 // A large move search grows its thread's state set well past the sizes the other pins reach (its work is
 // pinned); the searches after it start over in a small part of the set, and must answer and work as on a
 // thread that never searched large. The game is the benchmark's seeded hard two-player game on map 1 whose
