@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/AudioDevice.h"
 #include "engine/Camera.h"
@@ -301,6 +304,11 @@ void Engine::BuildScene(int buildIndex, const std::string& name, const SceneMana
     auto old = std::move(activeScene_);
     activeScene_ = std::make_unique<Scene>(name, buildIndex);
     UnloadScene(old);
+#if defined(__GLIBC__)
+    // The old scene's heap goes back to the system before the new one is built: otherwise the allocator
+    // keeps it, and the new scene's peak stands on top of the old one's.
+    malloc_trim(0);
+#endif
     Scene* scene = activeScene_.get();
     buildTargets_.push_back(scene);
     if (builder) builder(*scene);
