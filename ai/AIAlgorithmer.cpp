@@ -375,6 +375,10 @@ bool AIAlgorithmer::randomGate() const {
 
 void AIAlgorithmer::resetPatterns() {
     caches->patternIndex.Clear();
+    if (++caches->patternGeneration == 0) {  // the generations came round: no place may look current
+        caches->recentPatterns.fill(Caches::RecentPattern{});
+        caches->patternGeneration = 1;
+    }
     caches->patternKeys.clear();
     caches->patterns.clear();
     lastPatternIndex = -1;
@@ -428,6 +432,15 @@ void AIAlgorithmer::KeyIndex::Grow() {
     size_ = 0;
     for (std::size_t k = 0; k < stamps.size(); ++k)
         if (stamps[k] == live) Insert(keys[k], values[k]);
+}
+
+inline int AIAlgorithmer::patternIndexOf(std::uint64_t key) {
+    Caches::RecentPattern& recent = caches->recentPatterns[static_cast<std::size_t>(
+        (key * 0xD6E8FEB86659FD93ull) >> (64 - RecentPatternBits))];
+    if (recent.generation == caches->patternGeneration && recent.key == key) return recent.index;
+    const int index = internPattern(key);
+    recent = {key, index, caches->patternGeneration};
+    return index;
 }
 
 int AIAlgorithmer::internPattern(std::uint64_t key) {
@@ -650,7 +663,9 @@ void AIAlgorithmer::prepareScoring() {
         rounds += static_cast<int>(RecordsPerContinent) * RecordRounds(game.continents[c].regionCount);
         tokens += static_cast<int>(RecordsPerContinent) * game.continents[c].regionCount;
     }
-    caches->recordRounds.resize(static_cast<std::size_t>(rounds) * PlayerSlots);
+    // A round holds a value for each player only: the slots past them would add +0.0 to +0.0.
+    roundWidth = std::clamp<std::size_t>(allHeuristics.size(), 1, PlayerSlots);
+    caches->recordRounds.resize(static_cast<std::size_t>(rounds) * roundWidth);
     caches->recordTokenIndex.resize(static_cast<std::size_t>(tokens));
     caches->recordTokenValue.resize(static_cast<std::size_t>(tokens));
     for (std::size_t i = 0; i < n; ++i) {
@@ -976,7 +991,7 @@ const std::array<double, 5>& AIAlgorithmer::goodsOfPattern(std::uint64_t key, co
     // Positions scored one after the other mostly share their pattern.
     int index = lastPatternIndex;
     if (index < 0 || key != lastPatternKey) {
-        index = priorPatternIndex >= 0 && key == priorPatternKey ? priorPatternIndex : internPattern(key);
+        index = priorPatternIndex >= 0 && key == priorPatternKey ? priorPatternIndex : patternIndexOf(key);
         priorPatternIndex = lastPatternIndex;
         priorPatternKey = lastPatternKey;
     }
@@ -1082,6 +1097,24 @@ inline std::size_t AIAlgorithmer::findRecord(std::size_t c, std::uint64_t hash, 
 
 const std::vector<double>& AIAlgorithmer::boardValues(std::vector<int>* pattern) {
     if (!scoringReady) prepareScoring();
+    // The width of a round is fixed for the request: each width has its own loop, with no test of it
+    // per continent or per round.
+    switch (roundWidth) {
+        case 1:
+            return boardValuesOf<1>(pattern);
+        case 2:
+            return boardValuesOf<2>(pattern);
+        case 3:
+            return boardValuesOf<3>(pattern);
+        case 4:
+            return boardValuesOf<4>(pattern);
+        default:
+            return boardValuesOf<PlayerSlots>(pattern);
+    }
+}
+
+template <std::size_t Width>
+const std::vector<double>& AIAlgorithmer::boardValuesOf(std::vector<int>* pattern) {
     // The loop reads the tables through locals: its byte-sized writes would make the compiler load
     // every member again.
     const std::size_t continents = gameState->continents.size();
@@ -1142,15 +1175,15 @@ const std::vector<double>& AIAlgorithmer::boardValues(std::vector<int>* pattern)
             for (std::size_t p = 0; p < PlayerSlots; ++p) prefix[p] = sums[p];
         asBefore = false;
         if (rescore) {
-            scoreContinent(c, found, tokens, sums.data());
+            scoreContinent<Width>(c, found, tokens, sums.data());
             key += record.tokenKey;
             continue;
         }
         assert(recordMatches(c, found));
         // The AI's counts in the continent are those of the record: the same additions in the same order.
         const double* round = roundValues + record.roundBegin;
-        for (int k = 0; k < record.rounds; ++k, round += PlayerSlots)
-            for (std::size_t p = 0; p < PlayerSlots; ++p) sums[p] += round[p];
+        for (int k = 0; k < record.rounds; ++k, round += Width)
+            for (std::size_t p = 0; p < Width; ++p) sums[p] += round[p];
     }
     if (!asBefore) {  // else every continent kept its record: the values stay those of the last position
         double* out = allHeuristics.data();
@@ -1165,6 +1198,7 @@ const std::vector<double>& AIAlgorithmer::boardValues(std::vector<int>* pattern)
     return allHeuristics;
 }
 
+template <std::size_t Width>
 void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern, double* sums) {
     // The board value of one continent; every addition to allHeuristics and every pattern entry is
     // recorded with the AI's counts it came from, to be replayed while those counts stay. The tables are
@@ -1175,8 +1209,9 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern
     ContinentRecord& record = caches->continentRecords[c * RecordsPerContinent + slot];
     std::uint64_t* recorded = caches->recordPacked.data() + slot * static_cast<std::size_t>(numberOfRegions);
     const int inContinent = static_cast<int>(slot);
+    constexpr std::size_t width = Width;
     record.roundBegin =
-        (recordRoundBase[c] + inContinent * RecordRounds(continent.regionCount)) * PlayerSlots;
+        (recordRoundBase[c] + inContinent * RecordRounds(continent.regionCount)) * static_cast<int>(width);
     record.tokenBegin = recordTokenBase[c] + inContinent * continent.regionCount;
     double* rounds = caches->recordRounds.data() + record.roundBegin;
     int* tokenIndex = caches->recordTokenIndex.data() + record.tokenBegin;
@@ -1189,16 +1224,16 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern
     std::uint64_t tokenKey = 0;
     auto addRegion = [&](std::size_t player, int k, double value) {  // k: the regions he held before
         sums[player] += value;
-        double* row = rounds + static_cast<std::size_t>(k) * PlayerSlots;
+        double* row = rounds + static_cast<std::size_t>(k) * width;
         if (k == used) {
-            for (std::size_t p = 0; p < PlayerSlots; ++p) row[p] = 0.0;
+            for (std::size_t p = 0; p < width; ++p) row[p] = 0.0;
             ++used;
         }
         row[player] = value;
     };
     auto newRound = [&] {
-        double* row = rounds + static_cast<std::size_t>(used++) * PlayerSlots;
-        for (std::size_t p = 0; p < PlayerSlots; ++p) row[p] = 0.0;
+        double* row = rounds + static_cast<std::size_t>(used++) * width;
+        for (std::size_t p = 0; p < width; ++p) row[p] = 0.0;
         return row;
     };
     auto mark = [&](int token, int value) {

@@ -272,6 +272,9 @@ class AIAlgorithmer {
         bool goodsReady = false;
     };
     int internPattern(std::uint64_t key);
+    // internPattern through a small table of the step's recent patterns: a search comes back to a few.
+    int patternIndexOf(std::uint64_t key);
+    static constexpr int RecentPatternBits = 8;
     static std::uint64_t patternKey(const std::vector<int>& pattern);
     // The goods values of the pattern with that key; without the pattern itself, it is read from the key.
     const std::array<double, 5>& goodsOfPattern(std::uint64_t key, const std::vector<int>* pattern,
@@ -378,6 +381,15 @@ class AIAlgorithmer {
     };
     struct Caches {
         KeyIndex patternIndex;
+        // The last pattern met at each place of a direct-mapped table, current while its generation is
+        // (resetPatterns starts a new one).
+        struct RecentPattern {
+            std::uint64_t key = 0;
+            int index = -1;
+            std::uint32_t generation = 0;
+        };
+        std::array<RecentPattern, std::size_t{1} << RecentPatternBits> recentPatterns{};
+        std::uint32_t patternGeneration = 1;
         std::vector<std::uint64_t> patternKeys;
         std::vector<PatternEntry> patterns;
         std::vector<GoodsOfCard> goodsByCard;
@@ -438,7 +450,11 @@ class AIAlgorithmer {
     };
     void prepareScoring();
     // Adds the continent's values to sums (PlayerSlots of them) and records them.
+    template <std::size_t Width>
     void scoreContinent(std::size_t c, std::size_t slot, int* pattern, double* sums);
+    // boardValues with rounds of Width values.
+    template <std::size_t Width>
+    const std::vector<double>& boardValuesOf(std::vector<int>* pattern);
     bool recordMatches(std::size_t c, std::size_t slot) const;
     std::uint64_t ownCountsHash(std::size_t c) const;
     // The record of the continent's counts with that hash, or (rescore) the place to record them.
@@ -457,6 +473,9 @@ class AIAlgorithmer {
     // addition a region held, two continent shares and the continent's points.
     std::vector<int> recordRoundBase, recordTokenBase;
     static int RecordRounds(int regions) { return regions + 3; }
+    // The values a round: one a player (the slots past them stay +0.0 in every sum).
+    std::size_t roundWidth = PlayerSlots;
+
     // Per region, the opponents holding cities there (bit by player) when last counted.
     std::vector<std::uint8_t> enemyCityHolders;
     // Per region, what its opponents' points were last worked out from: a region whose opponents' counts
