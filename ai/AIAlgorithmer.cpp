@@ -79,8 +79,30 @@ AIAlgorithmer::AIAlgorithmer(std::shared_ptr<const AIStateSnapshot> game, int pl
     continentTouched.assign(continents + 1, 1);
     ownPacked.assign(static_cast<std::size_t>(numberOfRegions), 0);
     continentHash.assign(continents + 1, 0);
-    regionKey.resize(static_cast<std::size_t>(numberOfRegions));
-    for (std::size_t r = 0; r < regionKey.size(); ++r) regionKey[r] = Mix(r) | 1u;
+    // A fixed odd number a region (the troops' weight 2^32 times it, as in the packed counts), but in a
+    // small continent whose whole range counts in it, places of ExactBits bits.
+    const std::size_t n = static_cast<std::size_t>(numberOfRegions);
+    troopKey.resize(n);
+    cityKey.resize(n);
+    for (std::size_t r = 0; r < n; ++r) {
+        cityKey[r] = Mix(r) | 1u;
+        troopKey[r] = cityKey[r] << 32;
+    }
+    continentExact.assign(continents + 1, 0);
+    for (std::size_t c = 0; c < continents; ++c) {
+        const auto& continent = gameState->continents[c];
+        bool exact = continent.regionCount <= ExactRegions && continent.firstRegion >= 0 &&
+                     continent.firstRegion + continent.regionCount <= numberOfRegions;
+        for (int r = continent.firstRegion; exact && r < continent.firstRegion + continent.regionCount; ++r)
+            exact = scoreContinentOf[static_cast<std::size_t>(r)] == static_cast<int>(c);
+        if (!exact) continue;
+        continentExact[c] = 1;
+        for (int j = 0; j < continent.regionCount; ++j) {
+            const std::size_t r = static_cast<std::size_t>(continent.firstRegion + j);
+            cityKey[r] = std::uint64_t{1} << (ExactBits * j);
+            troopKey[r] = std::uint64_t{4} << (ExactBits * j);
+        }
+    }
 }
 
 AIAlgorithmer::~AIAlgorithmer() {
@@ -94,7 +116,9 @@ void AIAlgorithmer::swapScratch() {
     continentTouched.swap(kept.continentTouched);
     ownPacked.swap(kept.ownPacked);
     continentHash.swap(kept.continentHash);
-    regionKey.swap(kept.regionKey);
+    troopKey.swap(kept.troopKey);
+    cityKey.swap(kept.cityKey);
+    continentExact.swap(kept.continentExact);
     OwnedTroopsCopy.swap(kept.OwnedTroopsCopy);
     OwnedCitiesCopy.swap(kept.OwnedCitiesCopy);
     NumberOfCoinsInRegionCopy.swap(kept.NumberOfCoinsInRegionCopy);
@@ -617,9 +641,15 @@ void AIAlgorithmer::calculateEnemyArmies() {
 void AIAlgorithmer::resetOwnCounts() {
     const std::size_t me = static_cast<std::size_t>(playerID);
     std::fill(continentHash.begin(), continentHash.end(), 0);
+    ownOutside = false;
     for (std::size_t r = 0; r < ownPacked.size(); ++r) {
-        ownPacked[r] = me < 5 ? PackCounts(OwnedTroopsCopy[r][me], OwnedCitiesCopy[r][me]) : 0;
-        continentHash[static_cast<std::size_t>(scoreContinentOf[r])] += ownPacked[r] * regionKey[r];
+        const int troops = me < 5 ? OwnedTroopsCopy[r][me] : 0;
+        const int cities = me < 5 ? OwnedCitiesCopy[r][me] : 0;
+        ownPacked[r] = PackCounts(troops, cities);
+        continentHash[static_cast<std::size_t>(scoreContinentOf[r])] +=
+            static_cast<std::uint64_t>(static_cast<std::int64_t>(troops)) * troopKey[r] +
+            static_cast<std::uint64_t>(static_cast<std::int64_t>(cities)) * cityKey[r];
+        ownOutside |= TroopsOutside(troops) || CitiesOutside(cities);
     }
 }
 
@@ -1086,8 +1116,18 @@ inline std::size_t AIAlgorithmer::findRecord(std::size_t c, std::uint64_t hash, 
     const std::size_t a = static_cast<std::size_t>(hash % RecordsPerContinent);
     const std::size_t b = static_cast<std::size_t>((hash >> 32) % RecordsPerContinent);
     rescore = false;
-    if (records[a].hash == hash && records[a].epoch == epoch && recordMatches(c, a)) return a;
-    if (records[b].hash == hash && records[b].epoch == epoch && recordMatches(c, b)) return b;
+    // Within the bounds an exact continent's equal sums are equal counts (Mix is one to one).
+    const bool exact = continentExact[c] != 0 && !ownOutside;
+    if (records[a].hash == hash && records[a].epoch == epoch &&
+        ((exact && records[a].exact) || recordMatches(c, a))) {
+        assert(recordMatches(c, a));
+        return a;
+    }
+    if (records[b].hash == hash && records[b].epoch == epoch &&
+        ((exact && records[b].exact) || recordMatches(c, b))) {
+        assert(recordMatches(c, b));
+        return b;
+    }
     rescore = true;
     // The new record replaces a stale one, else the one used longer ago.
     if (records[a].epoch != epoch) return a;
@@ -1154,7 +1194,10 @@ const std::vector<double>& AIAlgorithmer::boardValuesOf(std::vector<int>* patter
             touched[c] = 0;
             recent[c] = static_cast<int>(found);
             continentRecords[found].used = ++caches->clock;
-            if (rescore) continentRecords[found].hash = hash;
+            if (rescore) {
+                continentRecords[found].hash = hash;
+                continentRecords[found].exact = continentExact[c] != 0 && !ownOutside;
+            }
         }
         const ContinentRecord& record = continentRecords[found];
         if (!rescore && tokens != nullptr)

@@ -216,20 +216,26 @@ class AIAlgorithmer {
     bool randomGate() const;
     // The AI's own scratch counts, changed through these so that the scoring knows the continent moved.
     void changeOwnTroops(std::size_t region, int d) {
-        OwnedTroopsCopy[region][static_cast<std::size_t>(playerID)] += d;
-        ownCountsChanged(region, static_cast<std::uint64_t>(static_cast<std::int64_t>(d)) << 32);
+        int& troops = OwnedTroopsCopy[region][static_cast<std::size_t>(playerID)];
+        troops += d;
+        ownOutside |= TroopsOutside(troops);
+        const std::uint64_t delta = static_cast<std::uint64_t>(static_cast<std::int64_t>(d));
+        ownCountsChanged(region, delta << 32, delta * troopKey[region]);
     }
     void changeOwnCities(std::size_t region, int d) {
-        OwnedCitiesCopy[region][static_cast<std::size_t>(playerID)] += d;
-        ownCountsChanged(region, static_cast<std::uint64_t>(static_cast<std::int64_t>(d)));
+        int& cities = OwnedCitiesCopy[region][static_cast<std::size_t>(playerID)];
+        cities += d;
+        ownOutside |= CitiesOutside(cities);
+        const std::uint64_t delta = static_cast<std::uint64_t>(static_cast<std::int64_t>(d));
+        ownCountsChanged(region, delta, delta * cityKey[region]);
     }
     // The packed counts and the continent's hash are sums, so a change is one addition to each.
-    void ownCountsChanged(std::size_t region, std::uint64_t packedDelta) {
+    void ownCountsChanged(std::size_t region, std::uint64_t packedDelta, std::uint64_t hashDelta) {
         const std::size_t c = static_cast<std::size_t>(scoreContinentOf[region]);
         continentTouched[c] = 1;
         firstDirty = std::min(firstDirty, c);
         ownPacked[region] += packedDelta;
-        continentHash[c] += packedDelta * regionKey[region];
+        continentHash[c] += hashDelta;
     }
     // The AI's troops and cities of a region as one number (troops * 2^32 + cities, modulo 2^64).
     static std::uint64_t PackCounts(int troops, int cities) {
@@ -378,6 +384,7 @@ class AIAlgorithmer {
         int roundBegin = 0, rounds = 0;  // its additions: rounds of a value a player slot
         int tokenBegin = 0, tokenCount = 0;
         std::uint64_t tokenKey = 0;  // the pattern entries' share of patternKey
+        bool exact = false;          // recorded within the bounds of an exact continent's sum
     };
     struct Caches {
         KeyIndex patternIndex;
@@ -414,7 +421,8 @@ class AIAlgorithmer {
             std::vector<std::uint8_t> continentTouched;
             std::vector<std::uint64_t> ownPacked;
             std::vector<std::uint64_t> continentHash;
-            std::vector<std::uint64_t> regionKey;
+            std::vector<std::uint64_t> troopKey, cityKey;
+            std::vector<std::uint8_t> continentExact;
             std::vector<std::array<int, 5>> OwnedTroopsCopy;
             std::vector<std::array<int, 5>> OwnedCitiesCopy;
             std::vector<int> NumberOfCoinsInRegionCopy;
@@ -492,11 +500,27 @@ class AIAlgorithmer {
     // Per continent: the AI's counts there changed since the last position scored (else they are those
     // of the record used last).
     std::vector<std::uint8_t> continentTouched;
-    // The AI's packed counts per region, and per continent their sum weighted by a fixed odd number a
-    // region: kept as the counts change, so a continent's record is found without a pass over it.
+    // The AI's packed counts per region, and per continent the sum of its regions' troops and cities
+    // weighted by a fixed number each: kept as the counts change, so a continent's record is found
+    // without a pass over it.
     std::vector<std::uint64_t> ownPacked;
     std::vector<std::uint64_t> continentHash;
-    std::vector<std::uint64_t> regionKey;
+    std::vector<std::uint64_t> troopKey, cityKey;
+    // In a continent of at most ExactRegions regions the weights are places of ExactBits bits, a digit
+    // troops * 4 + cities each. While every count of the AI is within the bounds (troops from
+    // -ExactTroops, as a search's undo passes below zero, to ExactTroops - 1; cities from 0 to
+    // ExactCities) each digit is within [-2^(ExactBits-1), 2^(ExactBits-1)), and such digits of 64
+    // bits in all are read back from their sum alone: equal sums are equal counts, and a record needs
+    // no pass over them.
+    static constexpr int ExactRegions = 8, ExactBits = 8;
+    static constexpr unsigned ExactTroops = 32, ExactCities = 3;
+    static bool TroopsOutside(int troops) {
+        return static_cast<unsigned>(troops) + ExactTroops >= 2u * ExactTroops;
+    }
+    static bool CitiesOutside(int cities) { return static_cast<unsigned>(cities) > ExactCities; }
+    std::vector<std::uint8_t> continentExact;
+    // Some count of the AI has left those bounds since resetOwnCounts (which looks at them all).
+    bool ownOutside = true;
     // The board values before each continent in the last position scored (PlayerSlots a continent): a
     // position whose first continents use the same records starts from there (the same additions in the
     // same order).
