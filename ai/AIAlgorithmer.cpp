@@ -1336,9 +1336,11 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern
         ownControl += mine + (start ? 1 : 0);
         if (cities > 0 || start) ownCastle = 1;
     }
-    numberOfRegionsInContinent = regionsHeld;
-    numberOfControlInContinent = continentEnemies[c].control;
-    hasCastlesInContinent = continentEnemies[c].castles;
+    // Locals, not members: the rows' double stores would make the compiler reload them.
+    const std::array<int, 5>& numberOfRegionsInContinent = regionsHeld;
+    std::array<double, 5> numberOfControlInContinent = continentEnemies[c].control;
+    std::array<int, 5> hasCastlesInContinent = continentEnemies[c].castles;
+    const double troopsWeight = weightControl_troops, castlesWeight = weightControl_castles;
     if (me < 5) {
         numberOfControlInContinent[me] = ownControl;
         hasCastlesInContinent[me] = ownCastle;
@@ -1355,13 +1357,13 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern
         for (int j = 0; j < players && j < 5; ++j) {
             const std::size_t p = static_cast<std::size_t>(j);
             const double points = numberOfControlInContinent[p];
-            row[p] = weightControl_troops * (points > 3 ? importance * 2 : importance) * points / total;
+            row[p] = troopsWeight * (points > 3 ? importance * 2 : importance) * points / total;
             sums[p] += row[p];
         }
     }
     if (strongholds > 0) {
         double* row = newRound();
-        const double share = importance * weightControl_castles / strongholds;
+        const double share = importance * castlesWeight / strongholds;
         for (int j = 0; j < players && j < 5; ++j) {
             const std::size_t p = static_cast<std::size_t>(j);
             if (!hasCastlesInContinent[p]) continue;

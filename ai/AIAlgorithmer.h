@@ -180,9 +180,6 @@ class AIAlgorithmer {
     bool takeStartCityGoodIntoAccount = false;
     std::vector<AICandidate> avalibleMoves;
     double weightControl_troops = 0, weightControl_castles = 0;
-    std::array<int, 5> numberOfRegionsInContinent{};
-    std::array<double, 5> numberOfControlInContinent{};
-    std::array<int, 5> hasCastlesInContinent{};
     std::vector<double> allHeuristics;
     std::vector<int> observerEnemies;
     double universalWeight = 1.0, goodsOnBoardWeight = 1.0, goodsWeight = 1.0, positionWeight = 1.0,
