@@ -458,15 +458,6 @@ void AIAlgorithmer::KeyIndex::Grow() {
         if (stamps[k] == live) Insert(keys[k], values[k]);
 }
 
-inline int AIAlgorithmer::patternIndexOf(std::uint64_t key) {
-    Caches::RecentPattern& recent = caches->recentPatterns[static_cast<std::size_t>(
-        (key * 0xD6E8FEB86659FD93ull) >> (64 - RecentPatternBits))];
-    if (recent.generation == caches->patternGeneration && recent.key == key) return recent.index;
-    const int index = internPattern(key);
-    recent = {key, index, caches->patternGeneration};
-    return index;
-}
-
 int AIAlgorithmer::internPattern(std::uint64_t key) {
     std::vector<PatternEntry>& patterns = caches->patterns;
     const auto [index, inserted] = caches->patternIndex.Insert(key, static_cast<int>(patterns.size()));
@@ -1016,19 +1007,9 @@ const std::array<double, 5>& AIAlgorithmer::GetAllGoodsHeuristic(const std::vect
     return goodsOfPattern(patternKey(goodsPlayersControl), &goodsPlayersControl, goodInfo);
 }
 
-const std::array<double, 5>& AIAlgorithmer::goodsOfPattern(std::uint64_t key, const std::vector<int>* pattern,
-                                                           const GoodInfo& goodInfo) {
-    // Positions scored one after the other mostly share their pattern.
-    int index = lastPatternIndex;
-    if (index < 0 || key != lastPatternKey) {
-        index = priorPatternIndex >= 0 && key == priorPatternKey ? priorPatternIndex : patternIndexOf(key);
-        priorPatternIndex = lastPatternIndex;
-        priorPatternKey = lastPatternKey;
-    }
-    lastPatternKey = key;
-    PatternEntry& entry = caches->patterns[static_cast<std::size_t>(index)];
-    lastPatternIndex = index;
-    if (entry.goodsReady) return entry.goods;
+const std::array<double, 5>& AIAlgorithmer::patternGoods(PatternEntry& entry, std::uint64_t key,
+                                                         const std::vector<int>* pattern,
+                                                         const GoodInfo& goodInfo) {
     const std::size_t tokens = regsWithGoods.size();
     const RawGoods* found = nullptr;
     if (requestPrepared) {
@@ -1225,8 +1206,13 @@ const std::vector<double>& AIAlgorithmer::boardValuesOf(std::vector<int>* patter
         assert(recordMatches(c, found));
         // The AI's counts in the continent are those of the record: the same additions in the same order.
         const double* round = roundValues + record.roundBegin;
+        // The sums in locals while the rounds add (the scoring above takes their address).
+        std::array<double, Width> add;
+        for (std::size_t p = 0; p < Width; ++p) add[p] = sums[p];
+#pragma GCC unroll 4
         for (int k = 0; k < record.rounds; ++k, round += Width)
-            for (std::size_t p = 0; p < Width; ++p) sums[p] += round[p];
+            for (std::size_t p = 0; p < Width; ++p) add[p] += round[p];
+        for (std::size_t p = 0; p < Width; ++p) sums[p] = add[p];
     }
     if (!asBefore) {  // else every continent kept its record: the values stay those of the last position
         double* out = allHeuristics.data();

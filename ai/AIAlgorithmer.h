@@ -282,6 +282,9 @@ class AIAlgorithmer {
     // The goods values of the pattern with that key; without the pattern itself, it is read from the key.
     const std::array<double, 5>& goodsOfPattern(std::uint64_t key, const std::vector<int>* pattern,
                                                 const GoodInfo& goodInfo);
+    // Fills the values of a pattern's entry (out of goodsOfPattern, which every scored state calls).
+    const std::array<double, 5>& patternGoods(PatternEntry& entry, std::uint64_t key,
+                                              const std::vector<int>* pattern, const GoodInfo& goodInfo);
     std::vector<int> patternScratch;
     void resetPatterns();
     int lastPatternIndex = -1;
@@ -537,3 +540,29 @@ class AIAlgorithmer {
     // out (for the destroy search, which puts the counts and points back as it found them).
     void enemyArmiesAfterChange(int region, int player);
 };
+
+inline int AIAlgorithmer::patternIndexOf(std::uint64_t key) {
+    Caches::RecentPattern& recent = caches->recentPatterns[static_cast<std::size_t>(
+        (key * 0xD6E8FEB86659FD93ull) >> (64 - RecentPatternBits))];
+    if (recent.generation == caches->patternGeneration && recent.key == key) return recent.index;
+    const int index = internPattern(key);
+    recent = {key, index, caches->patternGeneration};
+    return index;
+}
+
+inline const std::array<double, 5>& AIAlgorithmer::goodsOfPattern(std::uint64_t key,
+                                                                  const std::vector<int>* pattern,
+                                                                  const GoodInfo& goodInfo) {
+    // Positions scored one after the other mostly share their pattern.
+    int index = lastPatternIndex;
+    if (index < 0 || key != lastPatternKey) {
+        index = priorPatternIndex >= 0 && key == priorPatternKey ? priorPatternIndex : patternIndexOf(key);
+        priorPatternIndex = lastPatternIndex;
+        priorPatternKey = lastPatternKey;
+    }
+    lastPatternKey = key;
+    PatternEntry& entry = caches->patterns[static_cast<std::size_t>(index)];
+    lastPatternIndex = index;
+    if (entry.goodsReady) return entry.goods;
+    return patternGoods(entry, key, pattern, goodInfo);
+}
