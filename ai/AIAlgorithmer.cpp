@@ -1156,9 +1156,12 @@ const std::vector<double>& AIAlgorithmer::boardValuesOf(std::vector<int>* patter
     std::array<double, PlayerSlots> sums{};
     // Without a pattern to fill, the continents before the first one that changed are not looked at.
     const std::size_t start = asBefore && tokens == nullptr ? std::min(firstDirty, continents) : 0;
-    std::uint64_t key = keyPrefix[start];
+    ContinentEnemies* enemies = continentEnemies.data();
+    std::uint64_t* keys = keyPrefix.data();
+    double* prefixes = scorePrefix.data();
+    std::uint64_t key = keys[start];
     for (std::size_t c = start; c < continents; ++c) {
-        if (!continentEnemies[c].ready) {
+        if (!enemies[c].ready) {
             prepareContinentEnemies(c);
             epochs[c] = ++caches->epoch;  // every record of the continent is stale
         }
@@ -1190,9 +1193,9 @@ const std::vector<double>& AIAlgorithmer::boardValuesOf(std::vector<int>* patter
             key += record.tokenKey;
             continue;
         }
-        keyPrefix[c] = key;
+        keys[c] = key;
         if (!rescore) key += record.tokenKey;
-        double* prefix = scorePrefix.data() + c * PlayerSlots;
+        double* prefix = prefixes + c * PlayerSlots;
         if (asBefore)
             for (std::size_t p = 0; p < PlayerSlots; ++p) sums[p] = prefix[p];
         else
@@ -1222,7 +1225,7 @@ const std::vector<double>& AIAlgorithmer::boardValuesOf(std::vector<int>* patter
     }
     prefixValid = true;
     firstDirty = continents;
-    keyPrefix[continents] = key;
+    keys[continents] = key;
     boardPatternKey = key;
     return allHeuristics;
 }
