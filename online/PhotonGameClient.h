@@ -12,7 +12,7 @@
 
 // The records the game lists carry; their definitions live with the online records.
 class RoomGameInfo;
-class InvitationToRoomBasicInfo;
+struct InvitationToRoomBasicInfo;
 class MultiplayerNotification;
 
 // One answer of the game's web service, as the room service hands it back.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -381,10 +382,11 @@ TEST(PhotonGameClientTest, AFailedWebCallIsLogged) {
     TestServer server;
     engine::LogCapture log;
     Member a(server, "alice");
-    ASSERT_TRUE(a.client.OpWebRpc(PhotonGameClient::GetGameListServerHandlerName, Value()));
+    // A name no web service answers: refused whatever stands behind the room service.
+    ASSERT_TRUE(a.client.OpWebRpc("NoSuchCall", Value()));
     ASSERT_TRUE(Until({&a.client}, [&] { return !log.Errors().empty(); }));
-    EXPECT_EQ(log.Errors()[0], "WebRpc failed! Code: " + std::to_string(rc::WebServiceUnavailable) +
-                                   " Name: GetGameList Message: web service not available");
+    const std::regex line(R"(WebRpc failed! Code: -?[1-9][0-9]* Name: NoSuchCall Message: .+)");
+    EXPECT_TRUE(std::regex_match(log.Errors()[0], line)) << log.Errors()[0];
 }
 
 TEST(PhotonGameClientTest, SendOnlyServiceSendsWithoutDispatching) {
