@@ -21,11 +21,12 @@ PhotonServicer* PhotonServicer::CreatePhotonServicer(ServiceMethod serviceTarget
 void PhotonServicer::DestroyPhotonServicer(PhotonServicer* photonServicer) {
     if (photonServicer == nullptr) return;
     {
+        // Under the lock, so that the thread cannot miss the wake-up between its check and its wait.
         std::lock_guard lock(photonServicer->shared_->mutex);
         photonServicer->shared_->serviceTargetMethod = nullptr;
+        photonServicer->shared_->serviceRunning = false;
+        photonServicer->shared_->wake.notify_all();
     }
-    photonServicer->shared_->serviceRunning = false;
-    photonServicer->shared_->wake.notify_all();
     engine::Destroy(photonServicer->gameObject());
 }
 
@@ -38,7 +39,10 @@ void PhotonServicer::SetServiceTimeInterval(float seconds) {
 }
 
 PhotonServicer::~PhotonServicer() {
-    shared_->serviceRunning = false;
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->serviceRunning = false;
+    }
     stopThread();
 }
 
@@ -104,8 +108,8 @@ void PhotonServicer::stopThread() {
     {
         std::lock_guard lock(shared_->mutex);
         shared_->stopThread = true;
+        shared_->wake.notify_all();
     }
-    shared_->wake.notify_all();
     serviceThread.join();
     serviceThread = std::thread();
 }
