@@ -172,6 +172,10 @@ void AIAlgorithmerRegular::Tables::ClearRequest() {
     scoredPattern.clear();
     found.clear();
     searches.clear();
+    placementSearches.clear();
+    placements.clear();
+    placementBoard.clear();
+    placementPattern.clear();
 }
 
 void AIAlgorithmerRegular::Tables::NextResultStep() {
@@ -188,12 +192,22 @@ void AIAlgorithmerRegular::Tables::ReleaseRequest() {
     std::vector<std::uint64_t>().swap(scoredPattern);
     std::vector<FoundState>().swap(found);
     std::vector<Search>().swap(searches);
+    ReleasePlacements();
+}
+
+void AIAlgorithmerRegular::Tables::ReleasePlacements() {
+    std::vector<PlacementSearch>().swap(placementSearches);
+    std::vector<Placement>().swap(placements);
+    std::vector<double>().swap(placementBoard);
+    std::vector<std::uint64_t>().swap(placementPattern);
 }
 
 void AIAlgorithmerRegular::TablesBack::operator()(Tables* tables) const {
     if (tables->scored.Size() > Tables::KeptScored || tables->found.size() > Tables::KeptScored ||
         tables->scoredPattern.size() > Tables::KeptScored)
         tables->ReleaseRequest();
+    else if (tables->placements.size() > Tables::KeptScored)
+        tables->ReleasePlacements();
     auto& pool = FreeTables();
     if (pool.size() < kKeptTables)
         pool.emplace_back(tables);
@@ -291,6 +305,70 @@ double AIAlgorithmerRegular::scorePosition() {
     const std::vector<double>& board = boardValues(nullptr);
     return combineHeuristics(board.data(), static_cast<int>(board.size()),
                              goodsOfPattern(boardPatternKey, nullptr, *stepGood));
+}
+
+double AIAlgorithmerRegular::scorePlacement(const std::int16_t* items, const std::int8_t* ids, int len) {
+    ++evaluations;
+    ++counters.positionsScored;
+    const std::vector<double>& board = boardValues(nullptr);
+    if (recordingPlacements) {
+        if (tables->placements.size() < Tables::MaxPlacements && len <= MaxLevel) {
+            tables->placementBoard.insert(tables->placementBoard.end(), board.begin(), board.end());
+            tables->placementPattern.push_back(boardPatternKey);
+            Tables::Placement& kept = tables->placements.emplace_back();
+            kept.len = static_cast<std::uint8_t>(len);
+            for (int i = 0; i < len; ++i) {
+                kept.items[static_cast<std::size_t>(i)] = items[i];
+                kept.ids[static_cast<std::size_t>(i)] = ids[i];
+            }
+        } else {
+            recordingPlacements = false;
+        }
+    }
+    return combineHeuristics(board.data(), static_cast<int>(board.size()),
+                             goodsOfPattern(boardPatternKey, nullptr, *stepGood));
+}
+
+bool AIAlgorithmerRegular::replayPlacements(int type, int depth, int settlers, int settlersPrev) {
+    // Like the move search's replay: from the same start position the search scores the same placements
+    // in the same order, and only the goods part of their values belongs to the step. A search that met
+    // the evaluation limit is not kept, and one is replayed only where this step's count stays below it.
+    placementsBegin = tables->placements.size();
+    recordingPlacements = false;
+    if (moveBase < 0) return false;
+    for (const Tables::PlacementSearch& search : tables->placementSearches) {
+        if (search.base != moveBase || search.type != type || search.depth != depth ||
+            search.settlers != settlers || search.settlersPrev != settlersPrev)
+            continue;
+        if (evaluations + static_cast<long long>(search.count) >= MaxEvaluationsPerStep) return false;
+        const std::size_t players = allHeuristics.size();
+        for (std::size_t k = search.begin; k < search.begin + search.count; ++k) {
+            ++counters.searchStates;
+            ++evaluations;
+            ++counters.positionsScored;
+            const double v =
+                combineHeuristics(tables->placementBoard.data() + k * players, static_cast<int>(players),
+                                  goodsOfPattern(tables->placementPattern[k], nullptr, *stepGood));
+            const Tables::Placement& p = tables->placements[k];
+            saveResult(v, lastPatternIndex, type, p.len, p.items.data(), p.ids.data(), p.len);
+        }
+        return true;
+    }
+    recordingPlacements = true;
+    return false;
+}
+
+void AIAlgorithmerRegular::finishPlacements(int type, int depth, int settlers, int settlersPrev) {
+    const std::size_t count = tables->placements.size() - placementsBegin;
+    if (recordingPlacements && evaluations < MaxEvaluationsPerStep) {
+        tables->placementSearches.push_back(
+            {moveBase, type, depth, settlers, settlersPrev, placementsBegin, count});
+    } else {
+        tables->placements.resize(placementsBegin);
+        tables->placementPattern.resize(placementsBegin);
+        tables->placementBoard.resize(placementsBegin * allHeuristics.size());
+    }
+    recordingPlacements = false;
 }
 
 // ---- Step preparation ---------------------------------------------------------------------------------
@@ -937,23 +1015,29 @@ bool AIAlgorithmerRegular::addNewMoveState(const int* moves, int ind, bool usedS
 void AIAlgorithmerRegular::generateBestPlaceForCity(const GoodInfo& goodInfo) {
     (void)goodInfo;
     if (playerInfo->AvailableCities <= 0) return;
+    const int type = typeIndex(ActionType::BuildCity);
+    if (replayPlacements(type, 1, 0, 0)) return;
     const std::size_t me = static_cast<std::size_t>(playerID);
     for (int r = 0; r < numberOfRegions && budgetLeft(); ++r) {
         const std::size_t i = static_cast<std::size_t>(r);
         if (OwnedTroopsCopy[i][me] <= 0) continue;
-        changeOwnCities(i, 1);
-        ++counters.searchStates;
-        const double v = scorePosition();
-        changeOwnCities(i, -1);
         const std::int16_t item = static_cast<std::int16_t>(r);
         const std::int8_t id = static_cast<std::int8_t>(-1);
-        saveResult(v, lastPatternIndex, typeIndex(ActionType::BuildCity), 1, &item, &id, 1);
+        changeOwnCities(i, 1);
+        ++counters.searchStates;
+        const double v = scorePlacement(&item, &id, 1);
+        changeOwnCities(i, -1);
+        saveResult(v, lastPatternIndex, type, 1, &item, &id, 1);
     }
+    finishPlacements(type, 1, 0, 0);
 }
 
 void AIAlgorithmerRegular::generateBestRecrutation(int howDeepRecrute, const AICandidate& move,
                                                    int settlersPrev, const GoodInfo& goodInfo) {
     (void)goodInfo;
+    const int type = typeIndex(ActionType::PlaceNewArmies);
+    const int settlers = move.SettlersUsed ? 1 : 0;
+    if (replayPlacements(type, howDeepRecrute, settlers, settlersPrev)) return;
     tables->visitedRecruits.Clear();
     std::vector<std::int16_t>& regions = tables->pathRegions;
     std::vector<std::int8_t>& ids = tables->pathIds;
@@ -970,6 +1054,7 @@ void AIAlgorithmerRegular::generateBestRecrutation(int howDeepRecrute, const AIC
                 OwnedCitiesCopy[static_cast<std::size_t>(r)][me] > 0)
                 own.push_back(r);
     recruitRecursion(howDeepRecrute, regions, ids, move.SettlersUsed, settlersPrev);
+    finishPlacements(type, howDeepRecrute, settlers, settlersPrev);
 }
 
 void AIAlgorithmerRegular::recruitRecursion(int depth, std::vector<std::int16_t>& regions,
@@ -1035,8 +1120,8 @@ void AIAlgorithmerRegular::recruitAt(int depth, int r, std::int8_t id, std::vect
     std::sort(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(regions.size()));
     if (tables->visitedRecruits.Insert(key)) {
         ++counters.searchStates;
-        const double v = scorePosition();
         const int len = static_cast<int>(regions.size());
+        const double v = scorePlacement(regions.data(), ids.data(), len);
         saveResult(v, lastPatternIndex, typeIndex(ActionType::PlaceNewArmies), len, regions.data(),
                    ids.data(), len);
         recruitRecursion(depth - 1, regions, ids, settlersUsed, settlersPrev);
@@ -1048,6 +1133,8 @@ void AIAlgorithmerRegular::recruitAt(int depth, int r, std::int8_t id, std::vect
 
 void AIAlgorithmerRegular::generateBestDestroy(int howDeepDestroy, const GoodInfo& goodInfo) {
     (void)goodInfo;
+    const int type = typeIndex(ActionType::DestroyArmies);
+    if (replayPlacements(type, howDeepDestroy, 0, 0)) return;
     tables->visitedDestroys.Clear();
     std::vector<std::int16_t>& regions = tables->pathRegions;
     std::vector<std::int8_t>& ids = tables->pathIds;
@@ -1062,6 +1149,7 @@ void AIAlgorithmerRegular::generateBestDestroy(int howDeepDestroy, const GoodInf
                 OwnedTroopsCopy[static_cast<std::size_t>(r)][static_cast<std::size_t>(p)] > 0)
                 targets.push_back(r * 8 + p);
     destroyRecursion(howDeepDestroy, regions, ids);
+    finishPlacements(type, howDeepDestroy, 0, 0);
 }
 
 void AIAlgorithmerRegular::destroyRecursion(int depth, std::vector<std::int16_t>& regions,
@@ -1092,8 +1180,8 @@ void AIAlgorithmerRegular::destroyRecursion(int depth, std::vector<std::int16_t>
         std::sort(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(regions.size()));
         if (tables->visitedDestroys.Insert(key)) {
             ++counters.searchStates;
-            const double v = scorePosition();
             const int len = static_cast<int>(regions.size());
+            const double v = scorePlacement(regions.data(), ids.data(), len);
             saveResult(v, lastPatternIndex, typeIndex(ActionType::DestroyArmies), len, regions.data(),
                        ids.data(), len);
             destroyRecursion(depth - 1, regions, ids);

@@ -367,6 +367,34 @@ TEST(SearchPinTest, CandidatesAfterOthersComeOutAsAlone) {
     EXPECT_GT(compared, 20);
 }
 
+// The city, recruit and destroy searches are kept too and replayed from the same position and depth: in
+// the last rounds of a four-player game, with opponents' armies to take at every depth and the settlers
+// card in play, each candidate after the others must still come out as alone.
+TEST(SearchPinTest, PlacementSearchesAfterOthersComeOutAsAlone) {
+    std::vector<std::shared_ptr<const AIStateSnapshot>> requests;
+    SelfPlay::Settings settings;
+    settings.seats = {H, H, H, H};
+    settings.mapNumbers = {3};
+    settings.seed = 77;
+    SelfPlay::Play(settings, [&](const SelfPlay::Decision& d, const GameState& game) {
+        if (d.kind == SelfPlay::DecisionKind::Turn && d.roundNumber >= d.roundsAmount - 1 &&
+            requests.size() < 6)
+            requests.push_back(AIStateSnapshot::FromGame(game));
+    });
+    ASSERT_GE(requests.size(), 4u);
+    int compared = 0;
+    for (const auto& s : requests) {
+        compared += ExpectCandidatesAsAlone(s, H);
+        // The same position with the settlers card to take: placements with and without it from one
+        // position and depth.
+        auto settlers = std::make_shared<AIStateSnapshot>(*s);
+        settlers->settlersCardUsed = false;
+        settlers->players.at(static_cast<std::size_t>(s->currentPlayerId)).Money += 10;
+        compared += ExpectCandidatesAsAlone(settlers, H);
+    }
+    EXPECT_GT(compared, 40);
+}
+
 // The searches of a two-player board full of armies pass the states whose board values a request shares:
 // past them a search keeps its own states' values, and one run again is replayed from those. Every
 // candidate must still come out as alone, and the work of the first step of a large search must be what a
