@@ -252,14 +252,19 @@ int AIAlgorithmerRegular::typeIndex(ActionType type) {
     }
 }
 
-AIAlgorithmerRegular::ResultEntry& AIAlgorithmerRegular::result(int pattern, int type, int level) {
+void AIAlgorithmerRegular::growResults() {
+    // Grown to every pattern known so far (an entry past the end reads as none stored).
+    tables->results.resize(caches->patterns.size() * 5 * (MaxLevel + 1));
+}
+
+inline AIAlgorithmerRegular::ResultEntry& AIAlgorithmerRegular::result(int pattern, int type, int level) {
     const std::size_t i =
         (static_cast<std::size_t>(pattern) * 5 + static_cast<std::size_t>(type)) * (MaxLevel + 1) +
         static_cast<std::size_t>(level);
-    std::vector<ResultEntry>& results = tables->results;
-    // Grown to every pattern known so far (an entry past the end reads as none stored).
-    if (i >= results.size()) results.resize(caches->patterns.size() * 5 * (MaxLevel + 1));
-    return results[i];
+    // Every stored result passes here: the table grows out of line.
+    if (i >= tables->results.size()) [[unlikely]]
+        growResults();
+    return tables->results[i];
 }
 
 const AIAlgorithmerRegular::ResultEntry* AIAlgorithmerRegular::StoredResult(int patternIndex, ActionType type,

@@ -269,6 +269,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
 
     static int typeIndex(ActionType type);
     ResultEntry& result(int pattern, int type, int level);
+    [[gnu::noinline, gnu::cold]] void growResults();
     void saveResult(double heuristic, int pattern, int type, int level, const std::int16_t* items,
                     const std::int8_t* ids, int len);
     double scorePosition();
