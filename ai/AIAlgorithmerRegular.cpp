@@ -422,6 +422,7 @@ void AIAlgorithmerRegular::analysePosition(const AIPlannedAction& actionInfo, co
 
     tables->moveStates.Clear();
     tables->NextResultStep();
+    lastBest.valid = false;
     for (auto* table : {&bestRecrute, &bestMoves, &bestSeaMoves, &bestDestroy}) table->fill(ResultEntry{});
     bestPlaceForCity = -1;
     evaluations = 0;
@@ -1202,47 +1203,65 @@ void AIAlgorithmerRegular::destroyRecursion(int depth, std::vector<std::int16_t>
 // ---- Best result and its moves ------------------------------------------------------------------------
 
 double AIAlgorithmerRegular::findBestHeuristic(ActionType actionType, int level, AICandidate& move) {
-    double best = kLowest;
     const int t = typeIndex(actionType);
-    if (t < 0) return best;
-    const int top = std::min(level, MaxLevel);
-    const std::vector<PatternEntry>& patterns = caches->patterns;
-    const int count = static_cast<int>(patterns.size());
-    for (int L = top; L >= 0; --L) {
-        for (int p = 0; p < count; ++p) {
-            const ResultEntry* e = StoredResult(p, actionType, L);
-            if (e == nullptr) continue;
-            const double s = e->score;
-            bool accept = best == kLowest || s > best;
-            if (accept && s > best) accept = randomGate();
-            if (!accept) continue;
-            move.BuildersUsed =
-                gameState->builderCardUsed ? false : patterns[static_cast<std::size_t>(p)].builders;
-            if (level >= 0 && level <= MaxLevel) {
-                switch (actionType) {
-                    case ActionType::PlaceNewArmies:
-                        bestRecrute[static_cast<std::size_t>(level)] = *e;
-                        break;
-                    case ActionType::MoveArmies:
-                        bestMoves[static_cast<std::size_t>(level)] = *e;
-                        break;
-                    case ActionType::MoveArmiesOverWater:
-                        bestSeaMoves[static_cast<std::size_t>(level)] = *e;
-                        break;
-                    case ActionType::BuildCity:
-                        bestPlaceForCity = e->len > 0 ? e->items[0] : -1;
-                        break;
-                    case ActionType::DestroyArmies:
-                        bestDestroy[static_cast<std::size_t>(level)] = *e;
-                        break;
-                    default:
-                        break;
+    if (t < 0) return kLowest;
+    // The stored results change only in a step's searches, and a card's value and its moves both ask for
+    // the same best after them: asked again, the pass finds the same entries in the same order (while
+    // the gate lets every better one through) and takes the same last one.
+    const bool again = lastBest.valid && lastBest.type == t && lastBest.level == level && randomFactor <= 1;
+    if (again) {
+        for (int g = 0; g < lastBest.gates; ++g) randomGate();
+    } else {
+        double best = kLowest;
+        int bestPattern = -1, bestLevel = -1, gates = 0;
+        const int top = std::min(level, MaxLevel);
+        const int count = static_cast<int>(caches->patterns.size());
+        for (int L = top; L >= 0; --L) {
+            for (int p = 0; p < count; ++p) {
+                const ResultEntry* e = StoredResult(p, actionType, L);
+                if (e == nullptr) continue;
+                const double s = e->score;
+                bool accept = best == kLowest || s > best;
+                if (accept && s > best) {
+                    ++gates;
+                    accept = randomGate();
                 }
+                if (!accept) continue;
+                bestPattern = p;
+                bestLevel = L;
+                best = s;
             }
-            best = s;
+        }
+        lastBest = {true, t, level, best, gates, bestPattern, bestLevel};
+    }
+    if (lastBest.pattern < 0) return lastBest.best;
+    // Each entry taken overwrote the one before: the last one taken is what stays.
+    const ResultEntry* e = StoredResult(lastBest.pattern, actionType, lastBest.at);
+    move.BuildersUsed = gameState->builderCardUsed
+                            ? false
+                            : caches->patterns[static_cast<std::size_t>(lastBest.pattern)].builders;
+    if (level >= 0 && level <= MaxLevel) {
+        switch (actionType) {
+            case ActionType::PlaceNewArmies:
+                bestRecrute[static_cast<std::size_t>(level)] = *e;
+                break;
+            case ActionType::MoveArmies:
+                bestMoves[static_cast<std::size_t>(level)] = *e;
+                break;
+            case ActionType::MoveArmiesOverWater:
+                bestSeaMoves[static_cast<std::size_t>(level)] = *e;
+                break;
+            case ActionType::BuildCity:
+                bestPlaceForCity = e->len > 0 ? e->items[0] : -1;
+                break;
+            case ActionType::DestroyArmies:
+                bestDestroy[static_cast<std::size_t>(level)] = *e;
+                break;
+            default:
+                break;
         }
     }
-    return best;
+    return lastBest.best;
 }
 
 double AIAlgorithmerRegular::calculateHeuristicOfSelectedCard_landsAndGoods(AICandidate& move, int level) {

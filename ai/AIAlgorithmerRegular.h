@@ -77,6 +77,15 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     double weight_beLastOne = 2.5;
     std::array<ResultEntry, MaxLevel + 1> bestRecrute{}, bestMoves{}, bestSeaMoves{}, bestDestroy{};
     int bestPlaceForCity = -1;
+    // The step's last best found: its type and level, value, the gates it passed and the entry it took
+    // (pattern and level; none -1).
+    struct FoundBest {
+        bool valid = false;
+        int type = 0, level = 0;
+        double best = 0;
+        int gates = 0, pattern = -1, at = -1;
+    };
+    FoundBest lastBest;
 
     // Read access for tests: the stored result of (pattern index, action type, level), or none.
     const ResultEntry* StoredResult(int patternIndex, ActionType type, int level) const;

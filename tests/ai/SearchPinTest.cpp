@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -393,6 +394,61 @@ TEST(SearchPinTest, PlacementSearchesAfterOthersComeOutAsAlone) {
         compared += ExpectCandidatesAsAlone(settlers, H);
     }
     EXPECT_GT(compared, 40);
+}
+
+// A step's best result asked again (a card's value and its moves both ask for it) is the one asked once,
+// in its value, its moves and the builders mark, whichever levels were asked between.
+TEST(SearchPinTest, BestResultAskedAgainIsAsAskedOnce) {
+    std::vector<std::shared_ptr<const AIStateSnapshot>> requests;
+    SelfPlay::Settings settings;
+    settings.seats = {H, H, H};
+    settings.mapNumbers = {1};
+    settings.seed = 41;
+    settings.turnLimit = 6;
+    SelfPlay::Play(settings, [&](const SelfPlay::Decision& d, const GameState& game) {
+        if (d.kind == SelfPlay::DecisionKind::Turn) requests.push_back(AIStateSnapshot::FromGame(game));
+    });
+    ASSERT_GE(requests.size(), 4u);
+    const int asked[] = {3, 1, 3, 3, 1};
+    int compared = 0, levelsDiffer = 0;
+    for (const auto& s : requests) {
+        AIAlgorithmerRegular probe(s, s->currentPlayerId, H, std::nullopt);
+        probe.initVariables(nullptr);
+        for (const AICandidate& c : probe.avalibleMoves) {
+            const AIPlannedAction& a = c.ActionInfo.at(0);
+            if (a.type != ActionType::MoveArmies && a.type != ActionType::MoveArmiesOverWater) continue;
+            const bool land = a.type == ActionType::MoveArmies;
+            // Each level asked once, on an object of its own.
+            std::map<int, std::pair<double, AIAlgorithmerRegular::ResultEntry>> once;
+            for (const int level : {1, 3}) {
+                AIAlgorithmerRegular cold(s, s->currentPlayerId, H, std::nullopt);
+                cold.initVariables(nullptr);
+                AICandidate alone = c;
+                cold.analysePosition(a, alone);
+                const double v = cold.findBestHeuristic(a.type, level, alone);
+                once[level] = {
+                    v, (land ? cold.bestMoves : cold.bestSeaMoves).at(static_cast<std::size_t>(level))};
+            }
+            levelsDiffer += once[1].first != once[3].first ? 1 : 0;
+            AIAlgorithmerRegular warm(s, s->currentPlayerId, H, std::nullopt);
+            warm.initVariables(nullptr);
+            AICandidate again = c;
+            warm.analysePosition(a, again);
+            for (const int level : asked) {
+                const double v = warm.findBestHeuristic(a.type, level, again);
+                const auto& entry =
+                    (land ? warm.bestMoves : warm.bestSeaMoves).at(static_cast<std::size_t>(level));
+                const auto& expected = once[level].second;
+                EXPECT_EQ(v, once[level].first) << "level " << level;
+                EXPECT_EQ(entry.score, expected.score);
+                EXPECT_EQ(entry.len, expected.len);
+                EXPECT_EQ(entry.items, expected.items);
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 20);
+    EXPECT_GT(levelsDiffer, 0) << "no search whose best differs by level";
 }
 
 // The searches of a two-player board full of armies pass the states whose board values a request shares:
