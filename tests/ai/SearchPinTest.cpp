@@ -326,6 +326,17 @@ Evaluated Evaluate(AIAlgorithmerRegular& ai, std::size_t index) {
     return e;
 }
 
+// The snapshots of the turns of a seeded game that keep picks.
+std::vector<std::shared_ptr<const AIStateSnapshot>> TurnRequests(
+    const SelfPlay::Settings& settings, const std::function<bool(const SelfPlay::Decision&)>& keep) {
+    std::vector<std::shared_ptr<const AIStateSnapshot>> requests;
+    SelfPlay::Play(settings, [&](const SelfPlay::Decision& d, const GameState& game) {
+        if (d.kind == SelfPlay::DecisionKind::Turn && keep(d))
+            requests.push_back(AIStateSnapshot::FromGame(game));
+    });
+    return requests;
+}
+
 // Every candidate of the request evaluated on one object after the others, against each alone; the
 // number compared.
 int ExpectCandidatesAsAlone(const std::shared_ptr<const AIStateSnapshot>& s, PlayerType type) {
@@ -372,15 +383,13 @@ TEST(SearchPinTest, CandidatesAfterOthersComeOutAsAlone) {
 // the last rounds of a four-player game, with opponents' armies to take at every depth and the settlers
 // card in play, each candidate after the others must still come out as alone.
 TEST(SearchPinTest, PlacementSearchesAfterOthersComeOutAsAlone) {
-    std::vector<std::shared_ptr<const AIStateSnapshot>> requests;
     SelfPlay::Settings settings;
     settings.seats = {H, H, H, H};
     settings.mapNumbers = {3};
     settings.seed = 77;
-    SelfPlay::Play(settings, [&](const SelfPlay::Decision& d, const GameState& game) {
-        if (d.kind == SelfPlay::DecisionKind::Turn && d.roundNumber >= d.roundsAmount - 1 &&
-            requests.size() < 6)
-            requests.push_back(AIStateSnapshot::FromGame(game));
+    int kept = 0;
+    const auto requests = TurnRequests(settings, [&](const SelfPlay::Decision& d) {
+        return d.roundNumber >= d.roundsAmount - 1 && kept++ < 6;
     });
     ASSERT_GE(requests.size(), 4u);
     int compared = 0;
@@ -399,15 +408,12 @@ TEST(SearchPinTest, PlacementSearchesAfterOthersComeOutAsAlone) {
 // A step's best result asked again (a card's value and its moves both ask for it) is the one asked once,
 // in its value, its moves and the builders mark, whichever levels were asked between.
 TEST(SearchPinTest, BestResultAskedAgainIsAsAskedOnce) {
-    std::vector<std::shared_ptr<const AIStateSnapshot>> requests;
     SelfPlay::Settings settings;
     settings.seats = {H, H, H};
     settings.mapNumbers = {1};
     settings.seed = 41;
     settings.turnLimit = 6;
-    SelfPlay::Play(settings, [&](const SelfPlay::Decision& d, const GameState& game) {
-        if (d.kind == SelfPlay::DecisionKind::Turn) requests.push_back(AIStateSnapshot::FromGame(game));
-    });
+    const auto requests = TurnRequests(settings, [](const SelfPlay::Decision&) { return true; });
     ASSERT_GE(requests.size(), 4u);
     const int asked[] = {3, 1, 3, 3, 1};
     int compared = 0, levelsDiffer = 0;
