@@ -172,6 +172,10 @@ void AIAlgorithmerRegular::Tables::ClearRequest() {
     scoredPattern.clear();
     found.clear();
     searches.clear();
+    placementSearches.clear();
+    placements.clear();
+    placementBoard.clear();
+    placementPattern.clear();
 }
 
 void AIAlgorithmerRegular::Tables::NextResultStep() {
@@ -188,12 +192,22 @@ void AIAlgorithmerRegular::Tables::ReleaseRequest() {
     std::vector<std::uint64_t>().swap(scoredPattern);
     std::vector<FoundState>().swap(found);
     std::vector<Search>().swap(searches);
+    ReleasePlacements();
+}
+
+void AIAlgorithmerRegular::Tables::ReleasePlacements() {
+    std::vector<PlacementSearch>().swap(placementSearches);
+    std::vector<Placement>().swap(placements);
+    std::vector<double>().swap(placementBoard);
+    std::vector<std::uint64_t>().swap(placementPattern);
 }
 
 void AIAlgorithmerRegular::TablesBack::operator()(Tables* tables) const {
     if (tables->scored.Size() > Tables::KeptScored || tables->found.size() > Tables::KeptScored ||
         tables->scoredPattern.size() > Tables::KeptScored)
         tables->ReleaseRequest();
+    else if (tables->placements.size() > Tables::KeptScored)
+        tables->ReleasePlacements();
     auto& pool = FreeTables();
     if (pool.size() < kKeptTables)
         pool.emplace_back(tables);
@@ -238,14 +252,19 @@ int AIAlgorithmerRegular::typeIndex(ActionType type) {
     }
 }
 
-AIAlgorithmerRegular::ResultEntry& AIAlgorithmerRegular::result(int pattern, int type, int level) {
+void AIAlgorithmerRegular::growResults() {
+    // Grown to every pattern known so far (an entry past the end reads as none stored).
+    tables->results.resize(caches->patterns.size() * 5 * (MaxLevel + 1));
+}
+
+inline AIAlgorithmerRegular::ResultEntry& AIAlgorithmerRegular::result(int pattern, int type, int level) {
     const std::size_t i =
         (static_cast<std::size_t>(pattern) * 5 + static_cast<std::size_t>(type)) * (MaxLevel + 1) +
         static_cast<std::size_t>(level);
-    std::vector<ResultEntry>& results = tables->results;
-    // Grown to every pattern known so far (an entry past the end reads as none stored).
-    if (i >= results.size()) results.resize(caches->patterns.size() * 5 * (MaxLevel + 1));
-    return results[i];
+    // Every stored result passes here: the table grows out of line.
+    if (i >= tables->results.size()) [[unlikely]]
+        growResults();
+    return tables->results[i];
 }
 
 const AIAlgorithmerRegular::ResultEntry* AIAlgorithmerRegular::StoredResult(int patternIndex, ActionType type,
@@ -291,6 +310,70 @@ double AIAlgorithmerRegular::scorePosition() {
     const std::vector<double>& board = boardValues(nullptr);
     return combineHeuristics(board.data(), static_cast<int>(board.size()),
                              goodsOfPattern(boardPatternKey, nullptr, *stepGood));
+}
+
+double AIAlgorithmerRegular::scorePlacement(const std::int16_t* items, const std::int8_t* ids, int len) {
+    ++evaluations;
+    ++counters.positionsScored;
+    const std::vector<double>& board = boardValues(nullptr);
+    if (recordingPlacements) {
+        if (tables->placements.size() < Tables::MaxPlacements && len <= MaxLevel) {
+            tables->placementBoard.insert(tables->placementBoard.end(), board.begin(), board.end());
+            tables->placementPattern.push_back(boardPatternKey);
+            Tables::Placement& kept = tables->placements.emplace_back();
+            kept.len = static_cast<std::uint8_t>(len);
+            for (int i = 0; i < len; ++i) {
+                kept.items[static_cast<std::size_t>(i)] = items[i];
+                kept.ids[static_cast<std::size_t>(i)] = ids[i];
+            }
+        } else {
+            recordingPlacements = false;
+        }
+    }
+    return combineHeuristics(board.data(), static_cast<int>(board.size()),
+                             goodsOfPattern(boardPatternKey, nullptr, *stepGood));
+}
+
+bool AIAlgorithmerRegular::replayPlacements(int type, int depth, int settlers, int settlersPrev) {
+    // Like the move search's replay: from the same start position the search scores the same placements
+    // in the same order, and only the goods part of their values belongs to the step. A search that met
+    // the evaluation limit is not kept, and one is replayed only where this step's count stays below it.
+    placementsBegin = tables->placements.size();
+    recordingPlacements = false;
+    if (moveBase < 0) return false;
+    for (const Tables::PlacementSearch& search : tables->placementSearches) {
+        if (search.base != moveBase || search.type != type || search.depth != depth ||
+            search.settlers != settlers || search.settlersPrev != settlersPrev)
+            continue;
+        if (evaluations + static_cast<long long>(search.count) >= MaxEvaluationsPerStep) return false;
+        const std::size_t players = allHeuristics.size();
+        for (std::size_t k = search.begin; k < search.begin + search.count; ++k) {
+            ++counters.searchStates;
+            ++evaluations;
+            ++counters.positionsScored;
+            const double v =
+                combineHeuristics(tables->placementBoard.data() + k * players, static_cast<int>(players),
+                                  goodsOfPattern(tables->placementPattern[k], nullptr, *stepGood));
+            const Tables::Placement& p = tables->placements[k];
+            saveResult(v, lastPatternIndex, type, p.len, p.items.data(), p.ids.data(), p.len);
+        }
+        return true;
+    }
+    recordingPlacements = true;
+    return false;
+}
+
+void AIAlgorithmerRegular::finishPlacements(int type, int depth, int settlers, int settlersPrev) {
+    const std::size_t count = tables->placements.size() - placementsBegin;
+    if (recordingPlacements && evaluations < MaxEvaluationsPerStep) {
+        tables->placementSearches.push_back(
+            {moveBase, type, depth, settlers, settlersPrev, placementsBegin, count});
+    } else {
+        tables->placements.resize(placementsBegin);
+        tables->placementPattern.resize(placementsBegin);
+        tables->placementBoard.resize(placementsBegin * allHeuristics.size());
+    }
+    recordingPlacements = false;
 }
 
 // ---- Step preparation ---------------------------------------------------------------------------------
@@ -339,6 +422,7 @@ void AIAlgorithmerRegular::analysePosition(const AIPlannedAction& actionInfo, co
 
     tables->moveStates.Clear();
     tables->NextResultStep();
+    lastBest.valid = false;
     for (auto* table : {&bestRecrute, &bestMoves, &bestSeaMoves, &bestDestroy}) table->fill(ResultEntry{});
     bestPlaceForCity = -1;
     evaluations = 0;
@@ -937,23 +1021,29 @@ bool AIAlgorithmerRegular::addNewMoveState(const int* moves, int ind, bool usedS
 void AIAlgorithmerRegular::generateBestPlaceForCity(const GoodInfo& goodInfo) {
     (void)goodInfo;
     if (playerInfo->AvailableCities <= 0) return;
+    const int type = typeIndex(ActionType::BuildCity);
+    if (replayPlacements(type, 1, 0, 0)) return;
     const std::size_t me = static_cast<std::size_t>(playerID);
     for (int r = 0; r < numberOfRegions && budgetLeft(); ++r) {
         const std::size_t i = static_cast<std::size_t>(r);
         if (OwnedTroopsCopy[i][me] <= 0) continue;
-        changeOwnCities(i, 1);
-        ++counters.searchStates;
-        const double v = scorePosition();
-        changeOwnCities(i, -1);
         const std::int16_t item = static_cast<std::int16_t>(r);
         const std::int8_t id = static_cast<std::int8_t>(-1);
-        saveResult(v, lastPatternIndex, typeIndex(ActionType::BuildCity), 1, &item, &id, 1);
+        changeOwnCities(i, 1);
+        ++counters.searchStates;
+        const double v = scorePlacement(&item, &id, 1);
+        changeOwnCities(i, -1);
+        saveResult(v, lastPatternIndex, type, 1, &item, &id, 1);
     }
+    finishPlacements(type, 1, 0, 0);
 }
 
 void AIAlgorithmerRegular::generateBestRecrutation(int howDeepRecrute, const AICandidate& move,
                                                    int settlersPrev, const GoodInfo& goodInfo) {
     (void)goodInfo;
+    const int type = typeIndex(ActionType::PlaceNewArmies);
+    const int settlers = move.SettlersUsed ? 1 : 0;
+    if (replayPlacements(type, howDeepRecrute, settlers, settlersPrev)) return;
     tables->visitedRecruits.Clear();
     std::vector<std::int16_t>& regions = tables->pathRegions;
     std::vector<std::int8_t>& ids = tables->pathIds;
@@ -970,6 +1060,7 @@ void AIAlgorithmerRegular::generateBestRecrutation(int howDeepRecrute, const AIC
                 OwnedCitiesCopy[static_cast<std::size_t>(r)][me] > 0)
                 own.push_back(r);
     recruitRecursion(howDeepRecrute, regions, ids, move.SettlersUsed, settlersPrev);
+    finishPlacements(type, howDeepRecrute, settlers, settlersPrev);
 }
 
 void AIAlgorithmerRegular::recruitRecursion(int depth, std::vector<std::int16_t>& regions,
@@ -1035,8 +1126,8 @@ void AIAlgorithmerRegular::recruitAt(int depth, int r, std::int8_t id, std::vect
     std::sort(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(regions.size()));
     if (tables->visitedRecruits.Insert(key)) {
         ++counters.searchStates;
-        const double v = scorePosition();
         const int len = static_cast<int>(regions.size());
+        const double v = scorePlacement(regions.data(), ids.data(), len);
         saveResult(v, lastPatternIndex, typeIndex(ActionType::PlaceNewArmies), len, regions.data(),
                    ids.data(), len);
         recruitRecursion(depth - 1, regions, ids, settlersUsed, settlersPrev);
@@ -1048,6 +1139,8 @@ void AIAlgorithmerRegular::recruitAt(int depth, int r, std::int8_t id, std::vect
 
 void AIAlgorithmerRegular::generateBestDestroy(int howDeepDestroy, const GoodInfo& goodInfo) {
     (void)goodInfo;
+    const int type = typeIndex(ActionType::DestroyArmies);
+    if (replayPlacements(type, howDeepDestroy, 0, 0)) return;
     tables->visitedDestroys.Clear();
     std::vector<std::int16_t>& regions = tables->pathRegions;
     std::vector<std::int8_t>& ids = tables->pathIds;
@@ -1062,6 +1155,7 @@ void AIAlgorithmerRegular::generateBestDestroy(int howDeepDestroy, const GoodInf
                 OwnedTroopsCopy[static_cast<std::size_t>(r)][static_cast<std::size_t>(p)] > 0)
                 targets.push_back(r * 8 + p);
     destroyRecursion(howDeepDestroy, regions, ids);
+    finishPlacements(type, howDeepDestroy, 0, 0);
 }
 
 void AIAlgorithmerRegular::destroyRecursion(int depth, std::vector<std::int16_t>& regions,
@@ -1092,8 +1186,8 @@ void AIAlgorithmerRegular::destroyRecursion(int depth, std::vector<std::int16_t>
         std::sort(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(regions.size()));
         if (tables->visitedDestroys.Insert(key)) {
             ++counters.searchStates;
-            const double v = scorePosition();
             const int len = static_cast<int>(regions.size());
+            const double v = scorePlacement(regions.data(), ids.data(), len);
             saveResult(v, lastPatternIndex, typeIndex(ActionType::DestroyArmies), len, regions.data(),
                        ids.data(), len);
             destroyRecursion(depth - 1, regions, ids);
@@ -1109,47 +1203,65 @@ void AIAlgorithmerRegular::destroyRecursion(int depth, std::vector<std::int16_t>
 // ---- Best result and its moves ------------------------------------------------------------------------
 
 double AIAlgorithmerRegular::findBestHeuristic(ActionType actionType, int level, AICandidate& move) {
-    double best = kLowest;
     const int t = typeIndex(actionType);
-    if (t < 0) return best;
-    const int top = std::min(level, MaxLevel);
-    const std::vector<PatternEntry>& patterns = caches->patterns;
-    const int count = static_cast<int>(patterns.size());
-    for (int L = top; L >= 0; --L) {
-        for (int p = 0; p < count; ++p) {
-            const ResultEntry* e = StoredResult(p, actionType, L);
-            if (e == nullptr) continue;
-            const double s = e->score;
-            bool accept = best == kLowest || s > best;
-            if (accept && s > best) accept = randomGate();
-            if (!accept) continue;
-            move.BuildersUsed =
-                gameState->builderCardUsed ? false : patterns[static_cast<std::size_t>(p)].builders;
-            if (level >= 0 && level <= MaxLevel) {
-                switch (actionType) {
-                    case ActionType::PlaceNewArmies:
-                        bestRecrute[static_cast<std::size_t>(level)] = *e;
-                        break;
-                    case ActionType::MoveArmies:
-                        bestMoves[static_cast<std::size_t>(level)] = *e;
-                        break;
-                    case ActionType::MoveArmiesOverWater:
-                        bestSeaMoves[static_cast<std::size_t>(level)] = *e;
-                        break;
-                    case ActionType::BuildCity:
-                        bestPlaceForCity = e->len > 0 ? e->items[0] : -1;
-                        break;
-                    case ActionType::DestroyArmies:
-                        bestDestroy[static_cast<std::size_t>(level)] = *e;
-                        break;
-                    default:
-                        break;
+    if (t < 0) return kLowest;
+    // The stored results change only in a step's searches, and a card's value and its moves both ask for
+    // the same best after them: asked again, the pass finds the same entries in the same order (while
+    // the gate lets every better one through) and takes the same last one.
+    const bool again = lastBest.valid && lastBest.type == t && lastBest.level == level && randomFactor <= 1;
+    if (again) {
+        for (int g = 0; g < lastBest.gates; ++g) randomGate();
+    } else {
+        double best = kLowest;
+        int bestPattern = -1, bestLevel = -1, gates = 0;
+        const int top = std::min(level, MaxLevel);
+        const int count = static_cast<int>(caches->patterns.size());
+        for (int L = top; L >= 0; --L) {
+            for (int p = 0; p < count; ++p) {
+                const ResultEntry* e = StoredResult(p, actionType, L);
+                if (e == nullptr) continue;
+                const double s = e->score;
+                bool accept = best == kLowest || s > best;
+                if (accept && s > best) {
+                    ++gates;
+                    accept = randomGate();
                 }
+                if (!accept) continue;
+                bestPattern = p;
+                bestLevel = L;
+                best = s;
             }
-            best = s;
+        }
+        lastBest = {true, t, level, best, gates, bestPattern, bestLevel};
+    }
+    if (lastBest.pattern < 0) return lastBest.best;
+    // Each entry taken overwrote the one before: the last one taken is what stays.
+    const ResultEntry* e = StoredResult(lastBest.pattern, actionType, lastBest.at);
+    move.BuildersUsed = gameState->builderCardUsed
+                            ? false
+                            : caches->patterns[static_cast<std::size_t>(lastBest.pattern)].builders;
+    if (level >= 0 && level <= MaxLevel) {
+        switch (actionType) {
+            case ActionType::PlaceNewArmies:
+                bestRecrute[static_cast<std::size_t>(level)] = *e;
+                break;
+            case ActionType::MoveArmies:
+                bestMoves[static_cast<std::size_t>(level)] = *e;
+                break;
+            case ActionType::MoveArmiesOverWater:
+                bestSeaMoves[static_cast<std::size_t>(level)] = *e;
+                break;
+            case ActionType::BuildCity:
+                bestPlaceForCity = e->len > 0 ? e->items[0] : -1;
+                break;
+            case ActionType::DestroyArmies:
+                bestDestroy[static_cast<std::size_t>(level)] = *e;
+                break;
+            default:
+                break;
         }
     }
-    return best;
+    return lastBest.best;
 }
 
 double AIAlgorithmerRegular::calculateHeuristicOfSelectedCard_landsAndGoods(AICandidate& move, int level) {

@@ -77,6 +77,15 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     double weight_beLastOne = 2.5;
     std::array<ResultEntry, MaxLevel + 1> bestRecrute{}, bestMoves{}, bestSeaMoves{}, bestDestroy{};
     int bestPlaceForCity = -1;
+    // The step's last best found: its type and level, value, the gates it passed and the entry it took
+    // (pattern and level; none -1).
+    struct FoundBest {
+        bool valid = false;
+        int type = 0, level = 0;
+        double best = 0;
+        int gates = 0, pattern = -1, at = -1;
+    };
+    FoundBest lastBest;
 
     // Read access for tests: the stored result of (pattern index, action type, level), or none.
     const ResultEntry* StoredResult(int patternIndex, ActionType type, int level) const;
@@ -234,12 +243,31 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         static constexpr std::size_t MaxRows = std::size_t{1} << 14;
         static constexpr std::size_t KeptScored = 1024;
         void ReleaseRequest();
+        void ReleasePlacements();
         // The recruit and destroy searches' current placements, and the last object's connections'
         // sources: kept with the tables so that a request allocates none of them.
         std::vector<std::int16_t> pathRegions;
         std::vector<std::int8_t> pathIds;
         std::vector<int> recruitRegions;  // the regions a placement without the settlers may take
         std::vector<int> destroyTargets;  // region * 8 + player of the opponents' armies the search may take
+        // Over the whole request: the city, recruit and destroy searches finished from one of the move
+        // search's start positions, with the board values and token pattern of each placement they scored
+        // in order, so that the same search from the same position is replayed (a bid runs them for
+        // every card of the row from the same position).
+        struct Placement {
+            std::array<std::int16_t, MaxLevel> items{};
+            std::array<std::int8_t, MaxLevel> ids{};
+            std::uint8_t len = 0;
+        };
+        struct PlacementSearch {
+            int base = 0, type = 0, depth = 0, settlers = 0, settlersPrev = 0;
+            std::size_t begin = 0, count = 0;
+        };
+        std::vector<PlacementSearch> placementSearches;
+        std::vector<Placement> placements;
+        std::vector<double> placementBoard;           // players per placement
+        std::vector<std::uint64_t> placementPattern;  // the token pattern's key per placement
+        static constexpr std::size_t MaxPlacements = std::size_t{1} << 14;
         std::vector<int> keptConnectionSource;
     };
     struct TablesBack {
@@ -250,9 +278,16 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
 
     static int typeIndex(ActionType type);
     ResultEntry& result(int pattern, int type, int level);
+    [[gnu::noinline, gnu::cold]] void growResults();
     void saveResult(double heuristic, int pattern, int type, int level, const std::int16_t* items,
                     const std::int8_t* ids, int len);
     double scorePosition();
+    // The city, recruit and destroy searches' value of a placement, kept while the search is recorded.
+    double scorePlacement(const std::int16_t* items, const std::int8_t* ids, int len);
+    // True when the search of that kind from the step's start position was replayed; otherwise this one
+    // is recorded until finishPlacements.
+    bool replayPlacements(int type, int depth, int settlers, int settlersPrev);
+    void finishPlacements(int type, int depth, int settlers, int settlersPrev);
     bool budgetLeft();
     void destroyRecursion(int depth, std::vector<std::int16_t>& regions, std::vector<std::int8_t>& ids);
     void recruitRecursion(int depth, std::vector<std::int16_t>& regions, std::vector<std::int8_t>& ids,
@@ -294,6 +329,8 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     std::unique_ptr<Tables, TablesBack> tables;
     int moveBase = -1;  // the step's start position among the request's, or none
     bool recordingSearch = false;
+    bool recordingPlacements = false;
+    std::size_t placementsBegin = 0;
     std::uint64_t moveHash = 0;
     int moveChanged = 0;      // regions whose army count differs
     int moveCoinRegions = 0;  // coin regions entered

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -325,6 +326,17 @@ Evaluated Evaluate(AIAlgorithmerRegular& ai, std::size_t index) {
     return e;
 }
 
+// The snapshots of the turns of a seeded game that keep picks.
+std::vector<std::shared_ptr<const AIStateSnapshot>> TurnRequests(
+    const SelfPlay::Settings& settings, const std::function<bool(const SelfPlay::Decision&)>& keep) {
+    std::vector<std::shared_ptr<const AIStateSnapshot>> requests;
+    SelfPlay::Play(settings, [&](const SelfPlay::Decision& d, const GameState& game) {
+        if (d.kind == SelfPlay::DecisionKind::Turn && keep(d))
+            requests.push_back(AIStateSnapshot::FromGame(game));
+    });
+    return requests;
+}
+
 // Every candidate of the request evaluated on one object after the others, against each alone; the
 // number compared.
 int ExpectCandidatesAsAlone(const std::shared_ptr<const AIStateSnapshot>& s, PlayerType type) {
@@ -365,6 +377,84 @@ TEST(SearchPinTest, CandidatesAfterOthersComeOutAsAlone) {
     for (const auto& s : requests)
         compared += ExpectCandidatesAsAlone(s, s->Player(s->currentPlayerId)->type);
     EXPECT_GT(compared, 20);
+}
+
+// The city, recruit and destroy searches are kept too and replayed from the same position and depth: in
+// the last rounds of a four-player game, with opponents' armies to take at every depth and the settlers
+// card in play, each candidate after the others must still come out as alone.
+TEST(SearchPinTest, PlacementSearchesAfterOthersComeOutAsAlone) {
+    SelfPlay::Settings settings;
+    settings.seats = {H, H, H, H};
+    settings.mapNumbers = {3};
+    settings.seed = 77;
+    int kept = 0;
+    const auto requests = TurnRequests(settings, [&](const SelfPlay::Decision& d) {
+        return d.roundNumber >= d.roundsAmount - 1 && kept++ < 6;
+    });
+    ASSERT_GE(requests.size(), 4u);
+    int compared = 0;
+    for (const auto& s : requests) {
+        compared += ExpectCandidatesAsAlone(s, H);
+        // The same position with the settlers card to take: placements with and without it from one
+        // position and depth.
+        auto settlers = std::make_shared<AIStateSnapshot>(*s);
+        settlers->settlersCardUsed = false;
+        settlers->players.at(static_cast<std::size_t>(s->currentPlayerId)).Money += 10;
+        compared += ExpectCandidatesAsAlone(settlers, H);
+    }
+    EXPECT_GT(compared, 40);
+}
+
+// A step's best result asked again (a card's value and its moves both ask for it) is the one asked once,
+// in its value, its moves and the builders mark, whichever levels were asked between.
+TEST(SearchPinTest, BestResultAskedAgainIsAsAskedOnce) {
+    SelfPlay::Settings settings;
+    settings.seats = {H, H, H};
+    settings.mapNumbers = {1};
+    settings.seed = 41;
+    settings.turnLimit = 6;
+    const auto requests = TurnRequests(settings, [](const SelfPlay::Decision&) { return true; });
+    ASSERT_GE(requests.size(), 4u);
+    const int asked[] = {3, 1, 3, 3, 1};
+    int compared = 0, levelsDiffer = 0;
+    for (const auto& s : requests) {
+        AIAlgorithmerRegular probe(s, s->currentPlayerId, H, std::nullopt);
+        probe.initVariables(nullptr);
+        for (const AICandidate& c : probe.avalibleMoves) {
+            const AIPlannedAction& a = c.ActionInfo.at(0);
+            if (a.type != ActionType::MoveArmies && a.type != ActionType::MoveArmiesOverWater) continue;
+            const bool land = a.type == ActionType::MoveArmies;
+            // Each level asked once, on an object of its own.
+            std::map<int, std::pair<double, AIAlgorithmerRegular::ResultEntry>> once;
+            for (const int level : {1, 3}) {
+                AIAlgorithmerRegular cold(s, s->currentPlayerId, H, std::nullopt);
+                cold.initVariables(nullptr);
+                AICandidate alone = c;
+                cold.analysePosition(a, alone);
+                const double v = cold.findBestHeuristic(a.type, level, alone);
+                once[level] = {
+                    v, (land ? cold.bestMoves : cold.bestSeaMoves).at(static_cast<std::size_t>(level))};
+            }
+            levelsDiffer += once[1].first != once[3].first ? 1 : 0;
+            AIAlgorithmerRegular warm(s, s->currentPlayerId, H, std::nullopt);
+            warm.initVariables(nullptr);
+            AICandidate again = c;
+            warm.analysePosition(a, again);
+            for (const int level : asked) {
+                const double v = warm.findBestHeuristic(a.type, level, again);
+                const auto& entry =
+                    (land ? warm.bestMoves : warm.bestSeaMoves).at(static_cast<std::size_t>(level));
+                const auto& expected = once[level].second;
+                EXPECT_EQ(v, once[level].first) << "level " << level;
+                EXPECT_EQ(entry.score, expected.score);
+                EXPECT_EQ(entry.len, expected.len);
+                EXPECT_EQ(entry.items, expected.items);
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 20);
+    EXPECT_GT(levelsDiffer, 0) << "no search whose best differs by level";
 }
 
 // The searches of a two-player board full of armies pass the states whose board values a request shares:
