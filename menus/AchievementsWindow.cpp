@@ -1,6 +1,7 @@
 #include "menus/AchievementsWindow.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -50,6 +51,36 @@ void AchievementListElement::Setup(const ComplexAchievementData& data) {
     if (backgroundImage) backgroundImage->color = tint;
     if (canvasGroup) canvasGroup->alpha = 1;
     achievementID_ = data.ID;
+}
+
+// ---- AchievementsListCulling ----
+
+std::pair<int, int> AchievementsListCulling::KeptRows(float offset, float viewHeight, float rowPitch,
+                                                      int count) {
+    if (rowPitch <= 0 || count <= 0) return {0, std::max(count, 0)};
+    // Two rows of margin on each side: a fling moves the list less than that in a frame, so a row that the
+    // scroll brings in this frame, after this pass, is drawn all the same.
+    const float from = offset - 2 * rowPitch, to = offset + viewHeight + 2 * rowPitch;
+    const int first = std::clamp(static_cast<int>(std::floor(from / rowPitch)), 0, count);
+    const int last = std::clamp(static_cast<int>(std::ceil(to / rowPitch)), first, count);
+    return {first, last};
+}
+
+void AchievementsListCulling::Apply() {
+    if (!scroll || !scroll->content) return;
+    GameObject* column = scroll->content->gameObject();
+    const int count = static_cast<int>(column->childCount());
+    const auto* view = scroll->GetComponent<ui::RectTransform>();
+    const float viewHeight = view != nullptr ? view->rect().height : 0;
+    const auto [first, last] = KeptRows(scroll->content->anchoredPosition().y, viewHeight, rowPitch, count);
+    for (int i = 0; i < count; ++i) {
+        GameObject* row = column->GetChild(static_cast<std::size_t>(i));
+        const bool kept = i >= first && i < last;
+        for (std::size_t part = 0; part < row->childCount(); ++part) {
+            GameObject* o = row->GetChild(part);
+            if (o->activeSelf() != kept) o->SetActive(kept);
+        }
+    }
 }
 
 // ---- AchievementsWindow ----
@@ -271,6 +302,9 @@ GameObject* ListPage(const std::string& name, GameObject* pane, engine::Ref<ui::
     rows->AddComponent<ui::ContentSizeFitter>()->verticalFit = ui::ContentSizeFitter::FitMode::PreferredSize;
     scroll->content = rt;
     container = rt;
+    auto* culling = view->AddComponent<AchievementsListCulling>();
+    culling->scroll = scroll;
+    culling->rowPitch = kRowHeight + column->spacing;
     auto* focus = view->AddComponent<ui::ScrollFocus>();
     MenuWidgets::AddFocusRing(view, focus, 20);
     BuildScrollIndicator(page, scroll, 26, 48, 48);

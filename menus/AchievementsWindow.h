@@ -4,8 +4,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/Component.h"
 #include "engine/Object.h"
 #include "match/hud/AchievementsPanel.h"
 #include "menus/MainMenuWindowTemplate.h"
@@ -18,6 +20,7 @@ namespace engine::ui {
 class Button;
 class Image;
 class RectTransform;
+class ScrollRect;
 class Text;
 }  // namespace engine::ui
 
@@ -34,6 +37,23 @@ class AchievementListElement : public AchievementView {
 
   private:
     std::string achievementID_;
+};
+
+// Keeps drawn only the rows of a list in its view and two on either side: the list is a column of rows of
+// one pitch, and a row further off has its parts switched off (the row itself stays, for the column's
+// layout). Set on the list's scroll view.
+class AchievementsListCulling : public engine::Component {
+  public:
+    engine::Ref<engine::ui::ScrollRect> scroll;
+    float rowPitch = 0;  // a row's height and the spacing after it
+
+    // The rows [first, last) that a view of viewHeight scrolled down by offset keeps drawn (pure).
+    static std::pair<int, int> KeptRows(float offset, float viewHeight, float rowPitch, int count);
+    void Apply();
+
+  protected:
+    void OnEnable() override { Apply(); }
+    void Update() override { Apply(); }
 };
 
 // The 75 achievements in three tabs: all of them, the unlocked ones, and the new ones (every one unlocked in

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -72,6 +73,27 @@ TEST(AchievementsNewTab, ListsTheLastFortnightAndAtLeastTheFiveMostRecent) {
             listed.push_back(now - data.UnlockDate);
         EXPECT_EQ(listed, c.listedMs);
     }
+}
+
+// ---- the rows kept drawn ----
+
+TEST(AchievementsListCulling, KeepsTheRowsInViewAndTwoOnEitherSide) {
+    struct Case {
+        const char* name;
+        float offset, view, pitch;
+        int count;
+        std::pair<int, int> kept;
+    };
+    const Case cases[] = {
+        {"at the top", 0, 1000, 100, 75, {0, 12}},
+        {"scrolled by 20 rows and a half", 2050, 1000, 100, 75, {18, 33}},
+        {"at the end", 6500, 1000, 100, 75, {63, 75}},
+        {"pulled past the top", -300, 1000, 100, 75, {0, 9}},
+        {"fewer rows than the view holds", 0, 1000, 100, 3, {0, 3}},
+        {"no rows", 0, 1000, 100, 0, {0, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AchievementsListCulling::KeptRows(c.offset, c.view, c.pitch, c.count), c.kept) << c.name;
 }
 
 // ---- the window in the menu scene ----
@@ -295,6 +317,19 @@ TEST_F(AchievementsWindowTest, TheLongListScrollsByWheelAndTouchDrag) {
     engine->input().QueueTouch(1, engine::TouchPhase::Ended, centre + engine::Vector2{0, 200});
     Frames(60);
     EXPECT_GT(content->anchoredPosition().y, wheeled + 150) << "the list followed the finger";
+
+    // Only the rows near the view keep their parts on; the first row is far above it now.
+    const float offset = content->anchoredPosition().y;
+    auto* culling = scroll->GetComponent<AchievementsListCulling>();
+    ASSERT_NE(culling, nullptr);
+    const auto [first, last] = AchievementsListCulling::KeptRows(
+        offset, scroll->GetComponent<engine::ui::RectTransform>()->rect().height, culling->rowPitch, 75);
+    ASSERT_GT(first, 0);
+    for (int i : {0, first - 1, first, last - 1, std::min(last, 74)}) {
+        AchievementListElement* row = w->allAchievementsList[static_cast<std::size_t>(i)].get();
+        EXPECT_EQ(row->titleLabel->gameObject()->activeInHierarchy(), i >= first && i < last) << i;
+        EXPECT_TRUE(row->gameObject()->activeSelf()) << "the row keeps its place in the column";
+    }
 }
 
 }  // namespace
