@@ -9,6 +9,7 @@
 
 #include "engine/WallClock.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -330,6 +331,37 @@ TEST_F(AchievementsWindowTest, TheLongListScrollsByWheelAndTouchDrag) {
         EXPECT_EQ(row->titleLabel->gameObject()->activeInHierarchy(), i >= first && i < last) << i;
         EXPECT_TRUE(row->gameObject()->activeSelf()) << "the row keeps its place in the column";
     }
+}
+
+// By keys alone: down the tabs, Return chooses one, right goes into its list and Page Down scrolls it.
+TEST_F(AchievementsWindowTest, TheKeysChooseATabAndScrollItsList) {
+    AchievementsWindow* w = OpenWindow();
+    ASSERT_NE(w, nullptr);
+    auto* events = engine::ui::EventSystem::current();
+    ASSERT_NE(events, nullptr);
+    const auto key = [this](engine::KeyCode k) {
+        engine->input().QueueKey(k, true);
+        Frames(1);
+        engine->input().QueueKey(k, false);
+        Frames(1);
+    };
+    key(engine::KeyCode::DownArrow);  // the first arrow brings the focus in
+    ASSERT_EQ(events->currentSelectedGameObject(), w->allTabButton->gameObject());
+    key(engine::KeyCode::DownArrow);
+    key(engine::KeyCode::DownArrow);
+    key(engine::KeyCode::Return);
+    EXPECT_EQ(w->CurrentTab(), Type::New);
+    key(engine::KeyCode::UpArrow);
+    key(engine::KeyCode::UpArrow);
+    key(engine::KeyCode::Return);
+    ASSERT_EQ(w->CurrentTab(), Type::All);
+    key(engine::KeyCode::RightArrow);
+    auto* list = w->allAchievementsListContainerTransform->gameObject()->parent();
+    EXPECT_EQ(events->currentSelectedGameObject(), list) << "right from the tabs reaches the list";
+    const float top = w->allAchievementsListContainerTransform->anchoredPosition().y;
+    key(engine::KeyCode::PageDown);
+    Frames(10);
+    EXPECT_GT(w->allAchievementsListContainerTransform->anchoredPosition().y, top + 100);
 }
 
 }  // namespace
