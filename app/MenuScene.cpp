@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "frame/LanguageManager.h"
+#include "menus/AchievementsWindow.h"
 #include "menus/CreditsWindow.h"
 #include "menus/HelpWindow.h"
 #include "menus/LanguageSelectionWindow.h"
@@ -26,6 +27,7 @@ void BuildMenuScene() {
     scene.mainMenu->settingsWindow = options.settings;
     scene.mainMenu->helpWindow = options.help;
     scene.mainMenu->creditsWindow = options.credits;
+    scene.mainMenu->achievementsWindow = BuildAchievementsWindow(scene.windows);
     LanguageSelectionWindow* languages = options.language;
     if (scene.languageButton) {
         scene.languageButton->onClick.Subscribe([navigator, languages](engine::ui::Button*) {

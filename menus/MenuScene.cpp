@@ -145,6 +145,7 @@ MainMenu* BuildMainMenu(GameObject* parent, ui::Button** languageButton) {
     }
     window->helpButton = layout.Button("Help");
     window->creditsButton = layout.Button("Credits");
+    window->achievementsButton = layout.Button("Achievements");
     *languageButton = layout.Button("Language");
     if (ui::Button* options = layout.Button("Options"))
         options->onClick.Subscribe([window](ui::Button*) { window->OnOptionsButtonClicked(); });

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,12 +9,16 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "frame/TarqAtlasesCollector.h"
+#include "menus/AchievementsWindow.h"
 #include "menus/CreditsWindow.h"
 #include "menus/HelpWindow.h"
 #include "menus/LanguageSelectionWindow.h"
 #include "menus/OptionsFixture.h"
 #include "menus/SettingsWindow.h"
 #include "rules/GlobalConsts.h"
+#include "rules/SpriteAtlases.h"
+#include "services/AchievementsManager.h"
 
 namespace {
 
@@ -54,8 +59,10 @@ class OptionShotsTest : public OptionsTest, public ::testing::WithParamInterface
         }
         EXPECT_GT(texts, 0) << name;
         for (const engine::DrawRecord& r : engine->graphics().lastFrame()) {
-            // The pages' paragraphs ("Text") scroll inside their clipped pane.
-            if (r.sortingLayer != "UI" || r.color.a == 0 || r.kind != "text" || r.name == "Text") continue;
+            // The pages' paragraphs ("Text") and the achievements' rows scroll inside their clipped panes.
+            if (r.sortingLayer != "UI" || r.color.a == 0 || r.kind != "text" || r.name == "Text" ||
+                r.name.starts_with("Row "))
+                continue;
             EXPECT_GE(r.rect.x, -0.5f) << Sized(name) << ": " << r.name << " " << r.detail;
             EXPECT_LE(r.rect.xMax(), width + 0.5f) << Sized(name) << ": " << r.name << " " << r.detail;
             EXPECT_GE(r.rect.y, -0.5f) << Sized(name) << ": " << r.name << " " << r.detail;
@@ -131,6 +138,34 @@ TEST_P(OptionShotsTest, TheMenuInEveryLanguage) {
         Frames(30);
         Check("help_page7_" + name);
     }
+}
+
+// The achievements with a few unlocked, at the top of the whole list, further down, and the New tab, in
+// English and in the longer German.
+TEST_P(OptionShotsTest, TheAchievementsWindow) {
+    // The icons come from the atlases as the program installs them.
+    const auto atlases = SpriteAtlases::CurrentShared();
+    SpriteAtlases::SetCurrent(std::make_shared<CollectorSpriteAtlases>());
+    for (int n : {1, 5, 8, 14, 21, 30, 57})
+        GlobalPrefs::UnlockAchievement(AchievementsManager::GetAchievementIDForNumber(n));
+    for (const ::Language language : {::Language::English, ::Language::German}) {
+        const std::string name = GlobalConsts::GetEnglishLanguageName(language);
+        SCOPED_TRACE(name);
+        GlobalPrefs::Language(language);
+        engine->scenes().LoadScene(0);
+        ASSERT_TRUE(RunUntil([this] { return Idle("MainMenu"); }));
+        navigator = engine->FindObjectOfType<MainMenuNavigator>();
+        Click("Achievements");
+        Settle();
+        auto* window = Find<AchievementsWindow>();
+        ASSERT_TRUE(Shown(window));
+        Check("achievements_" + name);
+        window->allAchievementsListContainerTransform->SetAnchoredPosition({0, 2400});
+        Check("achievements_scrolled_" + name);
+        Click("Tab AchievementsTabNew");
+        Check("achievements_new_" + name);
+    }
+    SpriteAtlases::SetCurrent(atlases);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, OptionShotsTest,

@@ -281,8 +281,8 @@ void Mountains(const Context& c) {
     c.out.Write(kMenu, "help_8", s);
 }
 
-// The main menu's help and credits glyphs, white on clear like the menus' other glyphs (the button tints
-// them): a ringed question mark and a laurel star.
+// The main menu's help, credits and achievements glyphs, white on clear like the menus' other glyphs (the
+// button tints them): a ringed question mark, a laurel star and a cup.
 void HelpGlyphs(const Context& c) {
     const std::string w = "#FFFFFF";
     Svg help(64, 64);
@@ -294,6 +294,13 @@ void HelpGlyphs(const Context& c) {
     credits.Path(PathOf(StarPoints(32, 27, 17, 7.5, 5)), FillStroke(w, w, 3));
     credits.Path("M12 26 Q10 44 26 54 M52 26 Q54 44 38 54", Stroke(w, 5));
     c.out.Write("UIAtlas", "ic_menu_credits", credits);
+    // Achievements: a cup with two handles on a stem and foot.
+    Svg cup(64, 64);
+    cup.Path("M18 10 L46 10 L46 24 Q46 40 32 40 Q18 40 18 24 Z", FillStroke(w, w, 3));
+    cup.Path("M18 16 Q7 16 8 25 Q9 33 19 33 M46 16 Q57 16 56 25 Q55 33 45 33", Stroke(w, 5));
+    cup.Path("M32 40 L32 48", Stroke(w, 7));
+    cup.Rect(18, 48, 28, 8, 3, Fill(w));
+    c.out.Write("UIAtlas", "ic_menu_achievements", cup);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 //   framebench launch runs=10 size=1280x720 median=.. max=.. s hwm=.. MB   (a window; needs a display)
 //   framebench launch stages wall|cpu (median s): main=.. services=.. ... shown=..
 //   framebench scene=menu map=4 size=1280x720 frames=N p50=.. p95=.. max=.. ms cpu-p50=.. cpu-p95=.. ms
+//   (the scenes menu, menu-windows, achievements and match)
 //              rss=.. MB hwm=.. MB
 // The launch runs start this program again in a window (SDL's x11 driver, SDL_RENDER_DRIVER=software) and
 // time each from the start of the process to the first frame of the main menu fully shown. Preferences
@@ -36,6 +37,8 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "frame/FrameServices.h"
 #include "frame/GlobalPrefs.h"
 #include "frame/MessageBox.h"
@@ -43,19 +46,23 @@
 #include "frame/ui/PopUpWindow.h"
 #include "match/GameplayController.h"
 #include "match/MatchBot.h"
+#include "menus/AchievementsWindow.h"
 #include "menus/InputPopUpWindow.h"
 #include "menus/MainMenu.h"
 #include "menus/MapsWindow.h"
+#include "services/AchievementsManager.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: framebench [options]\n"
-    "  --scene NAME   launch, menu, menu-windows or match (repeatable; default all). launch:\n"
-    "                 --runs starts of this program in a window (needs a display: run under\n"
+    "  --scene NAME   launch, menu, menu-windows, achievements or match (repeatable; default all).\n"
+    "                 launch: --runs starts of this program in a window (needs a display: run under\n"
     "                 xvfb-run -a -s \"-screen 0 1920x1080x24\"), each timed to the first frame of\n"
     "                 the main menu fully shown; menu: the menu with the quit question; menu-windows:\n"
-    "                 the menu's windows and the quit question opened and closed; match: map\n"
+    "                 the menu's windows and the quit question opened and closed; achievements:\n"
+    "                 the achievements window (a third of them unlocked) opened, its whole list\n"
+    "                 scrolled by the wheel and flung back, its tabs changed, closed; match: map\n"
     "                 --map with five computer seats, ambience and animations on, measured while\n"
     "                 their game is played\n"
     "  --frames N     frames measured per scene (default 2000)\n"
@@ -202,6 +209,65 @@ void MeasureMenuWindows(engine::Engine& e, int map, int frames, const std::strin
     Report(e, "menu-windows", map, times, cpu);
     std::printf("framebench menu-windows cpu-max by frame of a transition (ms):");
     for (int i = 0; i < kTransitionFrames; ++i) std::printf(" %d=%.1f", i, byFrame[i]);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// The achievements window from the main menu and back, each round: its fade in, the whole list scrolled
+// down by the wheel's steps, flung back up to coast, the tab changes, and its fade out; until frames have
+// been measured. Prints the processor time's p95 and maximum per part of a round.
+void MeasureAchievements(engine::Engine& e, int map, int frames) {
+    constexpr int kFadeFrames = 30, kScrollFrames = 120, kFlingFrames = 90, kTabFrames = 10;
+    auto* menu = e.FindObjectOfType<MainMenu>();
+    auto* window = e.FindObjectOfType<AchievementsWindow>(true);
+    if (menu == nullptr || window == nullptr) {
+        std::fprintf(stderr, "framebench: no achievements window\n");
+        return;
+    }
+    for (int n = 1; n <= AchievementsManager::AchievementsCount; n += 3)
+        GlobalPrefs::UnlockAchievement(AchievementsManager::GetAchievementIDForNumber(n));
+    std::vector<double> times, cpu;
+    std::vector<double> fade, scroll, fling, tabs;
+    const auto run = [&](int count, std::vector<double>& part, const std::function<void()>& each) {
+        for (int i = 0; i < count; ++i) {
+            if (each) each();
+            TimedStep(e, times, cpu);
+            part.push_back(cpu.back());
+        }
+    };
+    while (static_cast<int>(times.size()) < frames) {
+        menu->OnAchievementsButtonClicked();
+        run(kFadeFrames, fade, {});
+        engine::ui::ScrollRect* list = nullptr;
+        if (window->allAchievementsListContainerTransform)
+            list = window->allAchievementsListContainerTransform->gameObject()
+                       ->parent()
+                       ->GetComponent<engine::ui::ScrollRect>();
+        if (list != nullptr) {
+            // A wheel notch every other frame, as a turned wheel sends them, to the list's end.
+            int frame = 0;
+            run(kScrollFrames, scroll, [&] {
+                if (frame++ % 2 == 0) list->ScrollBy({0, 3 * list->scrollSensitivity});
+            });
+            list->SetVelocity({0, -6000});
+            run(kFlingFrames, fling, {});
+        }
+        for (auto tab :
+             {AchievementsWindow::AchievementType::Unlocked, AchievementsWindow::AchievementType::New,
+              AchievementsWindow::AchievementType::All}) {
+            window->switchTab(tab);
+            run(kTabFrames, tabs, {});
+        }
+        window->OnBackButtonClicked();
+        run(kFadeFrames, fade, {});
+    }
+    Report(e, "achievements", map, times, cpu);
+    std::printf("framebench achievements cpu-p95/max (ms):");
+    const std::pair<const char*, const std::vector<double>*> parts[] = {
+        {"fade", &fade}, {"scroll", &scroll}, {"fling", &fling}, {"tabs", &tabs}};
+    for (const auto& [name, part] : parts)
+        std::printf(" %s=%.1f/%.1f", name, Percentile(*part, 0.95),
+                    part->empty() ? 0.0 : *std::max_element(part->begin(), part->end()));
     std::printf("\n");
     std::fflush(stdout);
 }
@@ -382,6 +448,7 @@ int Scenes(const engine::Engine::Options& options, const std::set<std::string>& 
             e, [] { return false; }, 1);
     }
     if (scenes.count("menu-windows")) MeasureMenuWindows(e, map, frames, shots);
+    if (scenes.count("achievements")) MeasureAchievements(e, map, frames);
     if (scenes.count("match")) {
         std::string error;
         // Five computer seats: the frames measured are those of their game played on the board.
@@ -422,7 +489,8 @@ int main(int argc, char** argv) {
     while (args.Next()) {
         if (args.Arg() == "--scene") {
             const std::string v = args.Value();
-            if (v != "launch" && v != "menu" && v != "menu-windows" && v != "match") args.Bad(v);
+            if (v != "launch" && v != "menu" && v != "menu-windows" && v != "achievements" && v != "match")
+                args.Bad(v);
             scenes.insert(v);
         } else if (args.Arg() == "--frames") {
             frames = static_cast<int>(args.IntValue(1, 100000));
@@ -444,7 +512,7 @@ int main(int argc, char** argv) {
             args.Unknown();
         }
     }
-    if (scenes.empty()) scenes = {"launch", "menu", "menu-windows", "match"};
+    if (scenes.empty()) scenes = {"launch", "menu", "menu-windows", "achievements", "match"};
     engine::Log::SetPrintLevel(engine::LogLevel::Warning);
     if (launchOnce) return LaunchOnce(options);
 
@@ -465,7 +533,8 @@ int main(int argc, char** argv) {
         code = Launches(options, runs);
     }
     engine::Random::Seed(seed);
-    if (code == 0 && (scenes.count("menu") || scenes.count("menu-windows") || scenes.count("match")))
+    if (code == 0 && (scenes.count("menu") || scenes.count("menu-windows") || scenes.count("achievements") ||
+                      scenes.count("match")))
         code = Scenes(options, scenes, map, frames, shots);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,8 @@
 #include "engine/Engine.h"
 #include "engine/Graphics.h"
 #include "engine/Scene.h"
+#include "engine/WallClock.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "frame/FrameServices.h"
 #include "frame/GlobalPrefs.h"
@@ -22,6 +25,7 @@
 #include "frame/Localization.h"
 #include "frame/SceneLoader.h"
 #include "frame/ui/PopUpWindow.h"
+#include "menus/AchievementsWindow.h"
 #include "menus/CreditsWindow.h"
 #include "menus/HelpWindow.h"
 #include "menus/InputPopUpWindow.h"
@@ -36,6 +40,7 @@
 #include "platform/FileStore.h"
 #include "platform/PreferenceStore.h"
 #include "rules/GlobalConsts.h"
+#include "services/AchievementsManager.h"
 
 namespace fs = std::filesystem;
 
@@ -47,7 +52,9 @@ void Usage(std::FILE* out) {
         "usage: menushots [--window] [--lang NAME|all] [--size WxH]... [--out DIR]\n"
         "  Writes the menu screens (main_menu, exit_box, maps, maps_description, name_prompt,\n"
         "  players_five, color_popup, settings_music_off, help_title, help_page1..8, feedback,\n"
-        "  credits, language_settings, language_first_start) as DIR/<language>/<WxH>/<screen>.png.\n"
+        "  credits, achievements, achievements_scrolled, achievements_new, language_settings,\n"
+        "  language_first_start) as DIR/<language>/<WxH>/<screen>.png; the achievements screens with\n"
+        "  nine of them unlocked.\n"
         "  --lang NAME  an interface language by its English name (default English; all: the twelve)\n"
         "  --size WxH   a window size, repeatable (default 1280x720, 1920x1080 and 1024x768)\n"
         "  --out DIR    the folder of the screenshots (default %s)\n"
@@ -191,6 +198,7 @@ class Run {
         ok = Shot("credits") && ok;
         navigator->BakToMainMenuFromWindow(credits);
         Wait(0.6);
+        ok = Achievements(navigator) && ok;
         // The first start: no language stored, the window opens by itself with only its confirm button.
         const ::Language chosen = GlobalPrefs::Language();
         GlobalPrefs::Store().DeleteKey(GlobalPrefs::languagePrefsKey);
@@ -205,6 +213,35 @@ class Run {
         Wait(0.8);
         ok = Shot("language_first_start") && ok;
         GlobalPrefs::Language(chosen);
+        return ok;
+    }
+
+    // Nine unlocked, four of them in the last fortnight: the All list at its top and further down, and the
+    // New tab.
+    bool Achievements(MainMenuNavigator* navigator) {
+        auto* window = engine::FindObjectOfType<AchievementsWindow>(true);
+        if (!window) return false;
+        const auto now = engine::WallClock::Now();
+        const int unlocked[] = {1, 5, 8, 14, 21, 22, 30, 41, 57};
+        for (int i = 0; i < 9; ++i) {
+            const auto age = std::chrono::hours(24 * (i < 4 ? 2 * i + 1 : 20 + 9 * i));
+            engine::WallClock::SetSource([at = now - age] { return at; });
+            GlobalPrefs::UnlockAchievement(AchievementsManager::GetAchievementIDForNumber(unlocked[i]));
+        }
+        engine::WallClock::SetSource({});
+        navigator->SwitchFromMainMenuToWindow(static_cast<MainMenuWindowTemplate*>(window));
+        Wait(0.6);
+        bool ok = Shot("achievements");
+        if (window->allAchievementsListContainerTransform)
+            window->allAchievementsListContainerTransform->SetAnchoredPosition({0, 1500});
+        Wait(0.2);
+        ok = Shot("achievements_scrolled") && ok;
+        window->OnNewTabButtonClicked();
+        Wait(0.2);
+        ok = Shot("achievements_new") && ok;
+        window->OnAllTabButtonClicked();
+        navigator->BakToMainMenuFromWindow(window);
+        Wait(0.6);
         return ok;
     }
 
