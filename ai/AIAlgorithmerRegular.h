@@ -192,13 +192,11 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         // must leave there.
         std::vector<int> moveRank;
         std::vector<int> moveKeep;
-        std::vector<int> movable;             // the regions with an army to move at the search's start
+        std::vector<std::uint64_t> movable;   // a bit per region with an army to move at the search's start
         std::vector<std::uint64_t> adjacent;  // per region, a bit per region one of its connections reaches
         // The state of the move search's current path: the AI's army change and the entries into coin
         // regions, per region.
         std::vector<int> moveDelta, moveEntered;
-        std::vector<std::uint32_t> moveSeen;  // per region, the stamp of the last state that took it
-        std::uint32_t moveStamp = 0;
         // The hash parts: per region, 9 army changes (none for no change) and a coin entry.
         std::vector<std::uint64_t> moveParts;
         std::vector<MoveLink> moveLinks;
@@ -264,9 +262,12 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     bool isArmyMove(const AIPlannedMove& m) const;
     // The move search's state, changed move by move (over the tables' arrays, see the source).
     struct MoveWalk;
-    bool moveStateIs(const MoveState& state) const;
+    bool moveStateIs(const MoveState& state) const {
+        return moveStateIs(state, moveChanged, moveCoinRegions);
+    }
+    bool moveStateIs(const MoveState& state, int changed, int coinRegions) const;
     std::uint32_t packedDeltas(const MoveState& state) const;
-    void moveStateOf(const int* moves, int length, MoveState& state);
+    void moveStateOf(const int* moves, int length, int changed, int coinRegions, MoveState& state) const;
     // A state the search had not met: its value saved as the result of its path; true to go on from it.
     bool addNewMoveState(const int* moves, int ind, bool usedSea, std::uint32_t entry);
     // The board values' row of the current search path's state (kept, or scored now), and its value.
