@@ -374,6 +374,15 @@ namespace {
 
 constexpr int kMoveParts = 10;  // army changes -4..4 (no change has the part zero) and the coin entry
 
+// Bits first..first+n-1 (n at most 64) of a bit array, from bit 0 of the result.
+inline std::uint64_t RankBits(const std::uint64_t* words, int first, int n) {
+    const std::size_t w = static_cast<std::size_t>(first) / 64;
+    const unsigned shift = static_cast<unsigned>(first) % 64;
+    std::uint64_t bits = words[w] >> shift;
+    if (shift + static_cast<unsigned>(n) > 64) bits |= words[w + 1] << (64 - shift);
+    return n == 64 ? bits : bits & ((std::uint64_t{1} << n) - 1);
+}
+
 // The bits set: std::popcount is a library call on a target without the instruction.
 inline std::uint32_t BitCount(std::uint64_t x) {
     x = x - ((x >> 1) & 0x5555555555555555ull);
@@ -487,13 +496,12 @@ inline std::uint32_t AIAlgorithmerRegular::packedDeltas(const MoveState& state) 
     return deltas;
 }
 
-void AIAlgorithmerRegular::moveStateOf(const int* moves, int length, int changed, int coinRegions,
+void AIAlgorithmerRegular::moveStateOf(const MovePath& moves, int length, int changed, int coinRegions,
                                        MoveState& state) const {
     // The path's moves with the changes of their regions as they are now: only those regions can hold a
     // change, and the number of regions changed and of coin regions entered (kept by the search) say that
     // no other does.
-    for (int i = 0; i < length; ++i)
-        state.moves[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(moves[i]);
+    state.moves = moves;
     state.length = static_cast<std::uint8_t>(length);
     state.deltas = packedDeltas(state);
     state.changes = static_cast<std::uint8_t>(changed);
@@ -577,7 +585,7 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
     movesFIFO.emplace_back();
     parents.push_back(kNoParent);
     lasts.push_back(-1);
-    addBoardToDictionary_forMoveTreeAlg(movesFIFO.back().moves.data(), 0, false, goodInfo);
+    addBoardToDictionary_forMoveTreeAlg(movesFIFO.back().moves, 0, false, goodInfo);
     const auto reaches = [&](int from, int to) {
         return (adjacent[static_cast<std::size_t>(from) * words + static_cast<std::size_t>(to) / 64] >>
                 (to % 64)) &
@@ -785,57 +793,61 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
                 if (tables->moveStates.Large())
                     for (int c : order)
                         tables->moveStates.Prefetch(walk.HashAfterEnter(flat[static_cast<std::size_t>(c)]));
+                // The moves not met in another order, 64 at a time.
                 const int moves = static_cast<int>(order.size());
-                for (int i = 0; i < moves; ++i) {
-                    const int c = order[static_cast<std::size_t>(i)];
-                    if (otherOrders) {
-                        const int k = firstRank + i;
-                        if (((pathBits[static_cast<std::size_t>(k / 64)] >> (k % 64)) & 1u) != 0) continue;
-                    }
-                    const MoveLink& link = flat[static_cast<std::size_t>(c)];
-                    bool met = false;
-                    if (back) {
-                        // Whether the move enters a coin region no move of the path entered.
-                        const int coinsEntered =
-                            link.targetCoins > 0 && walk.entered[link.target] == 0 ? 1 : 0;
-                        met =
-                            (link.target == last->source &&
-                             walk.coinRegions + coinsEntered == coinRegionsBeforeLast) ||
-                            (walk.coinRegions == coinRegionsBeforeLast && reaches(last->source, link.target));
-                    }
-                    if (met) continue;
-                    walk.Enter(link);
-                    path.moves[static_cast<std::size_t>(pathLength)] = c;
-                    const int length = pathLength + 1;
-                    const auto [entry, fresh] = tables->moveStates.Insert(
-                        walk.hash,
-                        [&](const MoveState& state) {
-                            return moveStateIs(state, walk.changed, walk.coinRegions);
-                        },
-                        [&](MoveState& state) {
-                            moveStateOf(path.moves.data(), length, walk.changed, walk.coinRegions, state);
-                        });
-                    if (!fresh) {
+                for (int chunk = 0; chunk < moves; chunk += 64) {
+                    const int n = std::min(64, moves - chunk);
+                    std::uint64_t open = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+                    if (otherOrders) open &= ~RankBits(pathBits.data(), firstRank + chunk, n);
+                    for (; open != 0; open &= open - 1) {
+                        const int i = chunk + std::countr_zero(open);
+                        const int c = order[static_cast<std::size_t>(i)];
+                        const MoveLink& link = flat[static_cast<std::size_t>(c)];
+                        bool met = false;
+                        if (back) {
+                            // Whether the move enters a coin region no move of the path entered.
+                            const int coinsEntered =
+                                link.targetCoins > 0 && walk.entered[link.target] == 0 ? 1 : 0;
+                            met = (link.target == last->source &&
+                                   walk.coinRegions + coinsEntered == coinRegionsBeforeLast) ||
+                                  (walk.coinRegions == coinRegionsBeforeLast &&
+                                   reaches(last->source, link.target));
+                        }
+                        if (met) continue;
+                        walk.Enter(link);
+                        path.moves[static_cast<std::size_t>(pathLength)] = static_cast<std::int16_t>(c);
+                        const int length = pathLength + 1;
+                        const auto [entry, fresh] = tables->moveStates.Insert(
+                            walk.hash,
+                            [&](const MoveState& state) {
+                                return moveStateIs(state, walk.changed, walk.coinRegions);
+                            },
+                            [&](MoveState& state) {
+                                moveStateOf(path.moves, length, walk.changed, walk.coinRegions, state);
+                            });
+                        if (!fresh) {
+                            walk.Leave(link, before);
+                            continue;
+                        }
+                        // The army leaves its source and enters the target in the AI's counts only when the
+                        // state is scored: most states were met before.
+                        const bool s = sea || link.water;
+                        walk.Publish();
+                        pendingTarget = link.target;
+                        const bool goOn = addNewMoveState(path.moves, length, s, entry);
+                        pendingTarget = -1;
+                        if (goOn && length < (s ? howDeepWater : howDeepLand)) {
+                            if (tree && pathLength + 2 <= deepest)
+                                childBits[head * rankWords +
+                                          static_cast<std::size_t>((firstRank + i) / 64)] |=
+                                    std::uint64_t{1} << ((firstRank + i) % 64);
+                            movesFIFO.push_back(path);
+                            movesFIFO.back().length = length;
+                            parents.push_back(static_cast<std::uint32_t>(head));
+                            lasts.push_back(c);
+                        }
                         walk.Leave(link, before);
-                        continue;
                     }
-                    // The army leaves its source and enters the target in the AI's counts only when the state
-                    // is scored: most states were met before.
-                    const bool s = sea || link.water;
-                    walk.Publish();
-                    pendingTarget = link.target;
-                    const bool goOn = addNewMoveState(path.moves.data(), length, s, entry);
-                    pendingTarget = -1;
-                    if (goOn && length < (s ? howDeepWater : howDeepLand)) {
-                        if (tree && pathLength + 2 <= deepest)
-                            childBits[head * rankWords + static_cast<std::size_t>((firstRank + i) / 64)] |=
-                                std::uint64_t{1} << ((firstRank + i) % 64);
-                        movesFIFO.push_back(path);
-                        movesFIFO.back().length = length;
-                        parents.push_back(static_cast<std::uint32_t>(head));
-                        lasts.push_back(c);
-                    }
-                    walk.Leave(link, before);
                 }
                 ++walk.delta[r];
                 walk.Restore(atRegion);
@@ -956,7 +968,8 @@ inline void AIAlgorithmerRegular::saveMoveResult(double v, const std::int16_t* i
         saveResult(v, pattern, typeIndex(ActionType::MoveArmiesOverWater), len, items, nullptr, len);
 }
 
-inline bool AIAlgorithmerRegular::addBoardToDictionary_forMoveTreeAlg(const int* moves, int ind, bool usedSea,
+inline bool AIAlgorithmerRegular::addBoardToDictionary_forMoveTreeAlg(const MovePath& moves, int ind,
+                                                                      bool usedSea,
                                                                       const GoodInfo& goodInfo) {
     // The state: own armies per region (as changes against the step's position, which is fixed while the
     // search runs) and the coin regions the path enters, kept move by move by the search.
@@ -967,11 +980,9 @@ inline bool AIAlgorithmerRegular::addBoardToDictionary_forMoveTreeAlg(const int*
     return fresh && addNewMoveState(moves, ind, usedSea, entry);
 }
 
-bool AIAlgorithmerRegular::addNewMoveState(const int* moves, int ind, bool usedSea, std::uint32_t entry) {
+bool AIAlgorithmerRegular::addNewMoveState(const MovePath& moves, int ind, bool usedSea,
+                                           std::uint32_t entry) {
     ++counters.searchStates;
-
-    std::array<std::int16_t, MaxMoveDepth> items{};
-    for (int i = 0; i < ind; ++i) items[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(moves[i]);
     double v = 0;
     if (moveBase >= 0 && (tables->scored.Size() < Tables::MaxScored ||
                           (recordingSearch && tables->scoredPattern.size() < Tables::MaxRows))) {
@@ -982,7 +993,7 @@ bool AIAlgorithmerRegular::addNewMoveState(const int* moves, int ind, bool usedS
         if (moveCoins != static_cast<std::int16_t>(moveCoins))
             recordingSearch = false;  // coins no real board holds
         if (recordingSearch)
-            tables->found.push_back({items, static_cast<std::uint8_t>(ind), usedSea,
+            tables->found.push_back({moves, static_cast<std::uint8_t>(ind), usedSea,
                                      static_cast<std::int16_t>(moveCoins), scored});
     } else {
         PendingArmy army(*this);
@@ -990,7 +1001,7 @@ bool AIAlgorithmerRegular::addNewMoveState(const int* moves, int ind, bool usedS
         recordingSearch = false;  // a search with a state not kept is not replayed
     }
     v = v + moneyWeight * moveCoins;
-    saveMoveResult(v, items.data(), ind, usedSea);
+    saveMoveResult(v, moves.data(), ind, usedSea);
     return true;
 }
 

@@ -47,7 +47,9 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
 
     // Searches.
     void generateMooveTree(int howDeepLand, int howDeepWater, const GoodInfo& goodInfo);
-    bool addBoardToDictionary_forMoveTreeAlg(const int* moves, int ind, bool usedSea,
+    // A path's connections, those past its length 0.
+    using MovePath = std::array<std::int16_t, MaxMoveDepth>;
+    bool addBoardToDictionary_forMoveTreeAlg(const MovePath& moves, int ind, bool usedSea,
                                              const GoodInfo& goodInfo);
     void generateBestPlaceForCity(const GoodInfo& goodInfo);
     void generateBestRecrutation(int howDeepRecrute, const AICandidate& move, int settlersIndexPrev,
@@ -172,7 +174,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         void NextResultStep();
         // The move search's queue of paths, their connections in order.
         struct QueuedPath {
-            std::array<int, MaxMoveDepth> moves{};
+            MovePath moves{};
             int length = 0;
         };
         std::vector<QueuedPath> movesFIFO;
@@ -267,9 +269,9 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     }
     bool moveStateIs(const MoveState& state, int changed, int coinRegions) const;
     std::uint32_t packedDeltas(const MoveState& state) const;
-    void moveStateOf(const int* moves, int length, int changed, int coinRegions, MoveState& state) const;
+    void moveStateOf(const MovePath& moves, int length, int changed, int coinRegions, MoveState& state) const;
     // A state the search had not met: its value saved as the result of its path; true to go on from it.
-    bool addNewMoveState(const int* moves, int ind, bool usedSea, std::uint32_t entry);
+    bool addNewMoveState(const MovePath& moves, int ind, bool usedSea, std::uint32_t entry);
     // The board values' row of the current search path's state (kept, or scored now), and its value.
     std::uint32_t scoredMoveState(std::uint32_t stepEntry);
     double scoreKept(std::uint32_t scored);
