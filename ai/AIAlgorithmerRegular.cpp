@@ -238,14 +238,20 @@ int AIAlgorithmerRegular::typeIndex(ActionType type) {
     }
 }
 
-AIAlgorithmerRegular::ResultEntry& AIAlgorithmerRegular::result(int pattern, int type, int level) {
+inline AIAlgorithmerRegular::ResultEntry& AIAlgorithmerRegular::result(int pattern, int type, int level) {
     const std::size_t i =
         (static_cast<std::size_t>(pattern) * 5 + static_cast<std::size_t>(type)) * (MaxLevel + 1) +
         static_cast<std::size_t>(level);
     std::vector<ResultEntry>& results = tables->results;
-    // Grown to every pattern known so far (an entry past the end reads as none stored).
-    if (i >= results.size()) results.resize(caches->patterns.size() * 5 * (MaxLevel + 1));
+    if (i >= results.size()) [[unlikely]]
+        growResults();
     return results[i];
+}
+
+// Out of line: the searches save a result for every state they score, and nearly always find its place.
+[[gnu::noinline]] void AIAlgorithmerRegular::growResults() {
+    // Grown to every pattern known so far (an entry past the end reads as none stored).
+    tables->results.resize(caches->patterns.size() * 5 * (MaxLevel + 1));
 }
 
 const AIAlgorithmerRegular::ResultEntry* AIAlgorithmerRegular::StoredResult(int patternIndex, ActionType type,
@@ -487,11 +493,30 @@ struct AIAlgorithmerRegular::MoveWalk {
 inline std::uint32_t AIAlgorithmerRegular::packedDeltas(const MoveState& state) const {
     const int* delta = tables->moveDelta.data();
     const MoveLink* links = tables->moveLinks.data();
+    const auto pair = [&](std::int16_t c) {
+        const MoveLink& link = links[c];
+        return ((static_cast<std::uint32_t>(delta[link.source]) & 15u) << 4) |
+               (static_cast<std::uint32_t>(delta[link.target]) & 15u);
+    };
+    // Unrolled from the move that leaves as many to go as the path holds: the first move ends highest.
+    const std::int16_t* end = state.moves.data() + state.length;
     std::uint32_t deltas = 0;
-    for (int i = 0; i < state.length; ++i) {
-        const MoveLink& link = links[state.moves[static_cast<std::size_t>(i)]];
-        deltas = (deltas << 8) | ((static_cast<std::uint32_t>(delta[link.source]) & 15u) << 4) |
-                 (static_cast<std::uint32_t>(delta[link.target]) & 15u);
+    static_assert(MaxMoveDepth == 4);
+    switch (state.length) {
+        case 4:
+            deltas = pair(end[-4]);
+            [[fallthrough]];
+        case 3:
+            deltas = (deltas << 8) | pair(end[-3]);
+            [[fallthrough]];
+        case 2:
+            deltas = (deltas << 8) | pair(end[-2]);
+            [[fallthrough]];
+        case 1:
+            deltas = (deltas << 8) | pair(end[-1]);
+            break;
+        default:
+            break;
     }
     return deltas;
 }

@@ -250,6 +250,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
 
     static int typeIndex(ActionType type);
     ResultEntry& result(int pattern, int type, int level);
+    void growResults();
     void saveResult(double heuristic, int pattern, int type, int level, const std::int16_t* items,
                     const std::int8_t* ids, int len);
     double scorePosition();
