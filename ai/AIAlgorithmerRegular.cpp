@@ -130,8 +130,13 @@ void AIAlgorithmerRegular::StateSet::Grow() {
     // the L2 cache holds the slots grow fourfold, so a large search places its entries again fewer times.
     const std::size_t used = mask_ + 1;
     const std::size_t size = grow_ == 0 ? MinSlots : used * (used >= LargeSlots ? 4 : 2);
-    if (slots_.size() < size) slots_.resize(size);
-    std::fill_n(slots_.begin(), size, 0u);
+    if (slots_.size() < size) {
+        // A larger block, zeroed once: nothing of the old slots is copied.
+        slots_.clear();
+        slots_.resize(size);
+    } else {
+        std::fill_n(slots_.begin(), size, 0u);
+    }
     mask_ = size - 1;
     grow_ = std::min(size / 2, MaxEntries);  // at most half the slots used
     constexpr std::size_t kAhead = 16;       // the slot of the entry this far on is loaded meanwhile
