@@ -818,17 +818,20 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
                 const MoveWalk::Summary atRegion = walk.summary();
                 walk.Delta<-1>(r);
                 const MoveWalk::Summary before = walk.summary();
-                // In a large set the lookups of the moves from here start together: their slots are
-                // scattered.
-                if (tables->moveStates.Large())
-                    for (int c : order)
-                        tables->moveStates.Prefetch(walk.HashAfterEnter(flat[static_cast<std::size_t>(c)]));
-                // The moves not met in another order, 64 at a time.
+                // The moves not met in another order, 64 at a time. In a large set their lookups start
+                // together: their slots are scattered.
+                const bool large = tables->moveStates.Large();
                 const int moves = static_cast<int>(order.size());
                 for (int chunk = 0; chunk < moves; chunk += 64) {
                     const int n = std::min(64, moves - chunk);
                     std::uint64_t open = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
                     if (otherOrders) open &= ~RankBits(pathBits.data(), firstRank + chunk, n);
+                    if (large)
+                        for (std::uint64_t ahead = open; ahead != 0; ahead &= ahead - 1) {
+                            const int c = order[static_cast<std::size_t>(chunk + std::countr_zero(ahead))];
+                            tables->moveStates.Prefetch(
+                                walk.HashAfterEnter(flat[static_cast<std::size_t>(c)]));
+                        }
                     for (; open != 0; open &= open - 1) {
                         const int i = chunk + std::countr_zero(open);
                         const int c = order[static_cast<std::size_t>(i)];
