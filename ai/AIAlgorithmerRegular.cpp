@@ -385,6 +385,16 @@ namespace {
 
 constexpr int kMoveParts = 10;  // army changes -4..4 (no change has the part zero) and the coin entry
 
+// By a region's change -4..4, what an army out (D -1) or in (D +1) adds to the regions changed.
+template <int D>
+constexpr std::array<std::int8_t, 2 * AIAlgorithmer::MaxMoveDepth + 1> kChangeStarts = [] {
+    constexpr int depth = AIAlgorithmer::MaxMoveDepth;
+    std::array<std::int8_t, 2 * depth + 1> t{};
+    t[depth] = 1;
+    t[static_cast<std::size_t>(depth - D)] = -1;
+    return t;
+}();
+
 // Bits first..first+n-1 (n at most 64) of a bit array, from bit 0 of the result.
 inline std::uint64_t RankBits(const std::uint64_t* words, int first, int n) {
     const std::size_t w = static_cast<std::size_t>(first) / 64;
@@ -444,7 +454,7 @@ struct AIAlgorithmerRegular::MoveWalk {
         const int was = v;
         v = was + D;
         hash ^= p[was] ^ p[was + D];
-        changed += was == 0 ? 1 : (was == -D ? -1 : 0);
+        changed += kChangeStarts<D>[static_cast<std::size_t>(was + MaxMoveDepth)];
     }
     // The target's part of a step.
     void Enter(const MoveLink& link) {
