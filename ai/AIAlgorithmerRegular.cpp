@@ -129,7 +129,12 @@ void AIAlgorithmerRegular::StateSet::Grow() {
     // The entries are placed again from their hashes in order: the old slots are not read. Past a size
     // the L2 cache holds the slots grow fourfold, so a large search places its entries again fewer times.
     const std::size_t used = mask_ + 1;
-    const std::size_t size = grow_ == 0 ? MinSlots : used * (used >= LargeSlots ? 4 : 2);
+    std::size_t size = grow_ == 0 ? MinSlots : used * (used >= LargeSlots ? 4 : 2);
+    if (grow_ > 0 && limit_ < MaxEntries) {
+        while (size / 2 < limit_) size *= 2;
+        entries_.reserve(limit_);
+        hashes_.reserve(limit_);
+    }
     if (slots_.size() < size) {
         // A larger block, zeroed once: nothing of the old slots is copied.
         slots_.clear();

@@ -126,6 +126,9 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         static_assert(MaxEvaluationsPerStep * 2 < MaxEntries);
         void Clear();
         void Release();
+        // The entries its user puts in it at the most: once it grows past its first slots it takes the
+        // slots and entries for them at once.
+        void Limit(std::size_t entries) { limit_ = entries; }
         std::size_t Size() const { return count_; }
         // The entry of the state and whether it is new: then make(state) fills the stored state.
         // same(state) confirms a tag match.
@@ -156,6 +159,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         std::vector<std::uint64_t> hashes_;  // per entry: read only to place the entries again as it grows
         std::size_t count_ = 0;              // entries_.size() kept
         std::size_t mask_ = 0, grow_ = 0;    // the slots in use - 1, and the count that doubles them
+        std::size_t limit_ = MaxEntries;
     };
     // One connection as the move search walks it: the coins of its target are fixed while a search runs.
     struct MoveLink {
@@ -210,6 +214,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         std::vector<std::vector<int>> bases;
         std::vector<int> moveBaseScratch;
         StateSet scored;
+        Tables() { scored.Limit(MaxScored); }
         std::vector<double> scoredBoard;           // players per scored state
         std::vector<std::uint64_t> scoredPattern;  // the token pattern's key per scored state
         struct FoundState {
