@@ -827,20 +827,27 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
                 // ends in the state of the path without its last move, or of that path with the one direct
                 // move.
                 const bool back = last != nullptr && last->target == r;
+                // The moves not met in another order, 64 at a time: a region whose moves were all met is
+                // passed over.
+                const int moves = static_cast<int>(order.size());
+                const auto openMoves = [&](int chunk) {
+                    const int n = std::min(64, moves - chunk);
+                    std::uint64_t open = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+                    if (otherOrders) open &= ~RankBits(pathBits.data(), firstRank + chunk, n);
+                    return open;
+                };
+                const std::uint64_t firstOpen = openMoves(0);
+                if (firstOpen == 0 && moves <= 64) continue;
                 // Every move from here takes the same army out of the region: taken from the state once for
                 // all of them.
                 pendingSource = r;
                 const MoveWalk::Summary atRegion = walk.summary();
                 walk.Delta<-1>(r);
                 const MoveWalk::Summary before = walk.summary();
-                // The moves not met in another order, 64 at a time. In a large set their lookups start
-                // together: their slots are scattered.
+                // In a large set the lookups start together: their slots are scattered.
                 const bool large = tables->moveStates.Large();
-                const int moves = static_cast<int>(order.size());
                 for (int chunk = 0; chunk < moves; chunk += 64) {
-                    const int n = std::min(64, moves - chunk);
-                    std::uint64_t open = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
-                    if (otherOrders) open &= ~RankBits(pathBits.data(), firstRank + chunk, n);
+                    std::uint64_t open = chunk == 0 ? firstOpen : openMoves(chunk);
                     if (large)
                         for (std::uint64_t ahead = open; ahead != 0; ahead &= ahead - 1) {
                             const int c = order[static_cast<std::size_t>(chunk + std::countr_zero(ahead))];
