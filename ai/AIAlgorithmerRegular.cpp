@@ -592,15 +592,16 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
     // The easy level turns its connection order as it goes: its searches are not kept to be replayed.
     const bool rotate = playerType == PlayerType::AIEasy && !avalibleMoves.empty();
     recordingSearch = moveBase >= 0 && !rotate;
-    std::vector<int>& keep = tables->moveKeep;
-    keep.resize(static_cast<std::size_t>(numberOfRegions));
-    for (std::size_t r = 0; r < keep.size(); ++r) keep[r] = gameState->regions[r].mountain ? 1 : 0;
+    std::vector<int>& spare = tables->moveSpare;
+    spare.resize(static_cast<std::size_t>(numberOfRegions));
+    for (std::size_t r = 0; r < spare.size(); ++r)
+        spare[r] = OwnedTroopsCopy[r][me] - (gameState->regions[r].mountain ? 1 : 0);
     // Only a region with an army to move at the start, or one a path entered, has one after the path.
     const std::size_t words = (static_cast<std::size_t>(numberOfRegions) + 63) / 64;
     std::vector<std::uint64_t>& movable = tables->movable;
     movable.assign(words, 0u);
-    for (std::size_t r = 0; r < keep.size(); ++r)
-        if (OwnedTroopsCopy[r][me] > keep[r]) movable[r / 64] |= std::uint64_t{1} << (r % 64);
+    for (std::size_t r = 0; r < spare.size(); ++r)
+        if (spare[r] > 0) movable[r / 64] |= std::uint64_t{1} << (r % 64);
     std::vector<int>& rank = tables->moveRank;
     rank.resize(links.size());
     int next = 0;
@@ -666,14 +667,24 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
         const MoveLink* last = nullptr;
         std::array<int, MaxMoveDepth> targets{};
         const MoveWalk::Summary atStart = walk.summary();
+        // The path's moves go into the AI's counts only for a state it scores: most paths meet only
+        // states met before.
+        bool counted = false;
+        const auto countPath = [&](int sign) {
+            for (int i = 0; i < pathLength; ++i) {
+                const MoveLink& link =
+                    flat[static_cast<std::size_t>(path.moves[static_cast<std::size_t>(i)])];
+                changeOwnTroops(static_cast<std::size_t>(link.source), sign);
+                changeOwnTroops(static_cast<std::size_t>(link.target), -sign);
+            }
+            counted = sign < 0;
+        };
         for (int i = 0; i < pathLength; ++i) {
             const int c = path.moves[static_cast<std::size_t>(i)];
             const MoveLink& link = flat[static_cast<std::size_t>(c)];
             targets[static_cast<std::size_t>(i)] = link.target;
             coinRegionsBeforeLast = walk.coinRegions;
             last = &link;
-            changeOwnTroops(static_cast<std::size_t>(link.source), -1);
-            changeOwnTroops(static_cast<std::size_t>(link.target), 1);
             walk.Step(link);
             sea = sea || link.water;
         }
@@ -816,7 +827,7 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
                 }
                 lastRegion = r;
                 const std::size_t ri = static_cast<std::size_t>(r);
-                if (OwnedTroopsCopy[ri][me] <= keep[ri]) continue;
+                if (spare[ri] + walk.delta[ri] <= 0) continue;
                 if (rotate) rotateConnections(r);
                 const std::vector<int>& order = connectionOrder[ri];
                 if (order.empty()) continue;
@@ -888,6 +899,7 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
                         // state is scored: most states were met before.
                         const bool s = sea || link.water;
                         walk.Publish();
+                        if (!counted) countPath(-1);
                         pendingTarget = link.target;
                         const bool goOn = addNewMoveState(path.moves, length, s, entry);
                         pendingTarget = -1;
@@ -910,12 +922,9 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
             }
         }
         if (!stopped && lastRegion < numberOfRegions - 1) budgetLeft();
-        for (int i = 0; i < pathLength; ++i) {
-            const MoveLink& link = flat[static_cast<std::size_t>(path.moves[static_cast<std::size_t>(i)])];
-            changeOwnTroops(static_cast<std::size_t>(link.source), 1);
-            changeOwnTroops(static_cast<std::size_t>(link.target), -1);
-            walk.Unstep(link);
-        }
+        if (counted) countPath(1);
+        for (int i = 0; i < pathLength; ++i)
+            walk.Unstep(flat[static_cast<std::size_t>(path.moves[static_cast<std::size_t>(i)])]);
         walk.Restore(atStart);
     }
     walk.Publish();

@@ -194,10 +194,10 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         std::vector<std::uint64_t> groupBits, pathBits;
         // Moves met already after the paths of the parent whose last move enters a region: (rank, region).
         std::vector<std::pair<int, int>> groupFolds;
-        // Per connection: its place in the order the search tries moves; per region: the armies a move
-        // must leave there.
+        // Per connection: its place in the order the search tries moves; per region: the AI's armies at the
+        // search's start less those a move must leave there.
         std::vector<int> moveRank;
-        std::vector<int> moveKeep;
+        std::vector<int> moveSpare;
         std::vector<std::uint64_t> movable;   // a bit per region with an army to move at the search's start
         std::vector<std::uint64_t> adjacent;  // per region, a bit per region one of its connections reaches
         // The state of the move search's current path: the AI's army change and the entries into coin
