@@ -62,8 +62,8 @@ void AIAlgorithmerRegular::KeySet<N>::Grow() {
 }
 
 template <class Same, class Make>
-std::pair<std::uint32_t, bool> AIAlgorithmerRegular::StateSet::Insert(std::uint64_t hash, const Same& same,
-                                                                      const Make& make) {
+[[gnu::always_inline]] inline std::pair<std::uint32_t, bool> AIAlgorithmerRegular::StateSet::Insert(
+    std::uint64_t hash, const Same& same, const Make& make) {
     if (count_ >= grow_) Grow();
     const std::uint32_t tag = Tag(hash);
     for (std::size_t i = Home(hash);; i = (i + 1) & mask_) {
@@ -129,9 +129,19 @@ void AIAlgorithmerRegular::StateSet::Grow() {
     // The entries are placed again from their hashes in order: the old slots are not read. Past a size
     // the L2 cache holds the slots grow fourfold, so a large search places its entries again fewer times.
     const std::size_t used = mask_ + 1;
-    const std::size_t size = grow_ == 0 ? MinSlots : used * (used >= LargeSlots ? 4 : 2);
-    if (slots_.size() < size) slots_.resize(size);
-    std::fill_n(slots_.begin(), size, 0u);
+    std::size_t size = grow_ == 0 ? MinSlots : used * (used >= LargeSlots ? 4 : 2);
+    if (grow_ > 0 && limit_ < MaxEntries) {
+        while (size / 2 < limit_) size *= 2;
+        entries_.reserve(limit_);
+        hashes_.reserve(limit_);
+    }
+    if (slots_.size() < size) {
+        // A larger block, zeroed once: nothing of the old slots is copied.
+        slots_.clear();
+        slots_.resize(size);
+    } else {
+        std::fill_n(slots_.begin(), size, 0u);
+    }
     mask_ = size - 1;
     grow_ = std::min(size / 2, MaxEntries);  // at most half the slots used
     constexpr std::size_t kAhead = 16;       // the slot of the entry this far on is loaded meanwhile
@@ -458,6 +468,33 @@ namespace {
 
 constexpr int kMoveParts = 10;  // army changes -4..4 (no change has the part zero) and the coin entry
 
+// By a region's change -4..4, what an army out (D -1) or in (D +1) adds to the regions changed.
+template <int D>
+constexpr std::array<std::int8_t, 2 * AIAlgorithmer::MaxMoveDepth + 1> kChangeStarts = [] {
+    constexpr int depth = AIAlgorithmer::MaxMoveDepth;
+    std::array<std::int8_t, 2 * depth + 1> t{};
+    t[depth] = 1;
+    t[static_cast<std::size_t>(depth - D)] = -1;
+    return t;
+}();
+
+// Bits first..first+n-1 (n at most 64) of a bit array, from bit 0 of the result.
+inline std::uint64_t RankBits(const std::uint64_t* words, int first, int n) {
+    const std::size_t w = static_cast<std::size_t>(first) / 64;
+    const unsigned shift = static_cast<unsigned>(first) % 64;
+    std::uint64_t bits = words[w] >> shift;
+    if (shift + static_cast<unsigned>(n) > 64) bits |= words[w + 1] << (64 - shift);
+    return n == 64 ? bits : bits & ((std::uint64_t{1} << n) - 1);
+}
+
+// The bits set: std::popcount is a library call on a target without the instruction.
+inline std::uint32_t BitCount(std::uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<std::uint32_t>((x * 0x0101010101010101ull) >> 56);
+}
+
 }  // namespace
 
 // The move search's state hash: the xor of one part per region with an army change (by the change) and
@@ -469,7 +506,8 @@ struct AIAlgorithmerRegular::MoveWalk {
     int* delta;
     int* entered;
     const std::uint64_t* parts;
-    // The state's summary, held here while the search tries moves and handed to the AI for a lookup.
+    // The state's summary, held here while the search tries moves and handed to the AI for a state it
+    // scores.
     std::uint64_t hash = 0;
     int changed = 0, coinRegions = 0, coins = 0;
 
@@ -490,47 +528,54 @@ struct AIAlgorithmerRegular::MoveWalk {
         ai.moveCoinRegions = coinRegions;
         ai.moveCoins = coins;
     }
-    void Delta(int region, int d) {
+    // An army out of the region (D -1) or into it (D +1). The regions changed move by one only where the
+    // change was -D (it ends) or none (it starts).
+    template <int D>
+    void Delta(int region) {
         int& v = delta[region];
         const std::uint64_t* p = parts + static_cast<std::ptrdiff_t>(region) * kMoveParts + MaxMoveDepth;
         const int was = v;
-        const int now = was + d;
-        v = now;
-        hash ^= p[was] ^ p[now];
-        changed += (now != 0 ? 1 : 0) - (was != 0 ? 1 : 0);
+        v = was + D;
+        hash ^= p[was] ^ p[was + D];
+        changed += kChangeStarts<D>[static_cast<std::size_t>(was + MaxMoveDepth)];
     }
     // The target's part of a step.
-    void Enter(const MoveLink& link, int sign) {
-        Delta(link.target, sign);
+    void Enter(const MoveLink& link) {
+        Delta<1>(link.target);
         if (link.targetCoins <= 0) return;
-        int& e = entered[link.target];
-        const bool was = e > 0;
-        e += sign;
-        if (was == (e > 0)) return;
+        if (entered[link.target]++ != 0) return;
         hash ^= parts[static_cast<std::ptrdiff_t>(link.target) * kMoveParts + kMoveParts - 1];
-        coinRegions += sign;
-        coins += sign * link.targetCoins;
+        ++coinRegions;
+        coins += link.targetCoins;
     }
-    // What Enter changes besides the counts: taken before it, so that Leave undoes it without working it
-    // out again.
+    void Step(const MoveLink& link) {
+        Delta<-1>(link.source);
+        Enter(link);
+    }
+    // What the walk changes besides the counts: taken before a change, so that it is undone without
+    // working it out again.
     struct Summary {
         std::uint64_t hash;
         int changed, coinRegions, coins;
     };
     Summary summary() const { return {hash, changed, coinRegions, coins}; }
-    void Leave(const MoveLink& link, const Summary& before) {
-        --delta[link.target];
-        if (link.targetCoins > 0) --entered[link.target];
+    void Restore(const Summary& before) {
         hash = before.hash;
         changed = before.changed;
         coinRegions = before.coinRegions;
         coins = before.coins;
     }
-    void Step(const MoveLink& link, int sign) {
-        Delta(link.source, -sign);
-        Enter(link, sign);
+    void Leave(const MoveLink& link, const Summary& before) {
+        --delta[link.target];
+        if (link.targetCoins > 0) --entered[link.target];
+        Restore(before);
     }
-    // The hash Enter(link, +1) would leave, the state unchanged: known before the move is tried, so its
+    void Unstep(const MoveLink& link) {
+        ++delta[link.source];
+        --delta[link.target];
+        if (link.targetCoins > 0) --entered[link.target];
+    }
+    // The hash Enter(link) would leave, the state unchanged: known before the move is tried, so its
     // lookup can start loading early.
     std::uint64_t HashAfterEnter(const MoveLink& link) const {
         const std::uint64_t* p = parts + static_cast<std::ptrdiff_t>(link.target) * kMoveParts;
@@ -546,31 +591,50 @@ struct AIAlgorithmerRegular::MoveWalk {
 inline std::uint32_t AIAlgorithmerRegular::packedDeltas(const MoveState& state) const {
     const int* delta = tables->moveDelta.data();
     const MoveLink* links = tables->moveLinks.data();
+    const auto pair = [&](std::int16_t c) {
+        const MoveLink& link = links[c];
+        return ((static_cast<std::uint32_t>(delta[link.source]) & 15u) << 4) |
+               (static_cast<std::uint32_t>(delta[link.target]) & 15u);
+    };
+    // Unrolled from the move that leaves as many to go as the path holds: the first move ends highest.
+    const std::int16_t* end = state.moves.data() + state.length;
     std::uint32_t deltas = 0;
-    for (int i = 0; i < state.length; ++i) {
-        const MoveLink& link = links[state.moves[static_cast<std::size_t>(i)]];
-        deltas = (deltas << 8) | ((static_cast<std::uint32_t>(delta[link.source]) & 15u) << 4) |
-                 (static_cast<std::uint32_t>(delta[link.target]) & 15u);
+    static_assert(MaxMoveDepth == 4);
+    switch (state.length) {
+        case 4:
+            deltas = pair(end[-4]);
+            [[fallthrough]];
+        case 3:
+            deltas = (deltas << 8) | pair(end[-3]);
+            [[fallthrough]];
+        case 2:
+            deltas = (deltas << 8) | pair(end[-2]);
+            [[fallthrough]];
+        case 1:
+            deltas = (deltas << 8) | pair(end[-1]);
+            break;
+        default:
+            break;
     }
     return deltas;
 }
 
-void AIAlgorithmerRegular::moveStateOf(const int* moves, int length, MoveState& state) {
+void AIAlgorithmerRegular::moveStateOf(const MovePath& moves, int length, int changed, int coinRegions,
+                                       MoveState& state) const {
     // The path's moves with the changes of their regions as they are now: only those regions can hold a
     // change, and the number of regions changed and of coin regions entered (kept by the search) say that
     // no other does.
-    for (int i = 0; i < length; ++i)
-        state.moves[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(moves[i]);
+    state.moves = moves;
     state.length = static_cast<std::uint8_t>(length);
     state.deltas = packedDeltas(state);
-    state.changes = static_cast<std::uint8_t>(moveChanged);
-    state.coinRegions = static_cast<std::uint8_t>(moveCoinRegions);
+    state.changes = static_cast<std::uint8_t>(changed);
+    state.coinRegions = static_cast<std::uint8_t>(coinRegions);
 }
 
-inline bool AIAlgorithmerRegular::moveStateIs(const MoveState& state) const {
+inline bool AIAlgorithmerRegular::moveStateIs(const MoveState& state, int changed, int coinRegions) const {
     // The path's regions hold every change of the state: the same changes there, and as many regions
     // changed in all, make the same state; likewise the coin regions among its targets.
-    if (state.changes != moveChanged || state.coinRegions != moveCoinRegions) return false;
+    if (state.changes != changed || state.coinRegions != coinRegions) return false;
     if (packedDeltas(state) != state.deltas) return false;
     if (state.coinRegions == 0) return true;
     const MoveLink* links = tables->moveLinks.data();
@@ -589,7 +653,6 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
     std::vector<Tables::QueuedPath>& movesFIFO = tables->movesFIFO;
     tables->moveDelta.assign(static_cast<std::size_t>(numberOfRegions), 0);
     tables->moveEntered.assign(static_cast<std::size_t>(numberOfRegions), 0);
-    tables->moveSeen.resize(static_cast<std::size_t>(numberOfRegions), 0u);
     std::vector<std::uint64_t>& parts = tables->moveParts;
     for (std::size_t i = parts.size(); i < static_cast<std::size_t>(numberOfRegions) * kMoveParts; ++i)
         parts.push_back(i % kMoveParts == static_cast<std::size_t>(MaxMoveDepth) ? 0 : Mix(i));
@@ -607,15 +670,21 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
     // The easy level turns its connection order as it goes: its searches are not kept to be replayed.
     const bool rotate = playerType == PlayerType::AIEasy && !avalibleMoves.empty();
     recordingSearch = moveBase >= 0 && !rotate;
-    std::vector<int>& keep = tables->moveKeep;
-    keep.resize(static_cast<std::size_t>(numberOfRegions));
-    for (std::size_t r = 0; r < keep.size(); ++r) keep[r] = gameState->regions[r].mountain ? 1 : 0;
+    std::vector<int>& spare = tables->moveSpare;
+    spare.resize(static_cast<std::size_t>(numberOfRegions));
+    for (std::size_t r = 0; r < spare.size(); ++r)
+        spare[r] = OwnedTroopsCopy[r][me] - (gameState->regions[r].mountain ? 1 : 0);
+    // Only a region with an army to move at the start, or one a path entered, has one after the path.
+    const std::size_t words = (static_cast<std::size_t>(numberOfRegions) + 63) / 64;
+    std::vector<std::uint64_t>& movable = tables->movable;
+    movable.assign(words, 0u);
+    for (std::size_t r = 0; r < spare.size(); ++r)
+        if (spare[r] > 0) movable[r / 64] |= std::uint64_t{1} << (r % 64);
     std::vector<int>& rank = tables->moveRank;
     rank.resize(links.size());
     int next = 0;
     for (const std::vector<int>& order : connectionOrder)
         for (int c : order) rank[static_cast<std::size_t>(c)] = next++;
-    const std::size_t words = (static_cast<std::size_t>(numberOfRegions) + 63) / 64;
     std::vector<std::uint64_t>& adjacent = tables->adjacent;
     adjacent.assign(words * static_cast<std::size_t>(numberOfRegions), 0u);
     for (const MoveLink& link : flat)
@@ -640,7 +709,7 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
     movesFIFO.emplace_back();
     parents.push_back(kNoParent);
     lasts.push_back(-1);
-    addBoardToDictionary_forMoveTreeAlg(movesFIFO.back().moves.data(), 0, false, goodInfo);
+    addBoardToDictionary_forMoveTreeAlg(movesFIFO.back().moves, 0, false, goodInfo);
     const auto reaches = [&](int from, int to) {
         return (adjacent[static_cast<std::size_t>(from) * words + static_cast<std::size_t>(to) / 64] >>
                 (to % 64)) &
@@ -653,9 +722,8 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
         const std::size_t w = static_cast<std::size_t>(k / 64);
         const std::uint64_t bit = std::uint64_t{1} << (k % 64);
         if ((bits[w] & bit) == 0) return kNoParent;
-        std::uint32_t place =
-            firstChild[node] + static_cast<std::uint32_t>(std::popcount(bits[w] & (bit - 1)));
-        for (std::size_t i = 0; i < w; ++i) place += static_cast<std::uint32_t>(std::popcount(bits[i]));
+        std::uint32_t place = firstChild[node] + BitCount(bits[w] & (bit - 1));
+        for (std::size_t i = 0; i < w; ++i) place += BitCount(bits[i]);
         return place;
     };
     std::array<std::uint32_t, MaxMoveDepth + 1> ancestors{};
@@ -675,14 +743,27 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
         // beyond them ends in the state before that move, which the search has met already.
         int coinRegionsBeforeLast = 0;
         const MoveLink* last = nullptr;
+        std::array<int, MaxMoveDepth> targets{};
+        const MoveWalk::Summary atStart = walk.summary();
+        // The path's moves go into the AI's counts only for a state it scores: most paths meet only
+        // states met before.
+        bool counted = false;
+        const auto countPath = [&](int sign) {
+            for (int i = 0; i < pathLength; ++i) {
+                const MoveLink& link =
+                    flat[static_cast<std::size_t>(path.moves[static_cast<std::size_t>(i)])];
+                changeOwnTroops(static_cast<std::size_t>(link.source), sign);
+                changeOwnTroops(static_cast<std::size_t>(link.target), -sign);
+            }
+            counted = sign < 0;
+        };
         for (int i = 0; i < pathLength; ++i) {
             const int c = path.moves[static_cast<std::size_t>(i)];
             const MoveLink& link = flat[static_cast<std::size_t>(c)];
+            targets[static_cast<std::size_t>(i)] = link.target;
             coinRegionsBeforeLast = walk.coinRegions;
             last = &link;
-            changeOwnTroops(static_cast<std::size_t>(link.source), -1);
-            changeOwnTroops(static_cast<std::size_t>(link.target), 1);
-            walk.Step(link, +1);
+            walk.Step(link);
             sea = sea || link.water;
         }
         firstChild.push_back(static_cast<std::uint32_t>(movesFIFO.size()));
@@ -806,74 +887,125 @@ void AIAlgorithmerRegular::generateMooveTree(int howDeepLand, int howDeepWater, 
                 if (need == lastTarget)
                     pathBits[static_cast<std::size_t>(k / 64)] |= std::uint64_t{1} << (k % 64);
         }
-        const auto metInOtherOrder = [&](int c) {
-            if (!tree || parent == kNoParent) return false;
-            const int k = rank[static_cast<std::size_t>(c)];
-            return ((pathBits[static_cast<std::size_t>(k / 64)] >> (k % 64)) & 1u) != 0;
-        };
-        for (int r = 0; r < numberOfRegions && budgetLeft(); ++r) {
-            const std::size_t ri = static_cast<std::size_t>(r);
-            if (OwnedTroopsCopy[ri][me] <= keep[ri]) continue;
-            if (rotate) rotateConnections(r);
-            if (connectionOrder[ri].empty()) continue;
-            // A move on from the last move's target: straight back, or on to a region the last move's
-            // source reaches itself, while that target holds no coins first entered by the last move, ends
-            // in the state of the path without its last move, or of that path with the one direct move.
-            const bool back = last != nullptr && last->target == r;
-            // Every move from here takes the same army out of the region: taken from the state once for
-            // all of them.
-            pendingSource = r;
-            walk.Delta(r, -1);
-            // In a large set the lookups of the moves from here start together: their slots are scattered.
-            if (tables->moveStates.Large())
-                for (int c : connectionOrder[ri])
-                    tables->moveStates.Prefetch(walk.HashAfterEnter(flat[static_cast<std::size_t>(c)]));
-            for (int c : connectionOrder[ri]) {
-                const std::size_t ci = static_cast<std::size_t>(c);
-                const MoveLink& link = flat[ci];
-                bool met = false;
-                if (back) {
-                    // Whether the move enters a coin region no move of the path entered.
-                    const int coinsEntered = link.targetCoins > 0 && walk.entered[link.target] == 0 ? 1 : 0;
-                    met = (link.target == last->source &&
-                           walk.coinRegions + coinsEntered == coinRegionsBeforeLast) ||
-                          (walk.coinRegions == coinRegionsBeforeLast && reaches(last->source, link.target));
+        const bool otherOrders = tree && parent != kNoParent;
+        // The budget is asked before each region, as a pass over every region would, and once for those
+        // after the last one listed.
+        int lastRegion = -1;
+        bool stopped = false;
+        for (std::size_t wr = 0; wr < words && !stopped; ++wr) {
+            std::uint64_t regionBits = movable[wr];
+            for (int i = 0; i < pathLength; ++i)
+                if (static_cast<std::size_t>(targets[static_cast<std::size_t>(i)]) / 64 == wr)
+                    regionBits |= std::uint64_t{1} << (targets[static_cast<std::size_t>(i)] % 64);
+            for (; regionBits != 0; regionBits &= regionBits - 1) {
+                const int r = static_cast<int>(wr * 64) + std::countr_zero(regionBits);
+                if (!budgetLeft()) {
+                    stopped = true;
+                    break;
                 }
-                met = met || metInOtherOrder(c);
-                if (met) continue;
-                // The army leaves its source and enters the target in the AI's counts only when the state
-                // is scored: most states were met before.
-                pendingTarget = link.target;
+                lastRegion = r;
+                const std::size_t ri = static_cast<std::size_t>(r);
+                if (spare[ri] + walk.delta[ri] <= 0) continue;
+                if (rotate) rotateConnections(r);
+                const std::vector<int>& order = connectionOrder[ri];
+                if (order.empty()) continue;
+                // A region's moves have consecutive ranks.
+                const int firstRank = tree ? rank[static_cast<std::size_t>(order[0])] : 0;
+                // A move on from the last move's target: straight back, or on to a region the last move's
+                // source reaches itself, while that target holds no coins first entered by the last move,
+                // ends in the state of the path without its last move, or of that path with the one direct
+                // move.
+                const bool back = last != nullptr && last->target == r;
+                // The moves not met in another order, 64 at a time: a region whose moves were all met is
+                // passed over.
+                const int moves = static_cast<int>(order.size());
+                const auto openMoves = [&](int chunk) {
+                    const int n = std::min(64, moves - chunk);
+                    std::uint64_t open = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+                    if (otherOrders) open &= ~RankBits(pathBits.data(), firstRank + chunk, n);
+                    return open;
+                };
+                const std::uint64_t firstOpen = openMoves(0);
+                if (firstOpen == 0 && moves <= 64) continue;
+                // Every move from here takes the same army out of the region: taken from the state once for
+                // all of them.
+                pendingSource = r;
+                const MoveWalk::Summary atRegion = walk.summary();
+                walk.Delta<-1>(r);
                 const MoveWalk::Summary before = walk.summary();
-                walk.Enter(link, +1);
-                path.moves[static_cast<std::size_t>(pathLength)] = c;
-                const bool s = sea || link.water;
-                const int length = pathLength + 1;
-                walk.Publish();
-                if (addBoardToDictionary_forMoveTreeAlg(path.moves.data(), length, s, goodInfo) &&
-                    length < (s ? howDeepWater : howDeepLand)) {
-                    if (tree && pathLength + 2 <= deepest)
-                        childBits[head * rankWords + static_cast<std::size_t>(rank[ci] / 64)] |=
-                            std::uint64_t{1} << (rank[ci] % 64);
-                    movesFIFO.push_back(path);
-                    movesFIFO.back().length = length;
-                    parents.push_back(static_cast<std::uint32_t>(head));
-                    lasts.push_back(c);
+                // In a large set the lookups start together: their slots are scattered.
+                const bool large = tables->moveStates.Large();
+                for (int chunk = 0; chunk < moves; chunk += 64) {
+                    std::uint64_t open = chunk == 0 ? firstOpen : openMoves(chunk);
+                    if (large)
+                        for (std::uint64_t ahead = open; ahead != 0; ahead &= ahead - 1) {
+                            const int c = order[static_cast<std::size_t>(chunk + std::countr_zero(ahead))];
+                            tables->moveStates.Prefetch(
+                                walk.HashAfterEnter(flat[static_cast<std::size_t>(c)]));
+                        }
+                    for (; open != 0; open &= open - 1) {
+                        const int i = chunk + std::countr_zero(open);
+                        const int c = order[static_cast<std::size_t>(i)];
+                        const MoveLink& link = flat[static_cast<std::size_t>(c)];
+                        bool met = false;
+                        if (back) {
+                            // Whether the move enters a coin region no move of the path entered.
+                            const int coinsEntered =
+                                link.targetCoins > 0 && walk.entered[link.target] == 0 ? 1 : 0;
+                            met = (link.target == last->source &&
+                                   walk.coinRegions + coinsEntered == coinRegionsBeforeLast) ||
+                                  (walk.coinRegions == coinRegionsBeforeLast &&
+                                   reaches(last->source, link.target));
+                        }
+                        if (met) continue;
+                        walk.Enter(link);
+                        path.moves[static_cast<std::size_t>(pathLength)] = static_cast<std::int16_t>(c);
+                        const int length = pathLength + 1;
+                        const auto [entry, fresh] = tables->moveStates.Insert(
+                            walk.hash,
+                            [&](const MoveState& state) {
+                                return moveStateIs(state, walk.changed, walk.coinRegions);
+                            },
+                            [&](MoveState& state) {
+                                moveStateOf(path.moves, length, walk.changed, walk.coinRegions, state);
+                            });
+                        if (!fresh) {
+                            walk.Leave(link, before);
+                            continue;
+                        }
+                        // The army leaves its source and enters the target in the AI's counts only when the
+                        // state is scored: most states were met before.
+                        const bool s = sea || link.water;
+                        walk.Publish();
+                        if (!counted) countPath(-1);
+                        pendingTarget = link.target;
+                        const bool goOn = addNewMoveState(path.moves, length, s, entry);
+                        pendingTarget = -1;
+                        if (goOn && length < (s ? howDeepWater : howDeepLand)) {
+                            if (tree && pathLength + 2 <= deepest)
+                                childBits[head * rankWords +
+                                          static_cast<std::size_t>((firstRank + i) / 64)] |=
+                                    std::uint64_t{1} << ((firstRank + i) % 64);
+                            movesFIFO.push_back(path);
+                            movesFIFO.back().length = length;
+                            parents.push_back(static_cast<std::uint32_t>(head));
+                            lasts.push_back(c);
+                        }
+                        walk.Leave(link, before);
+                    }
                 }
-                walk.Leave(link, before);
-                pendingTarget = -1;
+                ++walk.delta[r];
+                walk.Restore(atRegion);
+                pendingSource = -1;
             }
-            walk.Delta(r, 1);
-            pendingSource = -1;
         }
-        for (int i = 0; i < pathLength; ++i) {
-            const MoveLink& link = flat[static_cast<std::size_t>(path.moves[static_cast<std::size_t>(i)])];
-            changeOwnTroops(static_cast<std::size_t>(link.source), 1);
-            changeOwnTroops(static_cast<std::size_t>(link.target), -1);
-            walk.Step(link, -1);
-        }
-        walk.Publish();
+        if (!stopped && lastRegion < numberOfRegions - 1) budgetLeft();
+        if (counted) countPath(1);
+        for (int i = 0; i < pathLength; ++i)
+            walk.Unstep(flat[static_cast<std::size_t>(path.moves[static_cast<std::size_t>(i)])]);
+        walk.Restore(atStart);
     }
+    walk.Publish();
     movesFIFO.clear();
     // A search the evaluation limit cut short is not replayed (the replay would not warn).
     if (recordingSearch && evaluations < MaxEvaluationsPerStep)
@@ -978,22 +1110,21 @@ inline void AIAlgorithmerRegular::saveMoveResult(double v, const std::int16_t* i
         saveResult(v, pattern, typeIndex(ActionType::MoveArmiesOverWater), len, items, nullptr, len);
 }
 
-inline bool AIAlgorithmerRegular::addBoardToDictionary_forMoveTreeAlg(const int* moves, int ind, bool usedSea,
+inline bool AIAlgorithmerRegular::addBoardToDictionary_forMoveTreeAlg(const MovePath& moves, int ind,
+                                                                      bool usedSea,
                                                                       const GoodInfo& goodInfo) {
     // The state: own armies per region (as changes against the step's position, which is fixed while the
     // search runs) and the coin regions the path enters, kept move by move by the search.
     const auto [entry, fresh] = tables->moveStates.Insert(
         moveHash, [this](const MoveState& state) { return moveStateIs(state); },
-        [&](MoveState& state) { moveStateOf(moves, ind, state); });
+        [&](MoveState& state) { moveStateOf(moves, ind, moveChanged, moveCoinRegions, state); });
     (void)goodInfo;
     return fresh && addNewMoveState(moves, ind, usedSea, entry);
 }
 
-bool AIAlgorithmerRegular::addNewMoveState(const int* moves, int ind, bool usedSea, std::uint32_t entry) {
+bool AIAlgorithmerRegular::addNewMoveState(const MovePath& moves, int ind, bool usedSea,
+                                           std::uint32_t entry) {
     ++counters.searchStates;
-
-    std::array<std::int16_t, MaxMoveDepth> items{};
-    for (int i = 0; i < ind; ++i) items[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(moves[i]);
     double v = 0;
     if (moveBase >= 0 && (tables->scored.Size() < Tables::MaxScored ||
                           (recordingSearch && tables->scoredPattern.size() < Tables::MaxRows))) {
@@ -1004,7 +1135,7 @@ bool AIAlgorithmerRegular::addNewMoveState(const int* moves, int ind, bool usedS
         if (moveCoins != static_cast<std::int16_t>(moveCoins))
             recordingSearch = false;  // coins no real board holds
         if (recordingSearch)
-            tables->found.push_back({items, static_cast<std::uint8_t>(ind), usedSea,
+            tables->found.push_back({moves, static_cast<std::uint8_t>(ind), usedSea,
                                      static_cast<std::int16_t>(moveCoins), scored});
     } else {
         PendingArmy army(*this);
@@ -1012,7 +1143,7 @@ bool AIAlgorithmerRegular::addNewMoveState(const int* moves, int ind, bool usedS
         recordingSearch = false;  // a search with a state not kept is not replayed
     }
     v = v + moneyWeight * moveCoins;
-    saveMoveResult(v, items.data(), ind, usedSea);
+    saveMoveResult(v, moves.data(), ind, usedSea);
     return true;
 }
 

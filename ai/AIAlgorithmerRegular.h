@@ -47,7 +47,9 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
 
     // Searches.
     void generateMooveTree(int howDeepLand, int howDeepWater, const GoodInfo& goodInfo);
-    bool addBoardToDictionary_forMoveTreeAlg(const int* moves, int ind, bool usedSea,
+    // A path's connections, those past its length 0.
+    using MovePath = std::array<std::int16_t, MaxMoveDepth>;
+    bool addBoardToDictionary_forMoveTreeAlg(const MovePath& moves, int ind, bool usedSea,
                                              const GoodInfo& goodInfo);
     void generateBestPlaceForCity(const GoodInfo& goodInfo);
     void generateBestRecrutation(int howDeepRecrute, const AICandidate& move, int settlersIndexPrev,
@@ -133,6 +135,9 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         static_assert(MaxEvaluationsPerStep * 2 < MaxEntries);
         void Clear();
         void Release();
+        // The entries its user puts in it at the most: once it grows past its first slots it takes the
+        // slots and entries for them at once.
+        void Limit(std::size_t entries) { limit_ = entries; }
         std::size_t Size() const { return count_; }
         // The entry of the state and whether it is new: then make(state) fills the stored state.
         // same(state) confirms a tag match.
@@ -163,6 +168,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         std::vector<std::uint64_t> hashes_;  // per entry: read only to place the entries again as it grows
         std::size_t count_ = 0;              // entries_.size() kept
         std::size_t mask_ = 0, grow_ = 0;    // the slots in use - 1, and the count that doubles them
+        std::size_t limit_ = MaxEntries;
     };
     // One connection as the move search walks it: the coins of its target are fixed while a search runs.
     struct MoveLink {
@@ -181,7 +187,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         void NextResultStep();
         // The move search's queue of paths, their connections in order.
         struct QueuedPath {
-            std::array<int, MaxMoveDepth> moves{};
+            MovePath moves{};
             int length = 0;
         };
         std::vector<QueuedPath> movesFIFO;
@@ -197,17 +203,15 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         std::vector<std::uint64_t> groupBits, pathBits;
         // Moves met already after the paths of the parent whose last move enters a region: (rank, region).
         std::vector<std::pair<int, int>> groupFolds;
-        // Per connection: its place in the order the search tries moves; per region: the armies a move
-        // must leave there.
+        // Per connection: its place in the order the search tries moves; per region: the AI's armies at the
+        // search's start less those a move must leave there.
         std::vector<int> moveRank;
-        std::vector<int> moveKeep;
-        std::vector<int> movable;             // the regions with an army to move at the search's start
+        std::vector<int> moveSpare;
+        std::vector<std::uint64_t> movable;   // a bit per region with an army to move at the search's start
         std::vector<std::uint64_t> adjacent;  // per region, a bit per region one of its connections reaches
         // The state of the move search's current path: the AI's army change and the entries into coin
         // regions, per region.
         std::vector<int> moveDelta, moveEntered;
-        std::vector<std::uint32_t> moveSeen;  // per region, the stamp of the last state that took it
-        std::uint32_t moveStamp = 0;
         // The hash parts: per region, 9 army changes (none for no change) and a coin entry.
         std::vector<std::uint64_t> moveParts;
         std::vector<MoveLink> moveLinks;
@@ -219,6 +223,7 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
         std::vector<std::vector<int>> bases;
         std::vector<int> moveBaseScratch;
         StateSet scored;
+        Tables() { scored.Limit(MaxScored); }
         std::vector<double> scoredBoard;           // players per scored state
         std::vector<std::uint64_t> scoredPattern;  // the token pattern's key per scored state
         struct FoundState {
@@ -299,11 +304,14 @@ class AIAlgorithmerRegular : public AIAlgorithmer {
     bool isArmyMove(const AIPlannedMove& m) const;
     // The move search's state, changed move by move (over the tables' arrays, see the source).
     struct MoveWalk;
-    bool moveStateIs(const MoveState& state) const;
+    bool moveStateIs(const MoveState& state) const {
+        return moveStateIs(state, moveChanged, moveCoinRegions);
+    }
+    bool moveStateIs(const MoveState& state, int changed, int coinRegions) const;
     std::uint32_t packedDeltas(const MoveState& state) const;
-    void moveStateOf(const int* moves, int length, MoveState& state);
+    void moveStateOf(const MovePath& moves, int length, int changed, int coinRegions, MoveState& state) const;
     // A state the search had not met: its value saved as the result of its path; true to go on from it.
-    bool addNewMoveState(const int* moves, int ind, bool usedSea, std::uint32_t entry);
+    bool addNewMoveState(const MovePath& moves, int ind, bool usedSea, std::uint32_t entry);
     // The board values' row of the current search path's state (kept, or scored now), and its value.
     std::uint32_t scoredMoveState(std::uint32_t stepEntry);
     double scoreKept(std::uint32_t scored);
