@@ -13,6 +13,7 @@
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/Utf8.h"
 
 namespace engine::ui {
 
@@ -76,6 +77,7 @@ TextBlock Text::Measure(int pixelSize, float maxWidth, float maxHeight) const {
             m.family == family)
             return m.block;
     }
+    ui->CountLaidOut();
     auto metrics = ui->fonts().Metrics(font, pixelSize);
     TextSettings settings;
     settings.maxWidth = maxWidth;
@@ -218,6 +220,30 @@ void Text::Rasterise(std::uint32_t rgb) {
         }
     }
     bitmap_ = Texture::FromSurface(canvas, gameObject()->name());
+}
+
+void Text::Warm(const UIDrawState& state) {
+    Prepare(state.rect, state.toScreen.ScaleY());
+}
+
+std::vector<int> Text::PixelSizes(float pixelScale) const {
+    std::vector<int> sizes;
+    const int lo =
+        resizeTextForBestFit ? std::max(1, std::min(effectiveMinSize(), resizeTextMaxSize)) : fontSize;
+    const int hi = resizeTextForBestFit ? std::max(lo, resizeTextMaxSize) : fontSize;
+    for (int size = lo; size <= hi; ++size) {
+        const int pixels = static_cast<int>(std::lround(size * pixelScale));
+        if (pixels > 0 && (sizes.empty() || sizes.back() != pixels)) sizes.push_back(pixels);
+    }
+    return sizes;
+}
+
+void Text::WarmGlyphs(int pixelSize) const {
+    UISystem* ui = UISystem::Current();
+    if (ui == nullptr || pixelSize <= 0) return;
+    auto metrics = ui->fonts().Metrics(font, pixelSize);
+    const bool bold = fontStyle == FontStyle::Bold;
+    for (char32_t cp : DecodeUtf8(text)) metrics->Advance(cp, metrics->FaceFor(cp, bold), bold);
 }
 
 void Text::Draw(UIDrawState& state) {
