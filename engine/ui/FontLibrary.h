@@ -64,7 +64,7 @@ class FontLibrary {
     // Fonts open now: each file, collection face, synthetic-bold variant and pixel size counts once.
     std::size_t openFonts() const { return open_.size(); }
     // The most fonts kept open; past it the one used longest ago is closed.
-    static constexpr std::size_t kMaxOpen = 96;
+    static constexpr std::size_t kMaxOpen = 24;
     // Font files opened so far, each opening counted.
     std::uint64_t fontsOpened() const { return opened_; }
 

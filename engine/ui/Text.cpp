@@ -13,7 +13,6 @@
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
-#include "engine/ui/Utf8.h"
 
 namespace engine::ui {
 
@@ -224,26 +223,6 @@ void Text::Rasterise(std::uint32_t rgb) {
 
 void Text::Warm(const UIDrawState& state) {
     Prepare(state.rect, state.toScreen.ScaleY());
-}
-
-std::vector<int> Text::PixelSizes(float pixelScale) const {
-    std::vector<int> sizes;
-    const int lo =
-        resizeTextForBestFit ? std::max(1, std::min(effectiveMinSize(), resizeTextMaxSize)) : fontSize;
-    const int hi = resizeTextForBestFit ? std::max(lo, resizeTextMaxSize) : fontSize;
-    for (int size = lo; size <= hi; ++size) {
-        const int pixels = static_cast<int>(std::lround(size * pixelScale));
-        if (pixels > 0 && (sizes.empty() || sizes.back() != pixels)) sizes.push_back(pixels);
-    }
-    return sizes;
-}
-
-void Text::WarmGlyphs(int pixelSize) const {
-    UISystem* ui = UISystem::Current();
-    if (ui == nullptr || pixelSize <= 0) return;
-    auto metrics = ui->fonts().Metrics(font, pixelSize);
-    const bool bold = fontStyle == FontStyle::Bold;
-    for (char32_t cp : DecodeUtf8(text)) metrics->Advance(cp, metrics->FaceFor(cp, bold), bold);
 }
 
 void Text::Draw(UIDrawState& state) {

@@ -65,12 +65,6 @@ class Text : public Graphic, public ILayoutElement {
 
     void Draw(UIDrawState& state) override;
     void Warm(const UIDrawState& state) override;
-    // The pixel sizes the label may be laid out at under this scale: its size, or every size best fit
-    // may choose.
-    std::vector<int> PixelSizes(float pixelScale) const;
-    // Loads the metrics of the label's characters at a pixel size into the fonts' glyph caches: a layout
-    // there later reads them instead of loading each glyph.
-    void WarmGlyphs(int pixelSize) const;
 
     // What the layout depends on apart from the rectangle (the UI system watches it).
     struct LayoutKey {

@@ -362,11 +362,6 @@ void UISystem::WarmSome(RenderContext& context) {
                 for (auto* g : v.object->GetComponents<Graphic>()) {
                     if (!g->enabled()) continue;
                     warmItems_.push_back({Ref<Graphic>(g), v.toScreen, v.local});
-                    // A label that a layout will size (it has not run on a hidden window) may be laid
-                    // out at any of its sizes: their glyphs are loaded ahead, a size at a time.
-                    if (auto* text = dynamic_cast<Text*>(g))
-                        for (int size : text->PixelSizes(v.toScreen.ScaleY()))
-                            warmItems_.push_back({Ref<Graphic>(g), v.toScreen, v.local, size});
                 }
                 return true;
             };
@@ -381,12 +376,8 @@ void UISystem::WarmSome(RenderContext& context) {
         const WarmItem item = warmItems_.back();
         warmItems_.pop_back();
         if (!item.graphic) continue;
-        if (item.glyphSize > 0) {
-            static_cast<const Text*>(item.graphic.get())->WarmGlyphs(item.glyphSize);
-        } else {
-            const UIDrawState state{context, item.toScreen, item.local, 1, 0};
-            item.graphic->Warm(state);
-        }
+        const UIDrawState state{context, item.toScreen, item.local, 1, 0};
+        item.graphic->Warm(state);
     }
 }
 

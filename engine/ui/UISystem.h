@@ -131,7 +131,6 @@ class UISystem {
         Ref<Graphic> graphic;
         Affine toScreen;
         Rect local;
-        int glyphSize = 0;  // a label's glyphs at this pixel size, not the graphic's first drawing
     };
     std::vector<Ref<GameObject>> warmRoots_;
     std::vector<WarmItem> warmItems_;  // of the first root, not yet warmed

@@ -176,9 +176,10 @@ void MeasureMenuWindows(engine::Engine& e, int map, int frames, int idle, const 
             Percentile(idleCpu, 0.5),
             idleCpu.empty() ? 0 : *std::max_element(idleCpu.begin(), idleCpu.end()));
         if (ready < 0)
-            std::printf("more than %d frames\n", idle);
+            std::printf("more than %d frames", idle);
         else
-            std::printf("%d frames\n", ready);
+            std::printf("%d frames", ready);
+        std::printf(" rss=%.0f MB hwm=%.0f MB\n", StatusMegabytes("VmRSS"), StatusMegabytes("VmHWM"));
     }
     std::error_code ignored;
     if (!shots.empty()) std::filesystem::create_directories(shots, ignored);
