@@ -45,6 +45,11 @@ void SpriteAtlas::PrefetchImage(const std::string& path) {
     if (!ReadDescription(path, imagePath).is_discarded()) Texture::Prefetch(imagePath);
 }
 
+bool SpriteAtlas::ImagePrefetched(const std::string& path) {
+    std::string imagePath;
+    return ReadDescription(path, imagePath).is_discarded() || Texture::PrefetchDone(imagePath);
+}
+
 std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadDescription(const std::string& name, const std::string& path) {
     if (!std::filesystem::exists(path)) {
         Log::Warning("Atlas not found: " + path);

@@ -26,6 +26,7 @@ class SpriteAtlas {
     static std::shared_ptr<SpriteAtlas> LoadDescription(const std::string& name, const std::string& path);
     // Starts decoding the image of a description on a thread of its own, for a later LoadDescription.
     static void PrefetchImage(const std::string& path);
+    static bool ImagePrefetched(const std::string& path);
     // Every .png and .svg of the folder, each a sprite named by its file name without extension.
     static std::shared_ptr<SpriteAtlas> LoadFolder(const std::string& name, const std::string& folder,
                                                    float pixelsPerUnit = 100);

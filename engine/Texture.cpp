@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <png.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,7 @@ struct Registry {
     std::map<std::string, std::shared_future<SDL_Surface*>> prefetched;
     SDL_Renderer* sharing = nullptr;
     std::set<Texture*> shared;
+    std::uint64_t decoded = 0;
 };
 
 Registry& TheRegistry() {
@@ -131,6 +133,14 @@ void Texture::Prefetch(const std::string& path) {
                                 }).share();
 }
 
+bool Texture::PrefetchDone(const std::string& path) {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    auto found = registry.prefetched.find(path);
+    return found == registry.prefetched.end() ||
+           found->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 Texture::Texture(SDL_Surface* surface, std::string name)
     : surface_(surface), name_(std::move(name)), width_(surface->w), height_(surface->h) {}
 
@@ -223,10 +233,17 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
     }
     if (texture) {
         std::lock_guard lock(registry.mutex);
+        ++registry.decoded;
         std::erase_if(registry.files, [](const auto& entry) { return entry.second.expired(); });
         registry.files[path] = texture;
     }
     return texture;
+}
+
+std::uint64_t Texture::FilesDecoded() {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    return registry.decoded;
 }
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const std::vector<std::uint8_t>& rgba) {

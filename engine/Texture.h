@@ -23,6 +23,10 @@ class Texture {
     // Starts decoding the file on a thread of its own; a later Load of the same path takes the decoded
     // picture (waiting for the rest of the decoding when it comes early) instead of decoding it again.
     static void Prefetch(const std::string& path);
+    // Whether a Load of the path would find its prefetched picture decoded (or nothing being decoded).
+    static bool PrefetchDone(const std::string& path);
+    // Picture files decoded so far (a file found loaded is not counted again).
+    static std::uint64_t FilesDecoded();
     // RGBA bytes, row by row from the top, width * height * 4 of them.
     static std::shared_ptr<Texture> FromPixels(int width, int height, const std::vector<std::uint8_t>& rgba);
     // Takes ownership of the surface.

@@ -50,6 +50,11 @@ void Prefetch(const std::string& atlas) {
     engine::SpriteAtlas::PrefetchImage(TarqAtlasesCollector::AtlasesFolder() + "/" + atlas + ".json");
 }
 
+bool Prefetched(const std::string& atlas) {
+    return engine::SpriteAtlas::ImagePrefetched(TarqAtlasesCollector::AtlasesFolder() + "/" + atlas +
+                                                ".json");
+}
+
 std::shared_ptr<engine::Sprite> RoundedPanel(int radius) {
     Cache& cache = TheCache();
     if (auto it = cache.panels.find(radius); it != cache.panels.end()) return it->second;

@@ -12,6 +12,8 @@ namespace FrameArt {
 std::shared_ptr<engine::Sprite> Get(const std::string& atlas, const std::string& sprite);
 // Starts decoding an atlas's picture on a thread of its own, for the first Get of it (or the collector's).
 void Prefetch(const std::string& atlas);
+// Whether the atlas's prefetched picture is decoded.
+bool Prefetched(const std::string& atlas);
 // Forgets an atlas: its picture is freed once nothing shows it, and the next Get reads it again.
 void Release(const std::string& atlas);
 // A white rounded panel drawn in code (nine-slice at its corner radius) for tinted plain panels.

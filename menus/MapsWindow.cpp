@@ -155,15 +155,22 @@ void MapsWindow::Awake() {
     if (!mapsPicker) return;
     mapsPicker->OnCurrentElementChanged.Subscribe([this](int index) { OnCurrentElementChanged(index); },
                                                   this);
-    if (!maps.empty() || !mapListElementPrefab || !mapsListContainerTransform) return;
-    for (int i = 0; i < 7; ++i) {
-        MapListElement* card = mapListElementPrefab(mapsListContainerTransform->gameObject());
-        if (card == nullptr) continue;
-        maps.emplace_back(card);
-        card->Setup(i + 1);
-        card->OnMapClicked.Subscribe([this](MapListElement* c) { OnMapClicked(c); }, this);
-        mapsPicker->AddElement(card->GetComponent<engine::ui::RectTransform>());
+    while (BuildNextCard()) {
     }
+}
+
+bool MapsWindow::BuildNextCard() {
+    // Cards given to the window from outside are its cards.
+    if (cardsBuilt_ == 0 && !maps.empty()) cardsBuilt_ = 7;
+    if (!mapsPicker || !mapListElementPrefab || !mapsListContainerTransform || cardsBuilt_ >= 7) return false;
+    const int number = ++cardsBuilt_;
+    MapListElement* card = mapListElementPrefab(mapsListContainerTransform->gameObject());
+    if (card == nullptr) return true;
+    maps.emplace_back(card);
+    card->Setup(number);
+    card->OnMapClicked.Subscribe([this](MapListElement* c) { OnMapClicked(c); }, this);
+    mapsPicker->AddElement(card->GetComponent<engine::ui::RectTransform>());
+    return true;
 }
 
 void MapsWindow::Start() {

@@ -89,6 +89,9 @@ class MapsWindow : public MainMenuWindowTemplate {
     std::vector<engine::Ref<MapListElement>> maps;
 
     void OnConfirmButtonClicked() override;
+    // Builds the next of the seven cards; false once all are there. The window builds what is left when
+    // it wakes; built ahead, one a frame, they cost its first frame nothing.
+    bool BuildNextCard();
     void OnMapSelected(MapListElement* mapListElement);
     void OnMapClicked(MapListElement* mapListElement);
     void OnCurrentElementChanged(int newCurrentElement);
@@ -104,6 +107,7 @@ class MapsWindow : public MainMenuWindowTemplate {
     void Update() override;
 
   private:
+    int cardsBuilt_ = 0;
     void refreshConfirmButton();
 };
 

@@ -41,6 +41,7 @@
 #include "menus/MenuWidgets.h"
 #include "menus/PlayerColorChoice.h"
 #include "menus/PlayersListWindow.h"
+#include "menus/WindowWarmUp.h"
 #include "rules/LocalizationTable.h"
 
 using engine::GameObject;
@@ -325,6 +326,7 @@ MenuScene BuildMenuScene() {
     camera->AddComponent<engine::Camera>()->backgroundColor = MenuLayout::ColorByName("sea");
     scene.camera = camera;
     scene.navigator = camera->AddComponent<MainMenuNavigator>();
+    camera->AddComponent<WindowWarmUp>()->navigator = scene.navigator;
     GameObject::Create("EventSystem")->AddComponent<ui::EventSystem>();
     // The menu's own music, looping at the music volume (which MusicOnOff follows).
     GameObject* music = GameObject::Create("Music");

@@ -218,22 +218,27 @@ TTF_Font* FontLibrary::Font(const std::string& family, int face, bool bold, int 
     const Face& f = it->second.faces[face];
     const bool synthetic = bold && f.bold.empty();
     const std::string& file = bold && !f.bold.empty() ? f.bold : f.regular;
-    const OpenKey key{file, f.index, synthetic};
-    Open& open = open_[key];
-    if (open.font == nullptr) {
-        open.font = TTF_OpenFontIndex(file.c_str(), pixelSize, f.index);
-        if (open.font == nullptr) {
+    const OpenKey key{file, f.index, synthetic, pixelSize};
+    auto found = open_.find(key);
+    if (found == open_.end()) {
+        TTF_Font* font = TTF_OpenFontIndex(file.c_str(), pixelSize, f.index);
+        if (font == nullptr) {
             Log::Warning("Font not loaded: " + file + " (" + TTF_GetError() + ")");
-            open_.erase(key);
             return nullptr;
         }
-        open.size = pixelSize;
-        if (synthetic) TTF_SetFontStyle(open.font, TTF_STYLE_BOLD);
-    } else if (open.size != pixelSize) {
-        TTF_SetFontSize(open.font, pixelSize);
-        open.size = pixelSize;
+        ++opened_;
+        if (synthetic) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+        if (open_.size() >= kMaxOpen) {
+            auto oldest = open_.begin();
+            for (auto it = open_.begin(); it != open_.end(); ++it)
+                if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+            TTF_CloseFont(oldest->second.font);
+            open_.erase(oldest);
+        }
+        found = open_.emplace(key, Open{font, 0}).first;
     }
-    return open.font;
+    found->second.lastUse = ++uses_;
+    return found->second.font;
 }
 
 int FontLibrary::FaceFor(const std::string& family, char32_t cp, bool bold) {

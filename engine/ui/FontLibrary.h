@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -60,8 +61,12 @@ class FontLibrary {
     TTF_Font* Font(const std::string& family, int face, bool bold, int pixelSize);
     int FaceFor(const std::string& family, char32_t cp, bool bold);
     std::size_t faceCount(const std::string& family) const;
-    // Font files open now (each file, collection face and synthetic-bold variant counts once).
+    // Fonts open now: each file, collection face, synthetic-bold variant and pixel size counts once.
     std::size_t openFonts() const { return open_.size(); }
+    // The most fonts kept open; past it the one used longest ago is closed.
+    static constexpr std::size_t kMaxOpen = 24;
+    // Font files opened so far, each opening counted.
+    std::uint64_t fontsOpened() const { return opened_; }
 
     // Metrics of one family at one pixel size, for LayoutText.
     std::unique_ptr<GlyphMetrics> Metrics(const std::string& family, int pixelSize);
@@ -76,18 +81,23 @@ class FontLibrary {
     };
     struct Open {
         TTF_Font* font = nullptr;
-        int size = 0;
+        std::uint64_t lastUse = 0;
     };
     std::map<std::string, Family> families_;
+    // A font per pixel size: SDL_ttf forgets its rendered glyphs whenever a font changes size, and labels
+    // of different sizes are laid out and drawn in turn.
     struct OpenKey {
         std::string file;
         int index;
         bool synthetic;
+        int pixelSize;
         bool operator<(const OpenKey& o) const {
-            return std::tie(file, index, synthetic) < std::tie(o.file, o.index, o.synthetic);
+            return std::tie(file, index, synthetic, pixelSize) <
+                   std::tie(o.file, o.index, o.synthetic, o.pixelSize);
         }
     };
     std::map<OpenKey, Open> open_;
+    std::uint64_t opened_ = 0, uses_ = 0;
     std::map<std::string, int> minimumSizes_;
     int currentMinimum_ = kBaseMinimumSize;
     Face latin_;

@@ -58,6 +58,8 @@ class Graphic : public Component {
 
     // Draws and records itself.
     virtual void Draw(UIDrawState& state);
+    // Makes ahead what the first drawing at this state would make (a layout, a bitmap), drawing nothing.
+    virtual void Warm(const UIDrawState& state) {}
     // A point in the element's own space: does it hit? (Rectangle test; images may refine.)
     virtual bool HitsLocalPoint(Vector2 local, const Rect& rect) const;
 

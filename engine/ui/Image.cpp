@@ -299,24 +299,15 @@ std::shared_ptr<Texture> Image::Bake(int width, int height, std::uint32_t rgb, s
     return Texture::FromSurface(out, "baked " + s.name);
 }
 
-bool Image::DrawBaked(UIDrawState& state, const Rect& bounds, Color c) {
+bool Image::EnsureBaked(const UIDrawState& state, int w, int h, Color c, std::uint8_t bakeAlpha) {
     if (!sprite_ || !sprite_->texture || !sprite_->texture->surface()) return false;
-    const int x = static_cast<int>(std::lround(bounds.x)), y = static_cast<int>(std::lround(bounds.y));
-    const int w = static_cast<int>(std::lround(bounds.xMax())) - x,
-              h = static_cast<int>(std::lround(bounds.yMax())) - y;
-    if (w <= 0 || h <= 0) return true;
     // Very large bitmaps are not worth keeping: let the renderer scale those.
     if (static_cast<long>(w) * h > 4096L * 4096L) return false;
     const std::uint32_t rgb = (c.R8() << 16) | (c.G8() << 8) | c.B8();
-    // A steady translucency goes into the bitmap: the software renderer blends a modulated copy several
-    // times slower than a plain one. While the alpha keeps changing (a fade) the copy is modulated instead.
-    const std::uint8_t alpha = c.A8();
-    const bool steady = alpha == lastAlpha_;
-    lastAlpha_ = alpha;
-    const std::uint8_t bakeAlpha = alpha == bakedAlpha_ || steady ? alpha : 255;
     if (!baked_ || bakedSprite_ != sprite_.get() || bakedWidth_ != w || bakedHeight_ != h ||
         bakedRgb_ != rgb || bakedType_ != type || bakedCenter_ != fillCenter || bakedAlpha_ != bakeAlpha) {
         baked_ = Bake(w, h, rgb, bakeAlpha, bakedOpaque_, state.toScreen.ScaleX());
+        if (UISystem* ui = UISystem::Current()) ui->CountBaked();
         bakedSprite_ = sprite_.get();
         bakedWidth_ = w;
         bakedHeight_ = h;
@@ -325,6 +316,39 @@ bool Image::DrawBaked(UIDrawState& state, const Rect& bounds, Color c) {
         bakedCenter_ = fillCenter;
         bakedAlpha_ = bakeAlpha;
     }
+    return true;
+}
+
+bool Image::Upright(const UIDrawState& state) const {
+    return state.toScreen.AxisAligned() && state.toScreen.a > 0 && state.toScreen.d > 0 && !HasModifiers() &&
+           (type == Type::Sliced || type == Type::Simple) && sprite_;
+}
+
+void Image::Warm(const UIDrawState& state) {
+    if (!Upright(state)) return;
+    const Color c = DrawColor(state);
+    const Rect bounds = WindowBounds(state, type == Type::Simple ? AspectFitted(state.rect) : state.rect);
+    const int x = static_cast<int>(std::lround(bounds.x)), y = static_cast<int>(std::lround(bounds.y));
+    const int w = static_cast<int>(std::lround(bounds.xMax())) - x,
+              h = static_cast<int>(std::lround(bounds.yMax())) - y;
+    // As a fade's frames draw it: the alpha is left to the copy.
+    if (c.a > 0 && w > 0 && h > 0) EnsureBaked(state, w, h, c, 255);
+}
+
+bool Image::DrawBaked(UIDrawState& state, const Rect& bounds, Color c) {
+    if (!sprite_ || !sprite_->texture || !sprite_->texture->surface()) return false;
+    const int x = static_cast<int>(std::lround(bounds.x)), y = static_cast<int>(std::lround(bounds.y));
+    const int w = static_cast<int>(std::lround(bounds.xMax())) - x,
+              h = static_cast<int>(std::lround(bounds.yMax())) - y;
+    if (w <= 0 || h <= 0) return true;
+    if (static_cast<long>(w) * h > 4096L * 4096L) return false;
+    // A steady translucency goes into the bitmap: the software renderer blends a modulated copy several
+    // times slower than a plain one. While the alpha keeps changing (a fade) the copy is modulated instead.
+    const std::uint8_t alpha = c.A8();
+    const bool steady = alpha == lastAlpha_;
+    lastAlpha_ = alpha;
+    const std::uint8_t bakeAlpha = alpha == bakedAlpha_ || steady ? alpha : 255;
+    if (!EnsureBaked(state, w, h, c, bakeAlpha)) return false;
     SDL_Texture* t = baked_ ? baked_->Upload(state.context.target()) : nullptr;
     if (t == nullptr) return false;
     const std::uint8_t modulation = bakedAlpha_ == alpha ? 255 : alpha;
@@ -392,7 +416,7 @@ bool Image::DrawWash(UIDrawState& state, const Rect& bounds, Color c) {
 void Image::Draw(UIDrawState& state) {
     const bool upright =
         state.toScreen.AxisAligned() && state.toScreen.a > 0 && state.toScreen.d > 0 && !HasModifiers();
-    if (upright && (type == Type::Sliced || type == Type::Simple) && sprite_) {
+    if (Upright(state)) {
         const Color c = DrawColor(state);
         const Rect bounds = WindowBounds(state, type == Type::Simple ? AspectFitted(state.rect) : state.rect);
         if (c.a <= 0 || DrawBaked(state, bounds, c)) {

@@ -41,6 +41,7 @@ class Image : public Graphic, public ILayoutElement {
     void PopulateMesh(const Rect& rect, std::vector<UIVertex>& triangles) const override;
     Texture* mainTexture() const override;
     void Draw(UIDrawState& state) override;
+    void Warm(const UIDrawState& state) override;
 
     float minWidth() const override { return 0; }
     float minHeight() const override { return 0; }
@@ -58,6 +59,10 @@ class Image : public Graphic, public ILayoutElement {
     // A tinted bitmap of exactly the drawn pixel size: upright simple and sliced images blit it
     // unscaled and unmodulated, the software renderer's fast path.
     bool DrawBaked(UIDrawState& state, const Rect& bounds, Color color);
+    // The bitmap for these window pixels, baked again only when what it depends on changed; false when
+    // the image is not drawn from a bitmap.
+    bool EnsureBaked(const UIDrawState& state, int width, int height, Color color, std::uint8_t bakeAlpha);
+    bool Upright(const UIDrawState& state) const;
     // opaque tells whether every pixel came out opaque.
     std::shared_ptr<Texture> Bake(int width, int height, std::uint32_t rgb, std::uint8_t alpha, bool& opaque,
                                   float pixelsPerUnit) const;

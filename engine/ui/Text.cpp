@@ -76,6 +76,7 @@ TextBlock Text::Measure(int pixelSize, float maxWidth, float maxHeight) const {
             m.family == family)
             return m.block;
     }
+    ui->CountLaidOut();
     auto metrics = ui->fonts().Metrics(font, pixelSize);
     TextSettings settings;
     settings.maxWidth = maxWidth;
@@ -218,6 +219,10 @@ void Text::Rasterise(std::uint32_t rgb) {
         }
     }
     bitmap_ = Texture::FromSurface(canvas, gameObject()->name());
+}
+
+void Text::Warm(const UIDrawState& state) {
+    Prepare(state.rect, state.toScreen.ScaleY());
 }
 
 void Text::Draw(UIDrawState& state) {

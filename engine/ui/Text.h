@@ -64,6 +64,7 @@ class Text : public Graphic, public ILayoutElement {
     bool Prepare(const Rect& rect, float pixelScale);
 
     void Draw(UIDrawState& state) override;
+    void Warm(const UIDrawState& state) override;
 
     // What the layout depends on apart from the rectangle (the UI system watches it).
     struct LayoutKey {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -271,16 +272,23 @@ CanvasGroup::Effect Combine(CanvasGroup::Effect parent, const RectTransform* rt)
 }
 
 // Visits an element and, while the visitor says so, what lies below it, in drawing order.
-template <typename F>
-void Descend(const UISystem::Visit& f, F& visit) {
-    if (!visit(f)) return;
-    bool clipped = f.clipped;
-    Rect clip = f.clip;
+// The clip of what lies below an element: the masks above it and its own, when it masks.
+void ClipBelow(const UISystem::Visit& f, bool& clipped, Rect& clip) {
+    clipped = f.clipped;
+    clip = f.clip;
     if (RectMask::On(f.object)) {
         const Rect own = ScreenBounds(f.toScreen, f.local);
         clip = clipped ? Intersect(clip, own) : own;
         clipped = true;
     }
+}
+
+template <typename F>
+void Descend(const UISystem::Visit& f, F& visit) {
+    if (!visit(f)) return;
+    bool clipped = false;
+    Rect clip;
+    ClipBelow(f, clipped, clip);
     for (std::size_t i = 0; i < f.object->childCount(); ++i) {
         GameObject* child = f.object->GetChild(i);
         if (!child->activeSelf()) continue;
@@ -305,6 +313,73 @@ UISystem::Visit RootVisit(Canvas* canvas, RectTransform* rootRect) {
             {}};
 }
 }  // namespace
+
+void UISystem::Warm(GameObject* root) {
+    if (root == nullptr) return;
+    for (const auto& r : warmRoots_)
+        if (r.get() == root) return;
+    warmRoots_.emplace_back(root);
+}
+
+void UISystem::WarmSome(RenderContext& context) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto spent = [&start] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    while (!warmRoots_.empty() && spent() < warmBudgetMs) {
+        GameObject* root = warmRoots_.front().get();
+        if (root == nullptr || root->activeInHierarchy()) {
+            warmRoots_.erase(warmRoots_.begin());
+            warmItems_.clear();
+            warmCollected_ = false;
+            continue;
+        }
+        if (!warmCollected_) {
+            warmCollected_ = true;
+            auto* rect = root->GetComponent<RectTransform>();
+            Canvas* canvas = rect != nullptr ? rect->rootCanvas() : nullptr;
+            auto* canvasRect = canvas != nullptr ? canvas->GetComponent<RectTransform>() : nullptr;
+            if (canvasRect == nullptr) continue;
+            // The root's place from its canvas down, as the drawing walk reaches it.
+            std::vector<RectTransform*> path;
+            for (RectTransform* r = rect; r != nullptr && r != canvasRect; r = r->parentRect())
+                path.insert(path.begin(), r);
+            Visit at = RootVisit(canvas, canvasRect);
+            for (RectTransform* r : path) {
+                bool clipped = false;
+                Rect clip;
+                ClipBelow(at, clipped, clip);
+                at = {r->gameObject(),
+                      r,
+                      at.toScreen * r->LocalMatrixIn(at.local),
+                      r->RectIn(at.local),
+                      Combine(at.groups, r),
+                      clipped,
+                      clip};
+            }
+            auto collect = [this](const Visit& v) {
+                // Graphics join their rectangle when they wake, which a hidden window's have not yet.
+                for (auto* g : v.object->GetComponents<Graphic>()) {
+                    if (!g->enabled()) continue;
+                    warmItems_.push_back({Ref<Graphic>(g), v.toScreen, v.local});
+                }
+                return true;
+            };
+            Descend(at, collect);
+            std::reverse(warmItems_.begin(), warmItems_.end());  // taken from the back, in drawing order
+        }
+        if (warmItems_.empty()) {
+            warmRoots_.erase(warmRoots_.begin());
+            warmCollected_ = false;
+            continue;
+        }
+        const WarmItem item = warmItems_.back();
+        warmItems_.pop_back();
+        if (!item.graphic) continue;
+        const UIDrawState state{context, item.toScreen, item.local, 1, 0};
+        item.graphic->Warm(state);
+    }
+}
 
 void UISystem::Walk(Canvas* canvas, const std::function<void(const Visit&)>& visit) {
     auto* rootRect = canvas->GetComponent<RectTransform>();
@@ -662,6 +737,7 @@ bool UISystem::DrawCached(LayerCache& cache, const Visit& root, RenderContext& c
         cache.screenWidth_ = context.width();
         cache.screenHeight_ = context.height();
         ++cache.redraws_;
+        ++current_.layersRedrawn;
         exact = Same(at, root.toScreen);
         if (!exact && at.Invert(back)) move = root.toScreen * back;
     } else {
@@ -757,6 +833,7 @@ void UISystem::Render(RenderContext& context) {
         };
         Descend(RootVisit(canvas, rootRect), draw);
     }
+    WarmSome(context);
     last_ = current_;
 }
 

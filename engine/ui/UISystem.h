@@ -77,11 +77,16 @@ class UISystem {
     struct Stats {
         int textsRasterised = 0;
         int layoutsRebuilt = 0;
+        int textsLaidOut = 0;  // layouts made afresh, not found among a label's kept ones
+        int imagesBaked = 0;
+        int layersRedrawn = 0;  // layer caches drawn into their bitmaps
     };
     // The counters of the last drawn frame, and of the frame so far.
     const Stats& lastFrame() const { return last_; }
     const Stats& thisFrame() const { return current_; }
     void CountRasterised() { ++current_.textsRasterised; }
+    void CountLaidOut() { ++current_.textsLaidOut; }
+    void CountBaked() { ++current_.imagesBaked; }
 
     // Walks a canvas's tree in drawing order with each element's geometry.
     struct Visit {
@@ -96,6 +101,14 @@ class UISystem {
     };
     void Walk(Canvas* canvas, const std::function<void(const Visit&)>& visit);
 
+    // Queues a root not shown yet (a window built inactive): its labels are laid out and rasterised and
+    // its images baked where they stand now, so that the frame that first shows it finds them made.
+    // The queue is worked through after each frame's drawing, for at most warmBudgetMs of that frame;
+    // a root shown or gone by then is left to its drawing.
+    void Warm(GameObject* root);
+    bool warming() const { return !warmRoots_.empty(); }
+    double warmBudgetMs = 4;
+
   private:
     void CheckTexts();
     void CheckCanvasSizes();
@@ -103,6 +116,7 @@ class UISystem {
     void AddRoot(RectTransform* root);
     // Draws a cache's layer from its bitmap; false when it is to be drawn piece by piece.
     bool DrawCached(LayerCache& cache, const Visit& root, RenderContext& context, int order);
+    void WarmSome(RenderContext& context);
 
     Engine& engine_;
     std::unique_ptr<FontLibrary> fonts_;
@@ -113,6 +127,14 @@ class UISystem {
     std::vector<Ref<RectTransform>> dirty_;
     bool inLayout_ = false;
     Stats current_, last_;
+    struct WarmItem {
+        Ref<Graphic> graphic;
+        Affine toScreen;
+        Rect local;
+    };
+    std::vector<Ref<GameObject>> warmRoots_;
+    std::vector<WarmItem> warmItems_;  // of the first root, not yet warmed
+    bool warmCollected_ = false;
 };
 
 }  // namespace engine::ui

@@ -71,6 +71,32 @@ TEST_F(FontsConfigTest, CjkFacesOpenOnlyWhenACharacterNeedsThem) {
     EXPECT_FALSE(fonts.UseLanguage("Klingon"));
 }
 
+TEST_F(FontsConfigTest, EachPixelSizeKeepsAFontOfItsOwnUpToTheBound) {
+    FontLibrary fonts;
+    TTF_Font* small = fonts.Font("Default", 0, false, 20);
+    ASSERT_NE(small, nullptr);
+    const int smallHeight = TTF_FontHeight(small);
+    TTF_Font* large = fonts.Font("Default", 0, false, 31);
+    ASSERT_NE(large, nullptr);
+    // Another size is another font: the first keeps its size, and so its rendered glyphs.
+    EXPECT_NE(large, small);
+    EXPECT_EQ(TTF_FontHeight(small), smallHeight);
+    EXPECT_GT(TTF_FontHeight(large), smallHeight);
+    EXPECT_EQ(fonts.Font("Default", 0, false, 20), small);
+    // Past the bound the font used longest ago closes; the one just used stays.
+    for (int size = 40; fonts.openFonts() < FontLibrary::kMaxOpen; ++size) {
+        ASSERT_NE(fonts.Font("Default", 0, false, size), nullptr);
+        ASSERT_EQ(fonts.Font("Default", 0, false, 20), small);
+    }
+    const std::uint64_t opened = fonts.fontsOpened();
+    ASSERT_NE(fonts.Font("Default", 0, false, 200), nullptr);
+    EXPECT_EQ(fonts.openFonts(), FontLibrary::kMaxOpen);
+    EXPECT_EQ(fonts.Font("Default", 0, false, 20), small);
+    EXPECT_EQ(fonts.fontsOpened(), opened + 1);
+    ASSERT_NE(fonts.Font("Default", 0, false, 31), nullptr);
+    EXPECT_EQ(fonts.fontsOpened(), opened + 2) << "the size used longest ago was closed and opens again";
+}
+
 TEST_F(FontsConfigTest, MissingFontsFallBackToTheLatinFaceAndBadSettingsAreRefused) {
     const fs::path dir = fs::temp_directory_path() / ("fonts-test-" + std::to_string(::getpid()));
     fs::create_directories(dir);

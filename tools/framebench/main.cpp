@@ -36,9 +36,12 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/Texture.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/FontLibrary.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/UISystem.h"
 #include "frame/FrameServices.h"
 #include "frame/GlobalPrefs.h"
 #include "frame/MessageBox.h"
@@ -50,6 +53,8 @@
 #include "menus/InputPopUpWindow.h"
 #include "menus/MainMenu.h"
 #include "menus/MapsWindow.h"
+#include "menus/SettingsWindow.h"
+#include "menus/WindowWarmUp.h"
 #include "services/AchievementsManager.h"
 
 namespace {
@@ -67,6 +72,8 @@ constexpr const char* kUsage =
     "                 their game is played\n"
     "  --frames N     frames measured per scene (default 2000)\n"
     "  --runs N       launches timed (default 10)\n"
+    "  --idle N       menu-windows: frames at the main menu before the first window opens, measured\n"
+    "                 apart (default 180: three seconds)\n"
     "  --size WxH     surface or window size (default 1280x720)\n"
     "  --map M        map of the match scene, 1..7 (default 4, the largest)\n"
     "  --seed N       the game's random seed, so that runs play the same game (default 1)\n"
@@ -150,8 +157,9 @@ void Measure(engine::Engine& e, const std::string& scene, int map, int frames) {
 // The menu's windows opened from the main menu and closed back to it, and the quit question shown and
 // closed, each by the calls its buttons make, until frames have been measured. Every opening and closing
 // is given kTransitionFrames: the navigator's hide and show halves and a few frames at rest after. Also
-// prints, per frame of a transition, the largest processor time seen there: where the slow frames are.
-void MeasureMenuWindows(engine::Engine& e, int map, int frames, const std::string& shots) {
+// prints, per frame of a transition, the largest processor time seen there: where the slow frames are;
+// and the worst frame of each window's first opening, where a window is drawn for the first time.
+void MeasureMenuWindows(engine::Engine& e, int map, int frames, int idle, const std::string& shots) {
     constexpr int kTransitionFrames = 30;
     auto* menu = e.FindObjectOfType<MainMenu>();
     auto* maps = e.FindObjectOfType<MapsWindow>(true);  // hidden until the new game button opens it
@@ -159,48 +167,96 @@ void MeasureMenuWindows(engine::Engine& e, int map, int frames, const std::strin
         std::fprintf(stderr, "framebench: no main menu\n");
         return;
     }
+    auto* settings = dynamic_cast<SettingsWindow*>(menu->settingsWindow.get());
+    // A player looks at the main menu a moment before a click: those idle frames come first, measured
+    // apart, while the windows are made ready behind them.
+    {
+        std::vector<double> idleTimes, idleCpu;
+        auto* warmUp = e.FindObjectOfType<WindowWarmUp>();
+        int ready = -1;
+        for (int i = 0; i < idle; ++i) {
+            TimedStep(e, idleTimes, idleCpu);
+            if (ready < 0 && warmUp != nullptr && warmUp->done()) ready = i + 1;
+        }
+        std::printf(
+            "framebench menu-windows idle frames=%d cpu-p50=%.2f cpu-max=%.2f ms windows ready after ", idle,
+            Percentile(idleCpu, 0.5),
+            idleCpu.empty() ? 0 : *std::max_element(idleCpu.begin(), idleCpu.end()));
+        if (ready < 0)
+            std::printf("more than %d frames", idle);
+        else
+            std::printf("%d frames", ready);
+        std::printf(" rss=%.0f MB hwm=%.0f MB\n", StatusMegabytes("VmRSS"), StatusMegabytes("VmHWM"));
+    }
     std::error_code ignored;
     if (!shots.empty()) std::filesystem::create_directories(shots, ignored);
     std::vector<double> times, cpu;
     std::vector<double> byFrame(kTransitionFrames, 0);
+    // What a frame did beside its time: where a slow one went.
+    struct Work {
+        int frame = 0;
+        double ms = 0;
+        engine::ui::UISystem::Stats ui;
+        std::uint64_t fontsOpened = 0, filesDecoded = 0;
+    };
+    // The first round's openings in the order they came, each with its worst frame.
+    std::vector<std::pair<std::string, Work>> firstOpenings;
+    double firstRoundMax = 0;
     int step = 0;
     bool firstRound = true;
-    auto transition = [&](const std::function<void()>& act) {
+    auto transition = [&](const char* opening, const std::function<void()>& act) {
         act();
         ++step;
+        Work worst;
         for (int i = 0; i < kTransitionFrames; ++i) {
+            const std::uint64_t fonts = e.ui().fonts().fontsOpened(), files = engine::Texture::FilesDecoded();
             TimedStep(e, times, cpu);
             byFrame[i] = std::max(byFrame[i], cpu.back());
+            if (cpu.back() > worst.ms)
+                worst = {i, cpu.back(), e.ui().lastFrame(), e.ui().fonts().fontsOpened() - fonts,
+                         engine::Texture::FilesDecoded() - files};
             if (!shots.empty() && firstRound && (i == 5 || i == 18))
                 e.graphics().SaveScreenshot(shots + "/" + std::to_string(step) + "-" + std::to_string(i) +
                                             ".png");
         }
+        if (!firstRound) return;
+        firstRoundMax = std::max(firstRoundMax, worst.ms);
+        if (opening != nullptr) firstOpenings.emplace_back(opening, worst);
     };
-    auto window = [&](MainMenuWindowTemplate* w, const std::function<void()>& open) {
+    auto window = [&](const char* name, MainMenuWindowTemplate* w, const std::function<void()>& open) {
         if (w == nullptr) return;
-        transition(open);
-        transition([w] { w->OnBackButtonClicked(); });
+        transition(name, open);
+        transition(nullptr, [w] { w->OnBackButtonClicked(); });
     };
     while (static_cast<int>(times.size()) < frames) {
         const std::size_t before = times.size();
-        window(menu->settingsWindow.get(), [menu] { menu->OnOptionsButtonClicked(); });
-        window(menu->helpWindow.get(), [menu] { menu->OnHelpButtonClicked(); });
-        window(menu->creditsWindow.get(), [menu] { menu->OnCreditsButtonClicked(); });
+        if (settings != nullptr) {
+            transition("settings", [menu] { menu->OnOptionsButtonClicked(); });
+            // The language window opens from the settings and goes back to them.
+            if (MainMenuWindowTemplate* language = settings->languageSelectionWindow.get()) {
+                transition("language", [settings] { settings->OnLanguageButtonClicked(); });
+                transition(nullptr, [language] { language->OnBackButtonClicked(); });
+            }
+            transition(nullptr, [settings] { settings->OnBackButtonClicked(); });
+        }
+        window("help", menu->helpWindow.get(), [menu] { menu->OnHelpButtonClicked(); });
+        window("credits", menu->creditsWindow.get(), [menu] { menu->OnCreditsButtonClicked(); });
         if (maps != nullptr) {
-            transition([menu] { menu->OnNewGameButtonClicked(); });
+            transition("maps", [menu] { menu->OnNewGameButtonClicked(); });
             if (MainMenuWindowTemplate* players = maps->playersWindow.get()) {
-                transition([maps] { maps->OnConfirmButtonClicked(); });
-                // The players window asks for a name while the player keeps the default one; answered
-                // by its Cancel, as a player would before going on.
+                // The players window asks for a name on its first frame while the player keeps the default
+                // one: the two open together.
+                transition("players+name-prompt", [maps] { maps->OnConfirmButtonClicked(); });
+                // Answered by its Cancel, as a player would before going on.
                 InputPopUpWindow* prompt = InputPopUpWindow::Instance();
                 if (prompt != nullptr && prompt->IsVisbile())
-                    transition([prompt] { prompt->OnCancelButtonClicked(); });
-                transition([players] { players->OnBackButtonClicked(); });
+                    transition(nullptr, [prompt] { prompt->OnCancelButtonClicked(); });
+                transition(nullptr, [players] { players->OnBackButtonClicked(); });
             }
-            transition([maps] { maps->OnBackButtonClicked(); });
+            transition(nullptr, [maps] { maps->OnBackButtonClicked(); });
         }
-        transition([menu] { menu->showExitConfirmationPopUp(); });
-        transition([] {
+        transition("quit-question", [menu] { menu->showExitConfirmationPopUp(); });
+        transition(nullptr, [] {
             if (PopUpWindowWithMessage* box = PopUpWindowWithMessage::Instance()) box->Close();
         });
         if (times.size() == before) break;
@@ -210,6 +266,19 @@ void MeasureMenuWindows(engine::Engine& e, int map, int frames, const std::strin
     std::printf("framebench menu-windows cpu-max by frame of a transition (ms):");
     for (int i = 0; i < kTransitionFrames; ++i) std::printf(" %d=%.1f", i, byFrame[i]);
     std::printf("\n");
+    // Each window's first opening: its worst frame, against the 16.7 ms of a frame at 60 fps.
+    std::printf("framebench menu-windows first-opening cpu-max (ms):");
+    for (const auto& [name, worst] : firstOpenings) std::printf(" %s=%.1f", name.c_str(), worst.ms);
+    std::printf(" first-round-max=%.1f\n", firstRoundMax);
+    for (const auto& [name, w] : firstOpenings)
+        std::printf(
+            "framebench menu-windows first-opening %s: frame %d of its transition, %.1f ms: %d layouts, %d "
+            "texts "
+            "laid out, %d rasterised, %d images baked, %d layers drawn, %llu fonts opened, %llu pictures "
+            "decoded\n",
+            name.c_str(), w.frame, w.ms, w.ui.layoutsRebuilt, w.ui.textsLaidOut, w.ui.textsRasterised,
+            w.ui.imagesBaked, w.ui.layersRedrawn, static_cast<unsigned long long>(w.fontsOpened),
+            static_cast<unsigned long long>(w.filesDecoded));
     std::fflush(stdout);
 }
 
@@ -426,7 +495,7 @@ int Launches(const engine::Engine::Options& options, int runs) {
 }
 
 int Scenes(const engine::Engine::Options& options, const std::set<std::string>& scenes, int map, int frames,
-           const std::string& shots) {
+           int idle, const std::string& shots) {
     InstallFrameServices();
     GlobalPrefs::Language(Language::English);
     GlobalPrefs::TroopsAnimationOn(true);
@@ -447,7 +516,7 @@ int Scenes(const engine::Engine::Options& options, const std::set<std::string>& 
         RunUntil(
             e, [] { return false; }, 1);
     }
-    if (scenes.count("menu-windows")) MeasureMenuWindows(e, map, frames, shots);
+    if (scenes.count("menu-windows")) MeasureMenuWindows(e, map, frames, idle, shots);
     if (scenes.count("achievements")) MeasureAchievements(e, map, frames);
     if (scenes.count("match")) {
         std::string error;
@@ -480,7 +549,7 @@ int Scenes(const engine::Engine::Options& options, const std::set<std::string>& 
 
 int main(int argc, char** argv) {
     engine::Engine::Options options;
-    int frames = 2000, map = 4, runs = 10;
+    int frames = 2000, map = 4, runs = 10, idle = 180;
     std::uint32_t seed = 1;
     bool launchOnce = false;
     std::string shots;
@@ -494,6 +563,8 @@ int main(int argc, char** argv) {
             scenes.insert(v);
         } else if (args.Arg() == "--frames") {
             frames = static_cast<int>(args.IntValue(1, 100000));
+        } else if (args.Arg() == "--idle") {
+            idle = static_cast<int>(args.IntValue(0, 100000));
         } else if (args.Arg() == "--runs") {
             runs = static_cast<int>(args.IntValue(1, 1000));
         } else if (args.Arg() == "--size") {
@@ -535,7 +606,7 @@ int main(int argc, char** argv) {
     engine::Random::Seed(seed);
     if (code == 0 && (scenes.count("menu") || scenes.count("menu-windows") || scenes.count("achievements") ||
                       scenes.count("match")))
-        code = Scenes(options, scenes, map, frames, shots);
+        code = Scenes(options, scenes, map, frames, idle, shots);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     return code;
