@@ -1,7 +1,8 @@
 #include "online/ProfanityCheckedUserNamesHelper.h"
 
+#include <chrono>
+
 #include "engine/Component.h"
-#include "engine/Time.h"
 #include "online/ProfanityFilterRequest.h"
 #include "services/PlatformHelper.h"
 
@@ -58,9 +59,11 @@ std::string ProfanityCheckedUserNamesHelper::GetCheckedName(const std::string& o
 
 engine::Routine ProfanityCheckedUserNamesHelper::AddAndWaitForCheck(std::string original) {
     auto entry = AddToCheck(original);
-    const double deadline = engine::Time::realtimeSinceStartup() + ProfanityFilterRequest::MaxWaitSeconds;
+    // Real time, not the engine's: a virtual clock may run far ahead of the filter's worker.
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration<double>(ProfanityFilterRequest::MaxWaitSeconds);
     auto checked = [entry, deadline] {
-        return entry->Checked || engine::Time::realtimeSinceStartup() > deadline;
+        return entry->Checked || std::chrono::steady_clock::now() > deadline;
     };
     co_await engine::WaitUntil(checked);
 }

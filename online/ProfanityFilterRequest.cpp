@@ -1,6 +1,7 @@
 #include "online/ProfanityFilterRequest.h"
 
-#include "engine/Time.h"
+#include <chrono>
+
 #include "services/PlatformHelper.h"
 
 ProfanityFilterRequest::Pending ProfanityFilterRequest::Begin(const std::string& text,
@@ -14,9 +15,10 @@ ProfanityFilterRequest::Pending ProfanityFilterRequest::Begin(const std::string&
             outcome->done = true;
         },
         requester);
-    const double deadline = engine::Time::realtimeSinceStartup() + MaxWaitSeconds;
+    // Real time, not the engine's: a virtual clock may run far ahead of the filter's worker.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(MaxWaitSeconds);
     auto finished = [outcome, deadline] {
-        return outcome->done || engine::Time::realtimeSinceStartup() > deadline;
+        return outcome->done || std::chrono::steady_clock::now() > deadline;
     };
     return {outcome, finished};
 }

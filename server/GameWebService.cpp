@@ -308,7 +308,10 @@ void GameWebService::Call(const std::string& userId, const std::string& name, co
         if (it == rooms_.end() || !MemberOf(it->second, userId) || it->second.started ||
             MemberOf(it->second, *invited) || *invited == userId)
             return ok(delivered(false));
-        User& to = users_[*invited];
+        // Only an account the service has seen can be reached; made-up ids add nothing.
+        auto invitee = users_.find(*invited);
+        if (invitee == users_.end()) return ok(delivered(false));
+        User& to = invitee->second;
         if (!to.invitations.count(*gameId) && to.invitations.size() >= MaxInvitationsPerUser)
             return ok(delivered(false));
         to.invitations[*gameId] = Invitation{userId, *senderName};

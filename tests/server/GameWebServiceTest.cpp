@@ -140,13 +140,15 @@ TEST_P(GameWebTest, PushRequestsBecomeOneNotificationPerRoomAndType) {
 
 TEST_P(GameWebTest, InvitationsReachOnlyOutsidersAndCanBeRejected) {
     TwoPlayerRoom();
+    Call(c, "SaveUserToLastUsers");  // c has been in the lobby, so the service knows the account
     const auto invite = [&](ClientId from, const std::string& who) {
         return Result(
             Call(from, "InviteToRoom", Value(Texts({{"GameId", "r"}, {"isn", "Ann"}, {"ptiid", who}}))));
     };
     EXPECT_EQ(invite(a, "uc"), (Table{{Key{std::string("uc")}, Value(true)}}));
     EXPECT_EQ(invite(a, "ub"), (Table{{Key{std::string("ub")}, Value(false)}}));  // already in the room
-    EXPECT_EQ(invite(c, "ud"), (Table{{Key{std::string("ud")}, Value(false)}}));  // not the inviter's room
+    EXPECT_EQ(invite(c, "ub"), (Table{{Key{std::string("ub")}, Value(false)}}));  // not the inviter's room
+    EXPECT_EQ(invite(a, "nobody"), (Table{{Key{std::string("nobody")}, Value(false)}}));  // no such account
 
     const Table inv = Result(Call(c, "GetInvitations"));
     ASSERT_EQ(inv.size(), 1u);
