@@ -99,6 +99,17 @@ TEST_P(GameWebTest, OpenGamesAreTheOthersNotStartedGamesWithAFreeSeat) {
     EXPECT_TRUE(Result(Call(c, "GetOpenGameList")).empty());
 }
 
+TEST_P(GameWebTest, ARoomThatEndsLeavesEveryList) {
+    TwoPlayerRoom();
+    Leave(a, false);
+    Leave(b, false);
+    EXPECT_EQ(Result(Call(c, "GetOpenGameList")).size(), 1u);  // empty, but the room service keeps it a while
+    engine->Tick(now + 60001);
+    EXPECT_TRUE(Result(Call(c, "GetOpenGameList")).empty());
+    EXPECT_EQ(Call(a, "GetGameDetails", Value(Texts({{"GameId", "r"}}))).returnCode,
+              wire::rc::GameDoesNotExist);
+}
+
 TEST_P(GameWebTest, OnlyAbandoningAStartedGameCountsAsRemoved) {
     TwoPlayerRoom();
     const Table id = Texts({{"GameId", "r"}});
