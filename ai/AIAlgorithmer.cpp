@@ -79,8 +79,30 @@ AIAlgorithmer::AIAlgorithmer(std::shared_ptr<const AIStateSnapshot> game, int pl
     continentTouched.assign(continents + 1, 1);
     ownPacked.assign(static_cast<std::size_t>(numberOfRegions), 0);
     continentHash.assign(continents + 1, 0);
-    regionKey.resize(static_cast<std::size_t>(numberOfRegions));
-    for (std::size_t r = 0; r < regionKey.size(); ++r) regionKey[r] = Mix(r) | 1u;
+    // A fixed odd number a region (the troops' weight 2^32 times it, as in the packed counts), but in a
+    // small continent whose whole range counts in it, places of ExactBits bits.
+    const std::size_t n = static_cast<std::size_t>(numberOfRegions);
+    troopKey.resize(n);
+    cityKey.resize(n);
+    for (std::size_t r = 0; r < n; ++r) {
+        cityKey[r] = Mix(r) | 1u;
+        troopKey[r] = cityKey[r] << 32;
+    }
+    continentExact.assign(continents + 1, 0);
+    for (std::size_t c = 0; c < continents; ++c) {
+        const auto& continent = gameState->continents[c];
+        bool exact = continent.regionCount <= ExactRegions && continent.firstRegion >= 0 &&
+                     continent.firstRegion + continent.regionCount <= numberOfRegions;
+        for (int r = continent.firstRegion; exact && r < continent.firstRegion + continent.regionCount; ++r)
+            exact = scoreContinentOf[static_cast<std::size_t>(r)] == static_cast<int>(c);
+        if (!exact) continue;
+        continentExact[c] = 1;
+        for (int j = 0; j < continent.regionCount; ++j) {
+            const std::size_t r = static_cast<std::size_t>(continent.firstRegion + j);
+            cityKey[r] = std::uint64_t{1} << (ExactBits * j);
+            troopKey[r] = std::uint64_t{4} << (ExactBits * j);
+        }
+    }
 }
 
 AIAlgorithmer::~AIAlgorithmer() {
@@ -94,7 +116,9 @@ void AIAlgorithmer::swapScratch() {
     continentTouched.swap(kept.continentTouched);
     ownPacked.swap(kept.ownPacked);
     continentHash.swap(kept.continentHash);
-    regionKey.swap(kept.regionKey);
+    troopKey.swap(kept.troopKey);
+    cityKey.swap(kept.cityKey);
+    continentExact.swap(kept.continentExact);
     OwnedTroopsCopy.swap(kept.OwnedTroopsCopy);
     OwnedCitiesCopy.swap(kept.OwnedCitiesCopy);
     NumberOfCoinsInRegionCopy.swap(kept.NumberOfCoinsInRegionCopy);
@@ -375,6 +399,10 @@ bool AIAlgorithmer::randomGate() const {
 
 void AIAlgorithmer::resetPatterns() {
     caches->patternIndex.Clear();
+    if (++caches->patternGeneration == 0) {  // the generations came round: no place may look current
+        caches->recentPatterns.fill(Caches::RecentPattern{});
+        caches->patternGeneration = 1;
+    }
     caches->patternKeys.clear();
     caches->patterns.clear();
     lastPatternIndex = -1;
@@ -604,9 +632,15 @@ void AIAlgorithmer::calculateEnemyArmies() {
 void AIAlgorithmer::resetOwnCounts() {
     const std::size_t me = static_cast<std::size_t>(playerID);
     std::fill(continentHash.begin(), continentHash.end(), 0);
+    ownOutside = false;
     for (std::size_t r = 0; r < ownPacked.size(); ++r) {
-        ownPacked[r] = me < 5 ? PackCounts(OwnedTroopsCopy[r][me], OwnedCitiesCopy[r][me]) : 0;
-        continentHash[static_cast<std::size_t>(scoreContinentOf[r])] += ownPacked[r] * regionKey[r];
+        const int troops = me < 5 ? OwnedTroopsCopy[r][me] : 0;
+        const int cities = me < 5 ? OwnedCitiesCopy[r][me] : 0;
+        ownPacked[r] = PackCounts(troops, cities);
+        continentHash[static_cast<std::size_t>(scoreContinentOf[r])] +=
+            static_cast<std::uint64_t>(static_cast<std::int64_t>(troops)) * troopKey[r] +
+            static_cast<std::uint64_t>(static_cast<std::int64_t>(cities)) * cityKey[r];
+        ownOutside |= TroopsOutside(troops) || CitiesOutside(cities);
     }
 }
 
@@ -650,7 +684,9 @@ void AIAlgorithmer::prepareScoring() {
         rounds += static_cast<int>(RecordsPerContinent) * RecordRounds(game.continents[c].regionCount);
         tokens += static_cast<int>(RecordsPerContinent) * game.continents[c].regionCount;
     }
-    caches->recordRounds.resize(static_cast<std::size_t>(rounds) * PlayerSlots);
+    // A round holds a value for each player only: the slots past them would add +0.0 to +0.0.
+    roundWidth = std::clamp<std::size_t>(allHeuristics.size(), 1, PlayerSlots);
+    caches->recordRounds.resize(static_cast<std::size_t>(rounds) * roundWidth);
     caches->recordTokenIndex.resize(static_cast<std::size_t>(tokens));
     caches->recordTokenValue.resize(static_cast<std::size_t>(tokens));
     for (std::size_t i = 0; i < n; ++i) {
@@ -971,19 +1007,9 @@ const std::array<double, 5>& AIAlgorithmer::GetAllGoodsHeuristic(const std::vect
     return goodsOfPattern(patternKey(goodsPlayersControl), &goodsPlayersControl, goodInfo);
 }
 
-const std::array<double, 5>& AIAlgorithmer::goodsOfPattern(std::uint64_t key, const std::vector<int>* pattern,
-                                                           const GoodInfo& goodInfo) {
-    // Positions scored one after the other mostly share their pattern.
-    int index = lastPatternIndex;
-    if (index < 0 || key != lastPatternKey) {
-        index = priorPatternIndex >= 0 && key == priorPatternKey ? priorPatternIndex : internPattern(key);
-        priorPatternIndex = lastPatternIndex;
-        priorPatternKey = lastPatternKey;
-    }
-    lastPatternKey = key;
-    PatternEntry& entry = caches->patterns[static_cast<std::size_t>(index)];
-    lastPatternIndex = index;
-    if (entry.goodsReady) return entry.goods;
+const std::array<double, 5>& AIAlgorithmer::patternGoods(PatternEntry& entry, std::uint64_t key,
+                                                         const std::vector<int>* pattern,
+                                                         const GoodInfo& goodInfo) {
     const std::size_t tokens = regsWithGoods.size();
     const RawGoods* found = nullptr;
     if (requestPrepared) {
@@ -1071,8 +1097,18 @@ inline std::size_t AIAlgorithmer::findRecord(std::size_t c, std::uint64_t hash, 
     const std::size_t a = static_cast<std::size_t>(hash % RecordsPerContinent);
     const std::size_t b = static_cast<std::size_t>((hash >> 32) % RecordsPerContinent);
     rescore = false;
-    if (records[a].hash == hash && records[a].epoch == epoch && recordMatches(c, a)) return a;
-    if (records[b].hash == hash && records[b].epoch == epoch && recordMatches(c, b)) return b;
+    // Within the bounds an exact continent's equal sums are equal counts (Mix is one to one).
+    const bool exact = continentExact[c] != 0 && !ownOutside;
+    if (records[a].hash == hash && records[a].epoch == epoch &&
+        ((exact && records[a].exact) || recordMatches(c, a))) {
+        assert(recordMatches(c, a));
+        return a;
+    }
+    if (records[b].hash == hash && records[b].epoch == epoch &&
+        ((exact && records[b].exact) || recordMatches(c, b))) {
+        assert(recordMatches(c, b));
+        return b;
+    }
     rescore = true;
     // The new record replaces a stale one, else the one used longer ago.
     if (records[a].epoch != epoch) return a;
@@ -1082,6 +1118,24 @@ inline std::size_t AIAlgorithmer::findRecord(std::size_t c, std::uint64_t hash, 
 
 const std::vector<double>& AIAlgorithmer::boardValues(std::vector<int>* pattern) {
     if (!scoringReady) prepareScoring();
+    // The width of a round is fixed for the request: each width has its own loop, with no test of it
+    // per continent or per round.
+    switch (roundWidth) {
+        case 1:
+            return boardValuesOf<1>(pattern);
+        case 2:
+            return boardValuesOf<2>(pattern);
+        case 3:
+            return boardValuesOf<3>(pattern);
+        case 4:
+            return boardValuesOf<4>(pattern);
+        default:
+            return boardValuesOf<PlayerSlots>(pattern);
+    }
+}
+
+template <std::size_t Width>
+const std::vector<double>& AIAlgorithmer::boardValuesOf(std::vector<int>* pattern) {
     // The loop reads the tables through locals: its byte-sized writes would make the compiler load
     // every member again.
     const std::size_t continents = gameState->continents.size();
@@ -1102,9 +1156,12 @@ const std::vector<double>& AIAlgorithmer::boardValues(std::vector<int>* pattern)
     std::array<double, PlayerSlots> sums{};
     // Without a pattern to fill, the continents before the first one that changed are not looked at.
     const std::size_t start = asBefore && tokens == nullptr ? std::min(firstDirty, continents) : 0;
-    std::uint64_t key = keyPrefix[start];
+    ContinentEnemies* enemies = continentEnemies.data();
+    std::uint64_t* keys = keyPrefix.data();
+    double* prefixes = scorePrefix.data();
+    std::uint64_t key = keys[start];
     for (std::size_t c = start; c < continents; ++c) {
-        if (!continentEnemies[c].ready) {
+        if (!enemies[c].ready) {
             prepareContinentEnemies(c);
             epochs[c] = ++caches->epoch;  // every record of the continent is stale
         }
@@ -1121,7 +1178,10 @@ const std::vector<double>& AIAlgorithmer::boardValues(std::vector<int>* pattern)
             touched[c] = 0;
             recent[c] = static_cast<int>(found);
             continentRecords[found].used = ++caches->clock;
-            if (rescore) continentRecords[found].hash = hash;
+            if (rescore) {
+                continentRecords[found].hash = hash;
+                continentRecords[found].exact = continentExact[c] != 0 && !ownOutside;
+            }
         }
         const ContinentRecord& record = continentRecords[found];
         if (!rescore && tokens != nullptr)
@@ -1133,24 +1193,29 @@ const std::vector<double>& AIAlgorithmer::boardValues(std::vector<int>* pattern)
             key += record.tokenKey;
             continue;
         }
-        keyPrefix[c] = key;
+        keys[c] = key;
         if (!rescore) key += record.tokenKey;
-        double* prefix = scorePrefix.data() + c * PlayerSlots;
+        double* prefix = prefixes + c * PlayerSlots;
         if (asBefore)
             for (std::size_t p = 0; p < PlayerSlots; ++p) sums[p] = prefix[p];
         else
             for (std::size_t p = 0; p < PlayerSlots; ++p) prefix[p] = sums[p];
         asBefore = false;
         if (rescore) {
-            scoreContinent(c, found, tokens, sums.data());
+            scoreContinent<Width>(c, found, tokens, sums.data());
             key += record.tokenKey;
             continue;
         }
         assert(recordMatches(c, found));
         // The AI's counts in the continent are those of the record: the same additions in the same order.
         const double* round = roundValues + record.roundBegin;
-        for (int k = 0; k < record.rounds; ++k, round += PlayerSlots)
-            for (std::size_t p = 0; p < PlayerSlots; ++p) sums[p] += round[p];
+        // The sums in locals while the rounds add (the scoring above takes their address).
+        std::array<double, Width> add;
+        for (std::size_t p = 0; p < Width; ++p) add[p] = sums[p];
+#pragma GCC unroll 4
+        for (int k = 0; k < record.rounds; ++k, round += Width)
+            for (std::size_t p = 0; p < Width; ++p) add[p] += round[p];
+        for (std::size_t p = 0; p < Width; ++p) sums[p] = add[p];
     }
     if (!asBefore) {  // else every continent kept its record: the values stay those of the last position
         double* out = allHeuristics.data();
@@ -1160,11 +1225,12 @@ const std::vector<double>& AIAlgorithmer::boardValues(std::vector<int>* pattern)
     }
     prefixValid = true;
     firstDirty = continents;
-    keyPrefix[continents] = key;
+    keys[continents] = key;
     boardPatternKey = key;
     return allHeuristics;
 }
 
+template <std::size_t Width>
 void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern, double* sums) {
     // The board value of one continent; every addition to allHeuristics and every pattern entry is
     // recorded with the AI's counts it came from, to be replayed while those counts stay. The tables are
@@ -1175,8 +1241,9 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern
     ContinentRecord& record = caches->continentRecords[c * RecordsPerContinent + slot];
     std::uint64_t* recorded = caches->recordPacked.data() + slot * static_cast<std::size_t>(numberOfRegions);
     const int inContinent = static_cast<int>(slot);
+    constexpr std::size_t width = Width;
     record.roundBegin =
-        (recordRoundBase[c] + inContinent * RecordRounds(continent.regionCount)) * PlayerSlots;
+        (recordRoundBase[c] + inContinent * RecordRounds(continent.regionCount)) * static_cast<int>(width);
     record.tokenBegin = recordTokenBase[c] + inContinent * continent.regionCount;
     double* rounds = caches->recordRounds.data() + record.roundBegin;
     int* tokenIndex = caches->recordTokenIndex.data() + record.tokenBegin;
@@ -1189,16 +1256,16 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern
     std::uint64_t tokenKey = 0;
     auto addRegion = [&](std::size_t player, int k, double value) {  // k: the regions he held before
         sums[player] += value;
-        double* row = rounds + static_cast<std::size_t>(k) * PlayerSlots;
+        double* row = rounds + static_cast<std::size_t>(k) * width;
         if (k == used) {
-            for (std::size_t p = 0; p < PlayerSlots; ++p) row[p] = 0.0;
+            for (std::size_t p = 0; p < width; ++p) row[p] = 0.0;
             ++used;
         }
         row[player] = value;
     };
     auto newRound = [&] {
-        double* row = rounds + static_cast<std::size_t>(used++) * PlayerSlots;
-        for (std::size_t p = 0; p < PlayerSlots; ++p) row[p] = 0.0;
+        double* row = rounds + static_cast<std::size_t>(used++) * width;
+        for (std::size_t p = 0; p < width; ++p) row[p] = 0.0;
         return row;
     };
     auto mark = [&](int token, int value) {
@@ -1258,9 +1325,11 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern
         ownControl += mine + (start ? 1 : 0);
         if (cities > 0 || start) ownCastle = 1;
     }
-    numberOfRegionsInContinent = regionsHeld;
-    numberOfControlInContinent = continentEnemies[c].control;
-    hasCastlesInContinent = continentEnemies[c].castles;
+    // Locals, not members: the rows' double stores would make the compiler reload them.
+    const std::array<int, 5>& numberOfRegionsInContinent = regionsHeld;
+    std::array<double, 5> numberOfControlInContinent = continentEnemies[c].control;
+    std::array<int, 5> hasCastlesInContinent = continentEnemies[c].castles;
+    const double troopsWeight = weightControl_troops, castlesWeight = weightControl_castles;
     if (me < 5) {
         numberOfControlInContinent[me] = ownControl;
         hasCastlesInContinent[me] = ownCastle;
@@ -1277,13 +1346,13 @@ void AIAlgorithmer::scoreContinent(std::size_t c, std::size_t slot, int* pattern
         for (int j = 0; j < players && j < 5; ++j) {
             const std::size_t p = static_cast<std::size_t>(j);
             const double points = numberOfControlInContinent[p];
-            row[p] = weightControl_troops * (points > 3 ? importance * 2 : importance) * points / total;
+            row[p] = troopsWeight * (points > 3 ? importance * 2 : importance) * points / total;
             sums[p] += row[p];
         }
     }
     if (strongholds > 0) {
         double* row = newRound();
-        const double share = importance * weightControl_castles / strongholds;
+        const double share = importance * castlesWeight / strongholds;
         for (int j = 0; j < players && j < 5; ++j) {
             const std::size_t p = static_cast<std::size_t>(j);
             if (!hasCastlesInContinent[p]) continue;

@@ -180,9 +180,6 @@ class AIAlgorithmer {
     bool takeStartCityGoodIntoAccount = false;
     std::vector<AICandidate> avalibleMoves;
     double weightControl_troops = 0, weightControl_castles = 0;
-    std::array<int, 5> numberOfRegionsInContinent{};
-    std::array<double, 5> numberOfControlInContinent{};
-    std::array<int, 5> hasCastlesInContinent{};
     std::vector<double> allHeuristics;
     std::vector<int> observerEnemies;
     double universalWeight = 1.0, goodsOnBoardWeight = 1.0, goodsWeight = 1.0, positionWeight = 1.0,
@@ -216,20 +213,26 @@ class AIAlgorithmer {
     bool randomGate() const;
     // The AI's own scratch counts, changed through these so that the scoring knows the continent moved.
     void changeOwnTroops(std::size_t region, int d) {
-        OwnedTroopsCopy[region][static_cast<std::size_t>(playerID)] += d;
-        ownCountsChanged(region, static_cast<std::uint64_t>(static_cast<std::int64_t>(d)) << 32);
+        int& troops = OwnedTroopsCopy[region][static_cast<std::size_t>(playerID)];
+        troops += d;
+        ownOutside |= TroopsOutside(troops);
+        const std::uint64_t delta = static_cast<std::uint64_t>(static_cast<std::int64_t>(d));
+        ownCountsChanged(region, delta << 32, delta * troopKey[region]);
     }
     void changeOwnCities(std::size_t region, int d) {
-        OwnedCitiesCopy[region][static_cast<std::size_t>(playerID)] += d;
-        ownCountsChanged(region, static_cast<std::uint64_t>(static_cast<std::int64_t>(d)));
+        int& cities = OwnedCitiesCopy[region][static_cast<std::size_t>(playerID)];
+        cities += d;
+        ownOutside |= CitiesOutside(cities);
+        const std::uint64_t delta = static_cast<std::uint64_t>(static_cast<std::int64_t>(d));
+        ownCountsChanged(region, delta, delta * cityKey[region]);
     }
     // The packed counts and the continent's hash are sums, so a change is one addition to each.
-    void ownCountsChanged(std::size_t region, std::uint64_t packedDelta) {
+    void ownCountsChanged(std::size_t region, std::uint64_t packedDelta, std::uint64_t hashDelta) {
         const std::size_t c = static_cast<std::size_t>(scoreContinentOf[region]);
         continentTouched[c] = 1;
         firstDirty = std::min(firstDirty, c);
         ownPacked[region] += packedDelta;
-        continentHash[c] += packedDelta * regionKey[region];
+        continentHash[c] += hashDelta;
     }
     // The AI's troops and cities of a region as one number (troops * 2^32 + cities, modulo 2^64).
     static std::uint64_t PackCounts(int troops, int cities) {
@@ -272,10 +275,16 @@ class AIAlgorithmer {
         bool goodsReady = false;
     };
     int internPattern(std::uint64_t key);
+    // internPattern through a small table of the step's recent patterns: a search comes back to a few.
+    int patternIndexOf(std::uint64_t key);
+    static constexpr int RecentPatternBits = 8;
     static std::uint64_t patternKey(const std::vector<int>& pattern);
     // The goods values of the pattern with that key; without the pattern itself, it is read from the key.
     const std::array<double, 5>& goodsOfPattern(std::uint64_t key, const std::vector<int>* pattern,
                                                 const GoodInfo& goodInfo);
+    // Fills the values of a pattern's entry (out of goodsOfPattern, which every scored state calls).
+    const std::array<double, 5>& patternGoods(PatternEntry& entry, std::uint64_t key,
+                                              const std::vector<int>* pattern, const GoodInfo& goodInfo);
     std::vector<int> patternScratch;
     void resetPatterns();
     int lastPatternIndex = -1;
@@ -375,9 +384,19 @@ class AIAlgorithmer {
         int roundBegin = 0, rounds = 0;  // its additions: rounds of a value a player slot
         int tokenBegin = 0, tokenCount = 0;
         std::uint64_t tokenKey = 0;  // the pattern entries' share of patternKey
+        bool exact = false;          // recorded within the bounds of an exact continent's sum
     };
     struct Caches {
         KeyIndex patternIndex;
+        // The last pattern met at each place of a direct-mapped table, current while its generation is
+        // (resetPatterns starts a new one).
+        struct RecentPattern {
+            std::uint64_t key = 0;
+            int index = -1;
+            std::uint32_t generation = 0;
+        };
+        std::array<RecentPattern, std::size_t{1} << RecentPatternBits> recentPatterns{};
+        std::uint32_t patternGeneration = 1;
         std::vector<std::uint64_t> patternKeys;
         std::vector<PatternEntry> patterns;
         std::vector<GoodsOfCard> goodsByCard;
@@ -402,7 +421,8 @@ class AIAlgorithmer {
             std::vector<std::uint8_t> continentTouched;
             std::vector<std::uint64_t> ownPacked;
             std::vector<std::uint64_t> continentHash;
-            std::vector<std::uint64_t> regionKey;
+            std::vector<std::uint64_t> troopKey, cityKey;
+            std::vector<std::uint8_t> continentExact;
             std::vector<std::array<int, 5>> OwnedTroopsCopy;
             std::vector<std::array<int, 5>> OwnedCitiesCopy;
             std::vector<int> NumberOfCoinsInRegionCopy;
@@ -438,7 +458,11 @@ class AIAlgorithmer {
     };
     void prepareScoring();
     // Adds the continent's values to sums (PlayerSlots of them) and records them.
+    template <std::size_t Width>
     void scoreContinent(std::size_t c, std::size_t slot, int* pattern, double* sums);
+    // boardValues with rounds of Width values.
+    template <std::size_t Width>
+    const std::vector<double>& boardValuesOf(std::vector<int>* pattern);
     bool recordMatches(std::size_t c, std::size_t slot) const;
     std::uint64_t ownCountsHash(std::size_t c) const;
     // The record of the continent's counts with that hash, or (rescore) the place to record them.
@@ -457,6 +481,9 @@ class AIAlgorithmer {
     // addition a region held, two continent shares and the continent's points.
     std::vector<int> recordRoundBase, recordTokenBase;
     static int RecordRounds(int regions) { return regions + 3; }
+    // The values a round: one a player (the slots past them stay +0.0 in every sum).
+    std::size_t roundWidth = PlayerSlots;
+
     // Per region, the opponents holding cities there (bit by player) when last counted.
     std::vector<std::uint8_t> enemyCityHolders;
     // Per region, what its opponents' points were last worked out from: a region whose opponents' counts
@@ -473,11 +500,27 @@ class AIAlgorithmer {
     // Per continent: the AI's counts there changed since the last position scored (else they are those
     // of the record used last).
     std::vector<std::uint8_t> continentTouched;
-    // The AI's packed counts per region, and per continent their sum weighted by a fixed odd number a
-    // region: kept as the counts change, so a continent's record is found without a pass over it.
+    // The AI's packed counts per region, and per continent the sum of its regions' troops and cities
+    // weighted by a fixed number each: kept as the counts change, so a continent's record is found
+    // without a pass over it.
     std::vector<std::uint64_t> ownPacked;
     std::vector<std::uint64_t> continentHash;
-    std::vector<std::uint64_t> regionKey;
+    std::vector<std::uint64_t> troopKey, cityKey;
+    // In a continent of at most ExactRegions regions the weights are places of ExactBits bits, a digit
+    // troops * 4 + cities each. While every count of the AI is within the bounds (troops from
+    // -ExactTroops, as a search's undo passes below zero, to ExactTroops - 1; cities from 0 to
+    // ExactCities) each digit is within [-2^(ExactBits-1), 2^(ExactBits-1)), and such digits of 64
+    // bits in all are read back from their sum alone: equal sums are equal counts, and a record needs
+    // no pass over them.
+    static constexpr int ExactRegions = 8, ExactBits = 8;
+    static constexpr unsigned ExactTroops = 32, ExactCities = 3;
+    static bool TroopsOutside(int troops) {
+        return static_cast<unsigned>(troops) + ExactTroops >= 2u * ExactTroops;
+    }
+    static bool CitiesOutside(int cities) { return static_cast<unsigned>(cities) > ExactCities; }
+    std::vector<std::uint8_t> continentExact;
+    // Some count of the AI has left those bounds since resetOwnCounts (which looks at them all).
+    bool ownOutside = true;
     // The board values before each continent in the last position scored (PlayerSlots a continent): a
     // position whose first continents use the same records starts from there (the same additions in the
     // same order).
@@ -497,3 +540,29 @@ class AIAlgorithmer {
     // out (for the destroy search, which puts the counts and points back as it found them).
     void enemyArmiesAfterChange(int region, int player);
 };
+
+inline int AIAlgorithmer::patternIndexOf(std::uint64_t key) {
+    Caches::RecentPattern& recent = caches->recentPatterns[static_cast<std::size_t>(
+        (key * 0xD6E8FEB86659FD93ull) >> (64 - RecentPatternBits))];
+    if (recent.generation == caches->patternGeneration && recent.key == key) return recent.index;
+    const int index = internPattern(key);
+    recent = {key, index, caches->patternGeneration};
+    return index;
+}
+
+inline const std::array<double, 5>& AIAlgorithmer::goodsOfPattern(std::uint64_t key,
+                                                                  const std::vector<int>* pattern,
+                                                                  const GoodInfo& goodInfo) {
+    // Positions scored one after the other mostly share their pattern.
+    int index = lastPatternIndex;
+    if (index < 0 || key != lastPatternKey) {
+        index = priorPatternIndex >= 0 && key == priorPatternKey ? priorPatternIndex : patternIndexOf(key);
+        priorPatternIndex = lastPatternIndex;
+        priorPatternKey = lastPatternKey;
+    }
+    lastPatternKey = key;
+    PatternEntry& entry = caches->patterns[static_cast<std::size_t>(index)];
+    lastPatternIndex = index;
+    if (entry.goodsReady) return entry.goods;
+    return patternGoods(entry, key, pattern, goodInfo);
+}

@@ -111,6 +111,11 @@ void RoomEngine::Reply(ClientId id, const Frame& request, int32_t code, std::str
     f.returnCode = code;
     f.message = std::move(message);
     f.params = std::move(params);
+    // A refused create or join names the room it was for: a client may have several on their way.
+    if (code != rc::Ok && (request.code == op::CreateRoom || request.code == op::JoinRoom) &&
+        !f.params.count(key::RoomName))
+        if (auto name = ShortText(request.Param(key::RoomName), kMaxNameLength))
+            f.params[key::RoomName] = *name;
     transport_.Send(id, f);
 }
 
@@ -674,7 +679,9 @@ void RoomEngine::LeaveRoom(Client& c, const Frame& f, int64_t nowMs) {
     std::vector<ClientId> receivers;
     for (const auto& [n, a] : room->actors)
         if (!a.inactive && a.client) receivers.push_back(a.client);
-    std::vector<std::function<void()>> sends{[this, id = c.id, f] { Reply(id, f, rc::Ok); },
+    std::vector<std::function<void()>> sends{[this, id = c.id, f, n = room->row.name] {
+                                                 Reply(id, f, rc::Ok, {}, {{key::RoomName, Value(n)}});
+                                             },
                                              [this, receivers, leave] {
                                                  for (ClientId r : receivers) transport_.Send(r, leave);
                                              }};

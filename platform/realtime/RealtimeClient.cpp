@@ -35,6 +35,7 @@ struct RealtimeClient::Net {
     beast::flat_buffer buffer;
     bool open = false;
     bool closing = false;
+    bool closeSent = false;
     bool reported = false;
     std::function<void(Incoming)> push;
     std::atomic<bool> finished{false};
@@ -111,11 +112,47 @@ struct RealtimeClient::Net {
             return;
         }
         if (!out.empty()) return;  // Write() closes once the queue is empty
+        // A second close while the first is on its way (Disconnect, then the destructor) would stall it.
+        if (closeSent) return;
+        closeSent = true;
         WithStream([this, code](auto& ws) { ws.async_close(code, [](beast::error_code) {}); });
     }
 };
 
 RealtimeClient::RealtimeClient(RealtimeListener* listener) : listener_(listener) {}
+
+void RealtimeClient::SetListener(RealtimeListener* listener) {
+    listener_ = listener;
+}
+
+void RealtimeClient::SetHoldOutgoing(bool hold) {
+    {
+        std::lock_guard lock(outMutex_);
+        holdOutgoing_ = hold;
+    }
+    if (!hold) SendOutgoingCommands();
+}
+
+void RealtimeClient::SendOutgoingCommands() {
+    std::lock_guard lock(outMutex_);
+    if (held_.empty()) return;
+    if (net_)
+        for (std::string& bytes : held_)
+            asio::post(net_->io, [w = std::weak_ptr<Net>(net_), bytes = std::move(bytes)]() mutable {
+                if (auto n = w.lock()) n->Queue(std::move(bytes));
+            });
+    held_.clear();
+}
+
+size_t RealtimeClient::HeldCount() const {
+    std::lock_guard lock(outMutex_);
+    return held_.size();
+}
+
+std::string RealtimeClient::ServerAddress() const {
+    std::lock_guard lock(mutex_);
+    return options_.host + ":" + std::to_string(options_.port);
+}
 
 RealtimeClient::~RealtimeClient() {
     StopNet();
@@ -146,7 +183,11 @@ bool RealtimeClient::Connect(const ConnectOptions& options) {
         for (auto [from, to] : changes) listener_->OnStateChanged(from, to);
     auto net = std::make_shared<Net>();
     net->push = [this](Incoming in) { PushIncoming(std::move(in)); };
-    net_ = net;
+    {
+        std::lock_guard lock(outMutex_);
+        held_.clear();
+        net_ = net;
+    }
     Frame auth;
     auth.code = wire::op::Authenticate;
     auth.params[key::ApplicationId] = options.appId;
@@ -211,7 +252,11 @@ bool RealtimeClient::Connect(const ConnectOptions& options) {
 }
 
 void RealtimeClient::StopNet() {
-    auto net = net_;
+    std::shared_ptr<Net> net;
+    {
+        std::lock_guard lock(outMutex_);
+        net = net_;
+    }
     if (!net) return;
     asio::post(net->io, [w = std::weak_ptr<Net>(net)] {
         if (auto n = w.lock()) n->Close(websocket::close_code::normal);
@@ -221,7 +266,9 @@ void RealtimeClient::StopNet() {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     net->io.stop();
     if (thread_.joinable()) thread_.join();
+    std::lock_guard lock(outMutex_);
     net_.reset();
+    held_.clear();
 }
 
 void RealtimeClient::Disconnect() {
@@ -231,12 +278,16 @@ void RealtimeClient::Disconnect() {
         if (state_ == ClientState::Disconnected || state_ == ClientState::PeerCreated) return;
         SetState(ClientState::Disconnecting, changes);
     }
-    if (net_) {
-        auto net = net_;
+    std::shared_ptr<Net> net;
+    {
+        std::lock_guard lock(outMutex_);
+        net = net_;
+        held_.clear();
+    }
+    if (net)
         asio::post(net->io, [w = std::weak_ptr<Net>(net)] {
             if (auto n = w.lock()) n->Close(websocket::close_code::normal);
         });
-    }
     if (listener_)
         for (auto [from, to] : changes) listener_->OnStateChanged(from, to);
 }
@@ -290,8 +341,13 @@ bool RealtimeClient::Send(Frame frame) {
     frame.kind = FrameKind::Request;
     std::string bytes = wire::Encode(frame);
     if (bytes.size() > (1u << 20)) return false;
+    std::lock_guard lock(outMutex_);
     auto net = net_;
     if (!net) return false;
+    if (holdOutgoing_) {
+        held_.push_back(std::move(bytes));
+        return true;
+    }
     // Handlers hold the network side weakly: the loop lives inside it, so a strong hold would be a cycle.
     asio::post(net->io, [w = std::weak_ptr<Net>(net), bytes = std::move(bytes)]() mutable {
         if (auto n = w.lock()) n->Queue(std::move(bytes));
@@ -568,6 +624,7 @@ void RealtimeClient::Service() {
         receivedAt_ = in.arrived;
         Apply(in);
     }
+    SendOutgoingCommands();
 }
 
 void RealtimeClient::Apply(const Incoming& in) {
@@ -645,14 +702,7 @@ void RealtimeClient::Apply(const Incoming& in) {
                             if (lobbyWanted_) {
                                 Frame again;
                                 again.code = wire::op::JoinLobby;
-                                again.kind = FrameKind::Request;
-                                if (net_) {
-                                    auto net = net_;
-                                    asio::post(net->io,
-                                               [w = std::weak_ptr<Net>(net), b = wire::Encode(again)] {
-                                                   if (auto n = w.lock()) n->Queue(b);
-                                               });
-                                }
+                                Send(std::move(again));
                             }
                             break;
                         case wire::op::FindFriends:

@@ -109,9 +109,21 @@ class RealtimeClient {
     RealtimeClient(const RealtimeClient&) = delete;
     RealtimeClient& operator=(const RealtimeClient&) = delete;
 
+    // The listener Service() reports to; set it before Connect.
+    void SetListener(RealtimeListener* listener);
     bool Connect(const ConnectOptions& options);
     void Disconnect();
+    // Dispatches what arrived to the listener, then sends what is held (SetHoldOutgoing).
     void Service();
+    // Holding on: requests wait in the client, in order, until SendOutgoingCommands() or Service()
+    // passes them to the network thread, so that one owner decides when traffic leaves. Off (the default):
+    // each request goes at once.
+    void SetHoldOutgoing(bool hold);
+    // Passes the held requests on and dispatches nothing. Safe from any thread.
+    void SendOutgoingCommands();
+    size_t HeldCount() const;
+    // "host:port" of the last Connect.
+    std::string ServerAddress() const;
     // Inside a listener call from Service(): when the network thread took that frame off the socket.
     std::chrono::steady_clock::time_point ReceivedAt() const { return receivedAt_; }
 
@@ -161,6 +173,10 @@ class RealtimeClient {
 
     RealtimeListener* listener_;
     mutable std::mutex mutex_;
+    // Guards net_ and the held requests; taken after mutex_ where both are needed, never before.
+    mutable std::mutex outMutex_;
+    bool holdOutgoing_ = false;
+    std::vector<std::string> held_;
     std::deque<Incoming> incoming_;
     std::chrono::steady_clock::time_point receivedAt_{};  // Service() thread only
     ClientState state_ = ClientState::PeerCreated;

@@ -259,6 +259,40 @@ TEST_F(EvaluationTest, ChangedCountsScoreAsTheSameCountsAfresh) {
     }
 }
 
+// Within bounds a small continent's hash of the AI's counts is those counts; past them two positions share
+// it (64 more troops in one region against a city in the next), and the second is not scored from the
+// record of the first.
+TEST_F(EvaluationTest, CountsPastTheHashBoundsAreNotTakenForOthers) {
+    auto game = MakeGame(2, 4, 8);
+    for (auto& region : game->regions) region.troops = {1, 1, 0, 0, 0};
+    AIAlgorithmerRegular ai = MakeAI(game, PlayerType::AIHard);
+    Lay(ai);
+    auto change = [&](ActionType type, int region, int amount) {
+        AICandidate move;
+        AIPlannedMove m;
+        m.type = type;
+        m.source = m.target = region;
+        m.amount = amount;
+        move.DoneMoves.push_back(m);
+        ai.performMovesOnBoard(move);
+    };
+    auto expectFresh = [&](const char* position) {
+        const std::vector<double> values = ai.boardValues(nullptr);
+        AIAlgorithmerRegular fresh = MakeAI(game, PlayerType::AIHard);
+        LayFrom(fresh, ai);
+        std::vector<int> pattern(1, 0);
+        EXPECT_EQ(values, fresh.getAllBoardHeuristic(pattern)) << position;
+    };
+    expectFresh("the game's counts");
+    change(ActionType::PlaceNewArmies, W1, 64);
+    expectFresh("64 more troops in West 1");
+    change(ActionType::PlaceNewArmies, W1, -64);
+    change(ActionType::BuildCity, W2, 1);
+    expectFresh("a city in West 2 instead");
+    change(ActionType::BuildCity, W2, -1);
+    expectFresh("the game's counts again");
+}
+
 // A position's opponents' points are worked out again only where what they are worked out from changed: in a
 // row of positions with armies destroyed here and there they and the board values stay those of a full pass.
 TEST_F(EvaluationTest, PositionsAfterDestroyedArmiesCountTheOpponentsAsAFullPass) {

@@ -95,7 +95,21 @@ TEST_P(EngineTest, JoinCodes) {
         const ClientId id = Connect(std::string("joiner-") + c.name);
         const Frame r = c.room.empty() ? Create(id, "open") : Join(id, c.room, c.password, c.rejoinOnly);
         EXPECT_EQ(r.returnCode, c.expected) << c.name << ": " << r.message;
+        // Refused or not, the answer names the room it was for.
+        EXPECT_EQ(wire::AsString(r.Param(key::RoomName)), c.room.empty() ? "open" : c.room) << c.name;
     }
+}
+
+TEST_P(EngineTest, LeaveAnswerNamesTheRoomLeft) {
+    const ClientId a = Connect("alice");
+    ASSERT_EQ(Create(a, "left-room").returnCode, rc::Ok);
+    const Frame left = Leave(a, true);
+    EXPECT_EQ(left.returnCode, rc::Ok);
+    EXPECT_EQ(wire::AsString(left.Param(key::RoomName)), "left-room");
+    // Not in a room: refused, and no room to name.
+    const Frame again = Leave(a, false);
+    EXPECT_EQ(again.returnCode, rc::NotAllowedInState);
+    EXPECT_EQ(again.Param(key::RoomName), nullptr);
 }
 
 TEST_P(EngineTest, RejoinIntoAClosedRoomKeepsTheActorNumber) {
