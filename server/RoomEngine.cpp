@@ -518,6 +518,8 @@ void RoomEngine::FinishCreate(ClientId id, Frame f, std::string passwordHash) {
                                              [this, id, response] { transport_.Send(id, response); },
                                              [this, id, join] { transport_.Send(id, join); }};
     if (lobbyNews) sends.push_back([this, name] { LobbyBroadcast(name); });
+    sends.push_back([this, name, userId = creator.userId, nick = creator.nickname, max = r.row.maxPlayers,
+                     props = r.props] { hooks_->MemberJoined(name, 1, userId, nick, max, props); });
     Gate(r, std::move(ops), std::move(sends));
 }
 
@@ -635,6 +637,9 @@ void RoomEngine::JoinRoom(Client& c, const Frame& f, int64_t nowMs, bool passwor
                                                  for (ClientId r : receivers) transport_.Send(r, join);
                                              }};
     if (lobbyNews) sends.push_back([this, n = *name] { LobbyBroadcast(n); });
+    sends.push_back([this, n = *name, nr = member->nr, userId = member->userId, nick = member->nickname,
+                     max = room->row.maxPlayers,
+                     props = room->props] { hooks_->MemberJoined(n, nr, userId, nick, max, props); });
     Gate(*room, std::move(ops), std::move(sends));
 }
 
@@ -681,6 +686,7 @@ void RoomEngine::LeaveRoom(Client& c, const Frame& f, int64_t nowMs) {
                                                  for (ClientId r : receivers) transport_.Send(r, leave);
                                              }};
     if (lobbyNews) sends.push_back([this, n = room->row.name] { LobbyBroadcast(n); });
+    sends.push_back([this, n = room->row.name, nr, inactive] { hooks_->MemberLeft(n, nr, !inactive); });
     Gate(*room, std::move(ops), std::move(sends));
 }
 
@@ -709,6 +715,7 @@ void RoomEngine::OnDisconnect(ClientId id, int64_t nowMs) {
         for (ClientId r : receivers) transport_.Send(r, leave);
     }};
     if (lobbyNews) sends.push_back([this, n = room->row.name] { LobbyBroadcast(n); });
+    sends.push_back([this, n = room->row.name, nr = c.actor] { hooks_->MemberLeft(n, nr, false); });
     Gate(*room, std::move(ops), std::move(sends));
 }
 
@@ -920,6 +927,7 @@ void RoomEngine::Tick(int64_t nowMs) {
             // Nobody can come back to a room without members: it goes for good.
             storage_.Commit({StoreOp::DeleteRoom(name)}, [](bool) {});
             index_.erase(name);
+            hooks_->RoomRemoved(name);
             LogInfo("room " + name + " removed");
         } else {
             index_[name].loaded = false;

@@ -53,6 +53,14 @@ class WebHooks {
                                 const wire::Table& props) {}
     virtual void ForwardedEvent(const std::string& room, int32_t actor, uint8_t code,
                                 const wire::Value& data) {}
+    // Room membership, so that the service knows whose lists a room belongs to: a creation, join or
+    // rejoin (with the room's properties at that moment), a departure (for good or as inactive member)
+    // and the end of a room.
+    virtual void MemberJoined(const std::string& room, int32_t actor, const std::string& userId,
+                              const std::string& nickname, int32_t maxPlayers, const wire::Table& roomProps) {
+    }
+    virtual void MemberLeft(const std::string& room, int32_t actor, bool forGood) {}
+    virtual void RoomRemoved(const std::string& room) {}
 };
 
 struct EngineSettings {

@@ -25,6 +25,7 @@
 #include "platform/wire/Codes.h"
 #include "server/Accounts.h"
 #include "server/Crypto.h"
+#include "server/GameWebService.h"
 #include "server/Mailer.h"
 #include "server/RoomEngine.h"
 #include "server/ServerLog.h"
@@ -216,8 +217,9 @@ constexpr int kIoThreads = 4;
 // I/O threads.
 struct Shared {
     std::unique_ptr<asio::ssl::context> tls;
-    Connections connections;             // engine strand only
-    std::unique_ptr<RoomEngine> engine;  // engine strand only
+    Connections connections;                  // engine strand only
+    std::unique_ptr<GameWebService> gameWeb;  // the engine's hooks: made before it, gone after it
+    std::unique_ptr<RoomEngine> engine;       // engine strand only
     std::atomic<ClientId> nextClient{1};
     int headerTimeoutMs = 10000;
     int idleTimeoutMs = 300000;
@@ -723,7 +725,9 @@ bool Server::Start(std::string& error) {
     if (s.stageTimes) m.shared.stages = std::make_unique<StageTimes>();
     m.storeThread = std::make_unique<StoreThread>(*m.store, m.shared.engineStrand, m.shared.stages.get());
     m.crypto = std::make_unique<CryptoPool>(m.shared.engineStrand);
-    m.shared.engine = std::make_unique<RoomEngine>(es, m.shared.connections, *m.storeThread, *m.crypto);
+    m.shared.gameWeb = std::make_unique<GameWebService>();
+    m.shared.engine = std::make_unique<RoomEngine>(es, m.shared.connections, *m.storeThread, *m.crypto,
+                                                   m.shared.gameWeb.get());
     m.shared.engine->SetKnownRooms(known);
     try {
         const auto address = s.address == "localhost" ? asio::ip::make_address("127.0.0.1")
