@@ -1,7 +1,7 @@
 #include "online/PhotonGameClient.h"
 
 #include "engine/Log.h"
-#include "online/RoomClientKeys.h"
+#include "online/RoomProperties.h"
 #include "platform/wire/Codes.h"
 
 namespace {
@@ -214,7 +214,7 @@ void PhotonGameClient::OnRoomListUpdate(const std::vector<realtime::RoomInfo>& r
         if (rooms[i].removed) rooms.erase(rooms.begin() + static_cast<std::ptrdiff_t>(i));
     if (userNamesProfanityHelper_)
         for (const realtime::RoomInfo& room : rooms) {
-            auto name = room.props.find(std::string(roomclientkeys::RoomOptionsDisplayNameKey));
+            auto name = room.props.find(std::string(RoomProperties::RoomOptionsDisplayNameKey));
             if (name == room.props.end()) continue;
             if (const std::string* text = name->second.Get<std::string>()) userNamesProfanityHelper_(*text);
         }
